@@ -1,0 +1,120 @@
+#include "platform/foundation/Bundle.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/foundation/Log.h"
+
+namespace platform::foundation {
+namespace {
+
+std::filesystem::path executableFolder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+std::filesystem::path findResourceFolder() {
+  if (const char* env = std::getenv("KORVIX_RESOURCES"); env && *env) return env;
+  const auto folder = executableFolder();
+  for (const auto& candidate : {folder / "resources", folder.parent_path() / "resources",
+                                folder.parent_path() / "share" / "korvix" / "resources"}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+  }
+  return folder / "resources";
+}
+
+struct MainBundle {
+  std::mutex mutex;
+  std::shared_ptr<const Bundle> bundle;
+};
+
+MainBundle& mainBundle() {
+  static MainBundle main;
+  return main;
+}
+
+}  // namespace
+
+Bundle::Bundle(std::filesystem::path resourcePath) : resourcePath_(std::move(resourcePath)) {}
+
+std::shared_ptr<const Bundle> Bundle::main() {
+  auto& main = mainBundle();
+  std::lock_guard lock(main.mutex);
+  if (!main.bundle) main.bundle = std::make_shared<Bundle>(findResourceFolder());
+  return main.bundle;
+}
+
+void Bundle::setMainResourcePath(std::filesystem::path path) {
+  auto& main = mainBundle();
+  std::lock_guard lock(main.mutex);
+  main.bundle = std::make_shared<Bundle>(std::move(path));
+}
+
+std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {
+  std::string file(name);
+  if (!type.empty()) {
+    file += '.';
+    file += type;
+  }
+  // A resource name never leaves the resource folder.
+  if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..") return std::nullopt;
+  auto path = resourcePath_ / file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  return path;
+}
+
+const StringTable& Bundle::strings() const {
+  std::call_once(stringsLoaded_, [this] {
+    const auto path = resourcePath_ / "en.lproj" / "Localizable.strings";
+    std::string error;
+    if (auto table = StringTable::load(path, &error)) {
+      strings_ = std::move(*table);
+    } else {
+      Log::write("Bundle::strings cannot load the string table: " + error);
+    }
+  });
+  return strings_;
+}
+
+std::string Bundle::localizedString(std::string_view key) const {
+  if (auto text = strings().lookup(key)) return std::move(*text);
+  return std::string(key);
+}
+
+std::string Bundle::localizedFormat(std::string_view key, std::string_view value) const {
+  return formatWithObject(localizedString(key), value);
+}
+
+std::string localizedString(std::string_view key) { return Bundle::main()->localizedString(key); }
+
+std::string localizedFormat(std::string_view key, std::string_view value) {
+  return Bundle::main()->localizedFormat(key, value);
+}
+
+std::string formatWithObject(std::string_view format, std::string_view value) {
+  std::string out;
+  out.reserve(format.size() + value.size());
+  bool filled = false;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == '%') {
+        out.push_back('%');
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == '@' && !filled) {
+        out += value;
+        filled = true;
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(format[i]);
+  }
+  return out;
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,98 @@
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UnicodeConversion.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace platform::foundation {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t utf16Length(std::string_view text) {
+  return static_cast<std::size_t>(toUnicode(text).length());
+}
+
+bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix) {
+  return restAfterCaseInsensitivePrefix(text, prefix).has_value();
+}
+
+std::optional<std::string_view> restAfterCaseInsensitivePrefix(std::string_view text, std::string_view prefix) {
+  const icu::UnicodeString wanted = toUnicode(prefix).foldCase();
+  if (wanted.isEmpty()) return text;
+  // Fold the text one character at a time until it is as long as the folded prefix.
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  icu::UnicodeString folded;
+  int32_t i = 0;
+  while (i < length && folded.length() < wanted.length()) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return std::nullopt;
+    folded.append(toUnicode(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))).foldCase());
+  }
+  if (folded != wanted) return std::nullopt;
+  return text.substr(static_cast<std::size_t>(i));
+}
+
+bool isWhitespace(char32_t c) {
+  return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+bool containsWhitespace(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c >= 0 && isWhitespace(static_cast<char32_t>(c))) return true;
+  }
+  return false;
+}
+
+std::string lowercased(std::string_view text) {
+  return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
+}
+
+std::optional<std::string> percentDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      const int hi = hexValue(text[i + 1]);
+      const int lo = hexValue(text[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  if (!isValidUtf8(out)) return std::nullopt;
+  return out;
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// UTF-8 text helpers that stand in for the platform string type's operations.
+// Texts are UTF-8 everywhere; the platform counts lengths in UTF-16 units, which
+// `utf16Length` gives where a limit or a counter depends on it.
+namespace platform::foundation {
+
+// Number of UTF-16 code units the text takes (a character outside the BMP counts 2).
+std::size_t utf16Length(std::string_view text);
+
+// True when a case-insensitive search for `prefix` finds it at the very start of `text`.
+// Both sides are compared after full Unicode case folding.
+bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix);
+
+// The rest of `text` after a prefix found that way, or none. The rest starts after the
+// characters that matched, which need not have the prefix's byte length ("\u212A" is "k").
+std::optional<std::string_view> restAfterCaseInsensitivePrefix(std::string_view text, std::string_view prefix);
+
+// The platform's whitespace set: Unicode space separators (general category Zs) and the
+// horizontal tab. Line breaks are not in it.
+bool isWhitespace(char32_t c);
+bool containsWhitespace(std::string_view text);
+
+// Unicode lower-casing in the root locale.
+std::string lowercased(std::string_view text);
+
+// Decodes "%XX" escapes into bytes; the result must be valid UTF-8, else none.
+// A "+" stays a "+".
+std::optional<std::string> percentDecoded(std::string_view text);
+
+}  // namespace platform::foundation

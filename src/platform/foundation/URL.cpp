@@ -1,0 +1,45 @@
+#include "platform/foundation/URL.h"
+
+#include <uriparser/Uri.h>
+
+#include <utility>
+
+namespace platform::foundation {
+namespace {
+
+// Owns the members uriparser allocates while parsing.
+class ParsedUri {
+ public:
+  ParsedUri() = default;
+  ParsedUri(const ParsedUri&) = delete;
+  ParsedUri& operator=(const ParsedUri&) = delete;
+  ~ParsedUri() { uriFreeUriMembersA(&uri_); }
+
+  bool parse(std::string_view text) {
+    const char* errorPos = nullptr;
+    return uriParseSingleUriExA(&uri_, text.data(), text.data() + text.size(), &errorPos) == URI_SUCCESS;
+  }
+
+  std::optional<std::string> scheme() const {
+    if (uri_.scheme.first == nullptr) return std::nullopt;
+    return std::string(uri_.scheme.first, uri_.scheme.afterLast);
+  }
+
+ private:
+  UriUriA uri_{};
+};
+
+}  // namespace
+
+URL::URL(std::string text, std::optional<std::string> scheme)
+    : text_(std::move(text)), scheme_(std::move(scheme)) {}
+
+std::optional<URL> URL::fromString(std::string_view text) {
+  // An empty reference names nothing that could be opened.
+  if (text.empty()) return std::nullopt;
+  ParsedUri uri;
+  if (!uri.parse(text)) return std::nullopt;
+  return URL(std::string(text), uri.scheme());
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::foundation {
+
+// A URL value made by a strict RFC 3986 parse of a URI reference. A text that is not
+// well formed (a space, a non-ASCII letter, a stray "%") gives none; a reference
+// without a scheme is accepted as a relative URL. The value keeps its text as given.
+class URL {
+ public:
+  static std::optional<URL> fromString(std::string_view text);
+
+  const std::string& absoluteString() const { return text_; }
+  // The scheme as written, or none for a relative reference.
+  const std::optional<std::string>& scheme() const { return scheme_; }
+
+  bool operator==(const URL&) const = default;
+
+ private:
+  URL(std::string text, std::optional<std::string> scheme);
+
+  std::string text_;
+  std::optional<std::string> scheme_;
+};
+
+}  // namespace platform::foundation

@@ -1,0 +1,51 @@
+#include "platform/graphics/PngCodec.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace platform::graphics {
+namespace {
+
+// Owns the read state of libpng's simplified interface.
+class PngImage {
+ public:
+  PngImage() {
+    image_.version = PNG_IMAGE_VERSION;
+  }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+  ~PngImage() { png_image_free(&image_); }
+
+  png_image* get() { return &image_; }
+
+ private:
+  png_image image_{};
+};
+
+}  // namespace
+
+std::optional<Image> PngCodec::decode(std::span<const std::uint8_t> bytes) {
+  PngImage png;
+  if (!png_image_begin_read_from_memory(png.get(), bytes.data(), bytes.size())) return std::nullopt;
+  png.get()->format = PNG_FORMAT_RGBA;
+  const auto width = png.get()->width;
+  const auto height = png.get()->height;
+  constexpr auto kMaxSide = static_cast<png_uint_32>(std::numeric_limits<int>::max() / 4);
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(*png.get()));
+  if (!png_image_finish_read(png.get(), nullptr, pixels.data(), 0, nullptr)) return std::nullopt;
+  return Image(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+}
+
+std::optional<Image> PngCodec::decodeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decode(bytes);
+}
+
+}  // namespace platform::graphics
