@@ -1,0 +1,20 @@
+#include "mendaro/results/SMSParsedResult.h"
+
+#include "platform/foundation/Bundle.h"
+
+namespace mendaro {
+
+std::string SMSParsedResult::classTypeName() {
+  return platform::foundation::localizedString("SMSParsedResult type name");
+}
+
+std::string SMSParsedResult::stringForDisplay() const {
+  // An empty body still gets its line.
+  return body_ ? number_ + '\n' + *body_ : number_;
+}
+
+std::shared_ptr<const platform::graphics::Image> SMSParsedResult::icon() const {
+  return platform::graphics::Image::named("sms.png");
+}
+
+}  // namespace mendaro
