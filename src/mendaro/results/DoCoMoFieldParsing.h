@@ -17,8 +17,7 @@ std::optional<std::vector<std::string>> fieldsWithPrefix(std::string_view text, 
 std::optional<std::vector<std::string>> fieldsWithPrefix(std::string_view text, std::string_view prefix);
 
 // The last value of the field, or none.
-std::optional<std::string> fieldWithPrefix(std::string_view text, std::string_view prefix,
-                                           std::string_view terminator);
+std::optional<std::string> fieldWithPrefix(std::string_view text, std::string_view prefix, std::string_view terminator);
 std::optional<std::string> fieldWithPrefix(std::string_view text, std::string_view prefix);
 
 // Every backslash pair replaced by the escaped character.

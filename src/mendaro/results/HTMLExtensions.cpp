@@ -1,22 +1,13 @@
 #include "mendaro/results/HTMLExtensions.h"
 
+#include "platform/foundation/Text.h"
+
 namespace mendaro::HTMLExtensions {
 namespace {
 
 std::string applying(const EntityTable& table, std::string_view text) {
   std::string current(text);
-  for (const auto& [from, to] : table) {
-    std::string next;
-    next.reserve(current.size());
-    std::size_t copied = 0;
-    for (auto found = current.find(from); found != std::string::npos; found = current.find(from, copied)) {
-      next.append(current, copied, found - copied);
-      next += to;
-      copied = found + from.size();
-    }
-    next.append(current, copied);
-    current = std::move(next);
-  }
+  for (const auto& [from, to] : table) current = platform::foundation::replacingOccurrences(current, from, to);
   return current;
 }
 

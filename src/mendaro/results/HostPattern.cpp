@@ -15,7 +15,9 @@ std::optional<platform::foundation::Regex> HostPattern::current() {
     pattern_.reset();
     if (host && !host->empty()) {
       pattern_ = platform::foundation::Regex::compile("(" + *host + "/)");
-      if (!pattern_) platform::foundation::Log::write("HostPattern::current", "the host setting " + settingName_ + " makes no pattern");
+      if (!pattern_)
+        platform::foundation::Log::write("HostPattern::current",
+                                         "the host setting " + settingName_ + " makes no pattern");
     }
   }
   return pattern_;

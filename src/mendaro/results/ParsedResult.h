@@ -35,7 +35,7 @@ class ParsedResult {
   // The tile of a result class: 40 × 40 light grey with the type name in black,
   // slanted by 30° and scaled to fit 36 points; drawn once per class.
   static std::shared_ptr<const platform::graphics::Image> iconForClass(const std::type_info& resultClass,
-                                                                      const std::string& typeName);
+                                                                       const std::string& typeName);
 
  protected:
   ParsedResult() = default;

@@ -72,6 +72,20 @@ bool containsWhitespace(std::string_view text) {
   return false;
 }
 
+std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (auto found = text.find(from); found != std::string_view::npos; found = text.find(from, copied)) {
+    out.append(text.substr(copied, found - copied));
+    out.append(to);
+    copied = found + from.size();
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 std::string lowercased(std::string_view text) {
   return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }

@@ -26,6 +26,9 @@ std::optional<std::string_view> restAfterCaseInsensitivePrefix(std::string_view 
 bool isWhitespace(char32_t c);
 bool containsWhitespace(std::string_view text);
 
+// Every occurrence of `from` replaced by `to`, searching on after each replacement.
+std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);
+
 // Unicode lower-casing in the root locale.
 std::string lowercased(std::string_view text);
 

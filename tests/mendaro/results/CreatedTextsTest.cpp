@@ -91,8 +91,8 @@ TEST(CreatedTexts, EmailFormText) {
 }
 
 TEST(CreatedTexts, LocationFormText) {
-  for (const auto& [latitude, longitude] : {std::pair{35.658581, 139.745433}, std::pair{-33.8567844, 151.2152967},
-                                            std::pair{0.0, 0.0}}) {
+  for (const auto& [latitude, longitude] :
+       {std::pair{35.658581, 139.745433}, std::pair{-33.8567844, 151.2152967}, std::pair{0.0, 0.0}}) {
     char text[64];
     std::snprintf(text, sizeof text, "geo:%f,%f", latitude, longitude);
     const auto result = parsedAs<GeoParsedResult>(text);
@@ -124,7 +124,8 @@ TEST(CreatedTexts, MicroblogPostFormText) {
   };
   for (const auto& c : {
            Case{"Hello%20world", "Tweet: Hello world", "?status=Hello%20world"},
-           Case{"Gr%C3%BC%C3%9Fe%20aus%20K%C3%B6ln", "Tweet: Grüße aus Köln", "?status=Gr%C3%BC%C3%9Fe%20aus%20K%C3%B6ln"},
+           Case{"Gr%C3%BC%C3%9Fe%20aus%20K%C3%B6ln", "Tweet: Grüße aus Köln",
+                "?status=Gr%C3%BC%C3%9Fe%20aus%20K%C3%B6ln"},
            // ";" stays unescaped and lies outside the address's path characters.
            Case{"a;b", "Tweet: a", "?status=a"},
        }) {

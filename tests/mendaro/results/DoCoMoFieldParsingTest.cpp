@@ -1,10 +1,10 @@
-#include "mendaro/results/DoCoMoFieldParsing.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "mendaro/results/DoCoMoFieldParsing.h"
 
 namespace mendaro {
 namespace {
@@ -41,22 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"MEBKM:URL:http\\://host/a\\;b;;", "URL:", ";", Values{{"http://host/a;b"}}},
         // An unterminated value is dropped, and so is everything after it.
         FieldCase{"MATMSG:SUB:b;TO:a", "TO:", ";", std::nullopt},
-        FieldCase{"N:x;TO:a TEL:1;", "TEL:", ";", Values{{"1"}}},
-        FieldCase{"TO:a;TO:b", "TO:", ";", Values{{"a"}}},
+        FieldCase{"N:x;TO:a TEL:1;", "TEL:", ";", Values{{"1"}}}, FieldCase{"TO:a;TO:b", "TO:", ";", Values{{"a"}}},
         // The prefix is found anywhere, also inside another field's name.
-        FieldCase{"TITLE:AUTO:y;", "TO:", ";", Values{{"y"}}},
-        FieldCase{"SUB:;", "SUB:", ";", Values{{""}}},
+        FieldCase{"TITLE:AUTO:y;", "TO:", ";", Values{{"y"}}}, FieldCase{"SUB:;", "SUB:", ";", Values{{""}}},
         // A backslash right before the terminator escapes it, even an escaped backslash.
-        FieldCase{"N:a\\\\;b;", "N:", ";", Values{{"a\\;b"}}},
-        FieldCase{"N:a\\\\;", "N:", ";", std::nullopt},
-        FieldCase{"no fields here", "TO:", ";", std::nullopt},
-        FieldCase{"", "TO:", ";", std::nullopt},
+        FieldCase{"N:a\\\\;b;", "N:", ";", Values{{"a\\;b"}}}, FieldCase{"N:a\\\\;", "N:", ";", std::nullopt},
+        FieldCase{"no fields here", "TO:", ";", std::nullopt}, FieldCase{"", "TO:", ";", std::nullopt},
         // Multi-byte text and terminators keep whole characters.
         FieldCase{"N:Jürgen;N:Zoë\\;Ann;", "N:", ";", Values{{"Jürgen", "Zoë;Ann"}}},
         FieldCase{"MEMORY:NAME1:Ünal\r\nTEL1:1\r\n", "NAME1:", "\r\n", Values{{"Ünal"}}},
         FieldCase{"NAME1:a\\\r\nb\r\n", "NAME1:", "\r\n", Values{{"a\r\nb"}}},
-        FieldCase{"A:x→y→", "A:", "→", Values{{"x"}}},
-        FieldCase{"A:x\\→y→", "A:", "→", Values{{"x→y"}}}));
+        FieldCase{"A:x→y→", "A:", "→", Values{{"x"}}}, FieldCase{"A:x\\→y→", "A:", "→", Values{{"x→y"}}}));
 
 TEST(FieldsWithPrefixDefaults, UseTheSemicolonTerminator) {
   EXPECT_EQ(fieldsWithPrefix("TEL:1;TEL:2;", "TEL:"), (Values{{"1", "2"}}));
@@ -69,9 +64,9 @@ TEST(BackslashUnescaped, ReplacesEachEscapePairByItsCharacter) {
     const char* text;
     const char* expected;
   };
-  for (const auto& c : {Case{"plain", "plain"}, Case{"", ""}, Case{"a\\bc", "abc"}, Case{"a\\\\b", "a\\b"},
-                        Case{"\\;", ";"}, Case{"\\\\\\;", "\\;"}, Case{"x\\é", "xé"}, Case{"\\😀!", "😀!"},
-                        Case{"tail\\", "tail\\"}}) {
+  for (const auto& c :
+       {Case{"plain", "plain"}, Case{"", ""}, Case{"a\\bc", "abc"}, Case{"a\\\\b", "a\\b"}, Case{"\\;", ";"},
+        Case{"\\\\\\;", "\\;"}, Case{"x\\é", "xé"}, Case{"\\😀!", "😀!"}, Case{"tail\\", "tail\\"}}) {
     EXPECT_EQ(backslashUnescaped(c.text), c.expected) << c.text;
   }
 }

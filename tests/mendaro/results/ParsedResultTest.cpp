@@ -1,9 +1,8 @@
-#include "mendaro/results/ParsedResult.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "mendaro/results/ParsedResult.h"
 #include "platform/foundation/Log.h"
 
 namespace mendaro {

@@ -11,9 +11,9 @@ TEST(MassagedURLString, CompletesOrLowersOnlyTheScheme) {
     const char* text;
     const char* expected;
   };
-  for (const auto& c : {Case{"host/path", "http://host/path"}, Case{"", "http://"},
-                        Case{"Mailto:x", "mailto:x"}, Case{"HTTP://Host/A", "http://Host/A"},
-                        Case{"ÄBC:Rest:More", "äbc:Rest:More"}, Case{":x", ":x"}}) {
+  for (const auto& c :
+       {Case{"host/path", "http://host/path"}, Case{"", "http://"}, Case{"Mailto:x", "mailto:x"},
+        Case{"HTTP://Host/A", "http://Host/A"}, Case{"ÄBC:Rest:More", "äbc:Rest:More"}, Case{":x", ":x"}}) {
     EXPECT_EQ(ZXingURLExtensions::massagedURLString(c.text), c.expected) << c.text;
   }
 }

@@ -1,5 +1,3 @@
-#include "mendaro/results/UniversalResultParser.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "mendaro/results/TextParsedResult.h"
 #include "mendaro/results/TwitterParsedResult.h"
 #include "mendaro/results/URIParsedResult.h"
+#include "mendaro/results/UniversalResultParser.h"
 
 namespace mendaro {
 namespace {
@@ -20,10 +19,17 @@ using testing::parsedAs;
 TEST(UniversalResultParser, AsksItsParsersInChainOrder) {
   std::vector<std::string> names;
   for (const auto& parser : UniversalResultParser::parsers()) names.emplace_back(parser.name);
-  const std::vector<std::string> expected{
-      "TwitterParser",          "SMSResultParser",    "TelResultParser", "SMSTOResultParser",
-      "EmailDoCoMoResultParser", "PlainEmailResultParser", "BookmarkDoCoMoResultParser", "GeoResultParser",
-      "URLResultParser",        "URLTOResultParser",  "TextResultParser"};
+  const std::vector<std::string> expected{"TwitterParser",
+                                          "SMSResultParser",
+                                          "TelResultParser",
+                                          "SMSTOResultParser",
+                                          "EmailDoCoMoResultParser",
+                                          "PlainEmailResultParser",
+                                          "BookmarkDoCoMoResultParser",
+                                          "GeoResultParser",
+                                          "URLResultParser",
+                                          "URLTOResultParser",
+                                          "TextResultParser"};
   EXPECT_EQ(names, expected);
 }
 
