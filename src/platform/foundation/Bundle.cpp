@@ -58,8 +58,12 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
     file += '.';
     file += type;
   }
-  // A resource name never leaves the resource folder.
-  if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..") return std::nullopt;
+  // A resource name never leaves the resource folder, and names exactly one file: the
+  // file system would stop reading it at a NUL byte and find a different one.
+  if (file.empty() || file.find('/') != std::string::npos || file.find('\0') != std::string::npos || file == "." ||
+      file == "..") {
+    return std::nullopt;
+  }
   auto path = resourcePath_ / file;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;

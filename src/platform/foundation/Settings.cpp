@@ -1,9 +1,8 @@
 #include "platform/foundation/Settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -22,7 +21,7 @@ Settings::Settings(const std::filesystem::path& path) {
   std::ifstream in(path);
   const auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) {
-    Log::write("Settings::Settings", "not a JSON object: " + path.string());
+    Log::write("Settings::Settings", "no settings (not a readable JSON object) in " + path.string());
     return;
   }
   for (const auto& [name, value] : json.items()) {

@@ -61,27 +61,48 @@ class Reader {
       if (pos_ >= text_.size()) break;
       const char e = text_[pos_++];
       switch (e) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
         case 'U':
         case 'u': {
-          if (pos_ + 4 > text_.size()) {
-            fail("short \\U escape");
+          // The escapes name UTF-16 units, so a character outside the BMP is written
+          // as a surrogate pair of two escapes; each half alone is no character.
+          const std::size_t at = pos_;
+          const auto unit = hexUnit();
+          if (!unit) return std::nullopt;
+          char32_t code = *unit;
+          if (code >= 0xDC00 && code <= 0xDFFF) {
+            pos_ = at;
+            fail("unpaired surrogate in \\U escape");
             return std::nullopt;
           }
-          unsigned code = 0;
-          const char* first = text_.data() + pos_;
-          const auto [last, ec] = std::from_chars(first, first + 4, code, 16);
-          if (ec != std::errc{} || last != first + 4) {
-            fail("bad \\U escape");
-            return std::nullopt;
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            std::optional<char32_t> low;
+            if (text_.substr(pos_, 2) == "\\U" || text_.substr(pos_, 2) == "\\u") {
+              pos_ += 2;
+              low = hexUnit();
+              if (!low) return std::nullopt;
+            }
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+              pos_ = at;
+              fail("unpaired surrogate in \\U escape");
+              return std::nullopt;
+            }
+            code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
           }
-          pos_ += 4;
-          appendUtf8(out, static_cast<char32_t>(code));
+          appendUtf8(out, code);
           break;
         }
-        default: out.push_back(e); break;
+        default:
+          out.push_back(e);
+          break;
       }
     }
     fail("unterminated quoted text");
@@ -91,6 +112,23 @@ class Reader {
   const std::string& error() const { return error_; }
 
  private:
+  // The four hex digits of a \U escape at the read position.
+  std::optional<char32_t> hexUnit() {
+    if (pos_ + 4 > text_.size()) {
+      fail("short \\U escape");
+      return std::nullopt;
+    }
+    unsigned code = 0;
+    const char* first = text_.data() + pos_;
+    const auto [last, ec] = std::from_chars(first, first + 4, code, 16);
+    if (ec != std::errc{} || last != first + 4) {
+      fail("bad \\U escape");
+      return std::nullopt;
+    }
+    pos_ += 4;
+    return static_cast<char32_t>(code);
+  }
+
   bool fail(std::string message) {
     if (error_.empty()) error_ = message + " at byte " + std::to_string(pos_);
     return false;

@@ -1,1 +1,144 @@
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Text.h"
+
+using namespace platform::foundation;
+using namespace std::string_literals;
+
+namespace {
+
+TEST(TextTest, Utf16LengthCountsSurrogatePairsTwice) {
+  struct Case {
+    std::string_view text;
+    std::size_t length;
+  } const cases[] = {
+      {"", 0},
+      {"a", 1},
+      {"\u00E9", 1},      // two UTF-8 bytes, one unit
+      {"\u20AC", 1},      // three UTF-8 bytes, one unit
+      {"\U0001F600", 2},  // four UTF-8 bytes, a surrogate pair
+      {"a\U0001F600\u00E9", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf16Length(c.text), c.length) << c.text;
+}
+
+TEST(TextTest, CaseInsensitivePrefixFoldsFullyAndRestStartsAfterMatchedCharacters) {
+  struct Case {
+    std::string_view text;
+    std::string_view prefix;
+    std::optional<std::string_view> rest;
+  } const cases[] = {
+      {"TEL:+1", "tel:", "+1"},
+      {"tel:+1", "TEL:", "+1"},
+      {"xtel:+1", "tel:", std::nullopt},  // only at position 0
+      {"te", "tel:", std::nullopt},       // text shorter than the prefix
+      {"abc", "", "abc"},
+      {"", "", ""},
+      {"", "a", std::nullopt},
+      // KELVIN SIGN folds to "k" but takes three bytes: the rest must skip all three.
+      {"\u212A"
+       "ey",
+       "k", "ey"},
+      {"key", "\u212A", "ey"},
+      // Multi-character folds on either side.
+      {"STRASSE", "stra\u00DF", "E"},
+      {"stra\u00DFe", "STRASS", "e"},
+      // A prefix may not end in the middle of one character's folding.
+      {"\u00DF"
+       "x",
+       "s", std::nullopt},
+      {"\u00C9COLE", "\u00E9c", "OLE"},
+      {"MAILTO:\u00DCn\u00EFc\u00F8d\u00E9", "mailto:", "\u00DCn\u00EFc\u00F8d\u00E9"},
+      {"SMSTO:\U0001F600", "smsto:", "\U0001F600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" prefix \"" << c.prefix << "\"");
+    EXPECT_EQ(restAfterCaseInsensitivePrefix(c.text, c.prefix), c.rest);
+    EXPECT_EQ(hasPrefixCaseInsensitive(c.text, c.prefix), c.rest.has_value());
+  }
+}
+
+TEST(TextTest, WhitespaceIsSpaceSeparatorsAndTabButNotLineBreaks) {
+  struct Case {
+    char32_t c;
+    bool whitespace;
+  } const cases[] = {
+      {U' ', true},       {U'\t', true},      {U'\u00A0', true},  {U'\u1680', true},
+      {U'\u2003', true},  {U'\u202F', true},  {U'\u3000', true},  {U'\n', false},
+      {U'\r', false},     {U'\v', false},     {U'\f', false},     {U'\u0085', false},
+      {U'\u2028', false}, {U'\u2029', false}, {U'\u200B', false},  // zero width space is a format character, not a
+                                                                   // separator
+      {U'\uFEFF', false}, {U'a', false},      {U'\0', false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isWhitespace(c.c), c.whitespace) << "U+" << std::hex << static_cast<unsigned>(c.c);
+  }
+}
+
+TEST(TextTest, ContainsWhitespaceScansWholeUtf8Text) {
+  struct Case {
+    std::string_view text;
+    bool expected;
+  } const cases[] = {
+      {"", false},
+      {"abc", false},
+      {"a b", true},
+      {"a\tb", true},
+      {"a\u3000b", true},
+      {"\u00E9\u00A0", true},
+      {"a\nb\r\n\u2028", false},
+      {"\xC3 x", true},  // a broken sequence does not hide the space after it
+  };
+  for (const auto& c : cases) EXPECT_EQ(containsWhitespace(c.text), c.expected) << c.text;
+}
+
+TEST(TextTest, LowercasedUsesUnicodeRootLocale) {
+  struct Case {
+    std::string_view text;
+    std::string_view lower;
+  } const cases[] = {
+      {"", ""},
+      {"ABC def", "abc def"},
+      {"\u00C4B", "\u00E4b"},
+      {"I", "i"},                                                // not the Turkish dotless i
+      {"\u0130", "i\u0307"},                                     // capital I with dot keeps its dot as a mark
+      {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},  // final sigma
+      {"\U00010400", "\U00010428"},                              // outside the BMP
+  };
+  for (const auto& c : cases) EXPECT_EQ(lowercased(c.text), c.lower) << c.text;
+}
+
+TEST(TextTest, PercentDecodedGivesValidUtf8OrNone) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> decoded;
+  } const cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"a%20b", "a b"},
+      {"a+b", "a+b"},
+      {"%C3%a9", "\u00E9"},  // either case of hex digit
+      {"%F0%9F%98%80", "\U0001F600"},
+      {"\u00E9%21", "\u00E9!"},  // raw UTF-8 passes through
+      {"%2541", "%41"},          // decoded once only
+      {"%00", "\0"s},
+      {"%", std::nullopt},
+      {"100%", std::nullopt},
+      {"%4", std::nullopt},
+      {"a%4", std::nullopt},
+      {"%zz", std::nullopt},
+      {"%4g", std::nullopt},
+      {"%C3", std::nullopt},  // truncated sequence
+      {"%FF", std::nullopt},
+      {"%C0%80", std::nullopt},     // overlong
+      {"%ED%A0%80", std::nullopt},  // encoded surrogate
+      {"\xE9", std::nullopt},       // raw Latin-1 byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(percentDecoded(c.text), c.decoded) << c.text;
+}
+
+}  // namespace

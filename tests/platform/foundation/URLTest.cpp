@@ -1,1 +1,66 @@
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/URL.h"
+
+using namespace platform::foundation;
+using namespace std::string_view_literals;
+
+namespace {
+
+TEST(URLTest, WellFormedReferencesKeepTheirTextAndScheme) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> scheme;
+  } const cases[] = {
+      {"http://example.com/path?q=1&r=%41#frag", "http"},
+      {"HTTPS://Example.COM", "HTTPS"},  // the scheme as written, not lowered
+      {"mailto:someone@example.com", "mailto"},
+      {"tel:+1-555-0100", "tel"},
+      {"geo:47.1,-122.3?q=x", "geo"},
+      {"a:b", "a"},
+      {"http://[::1]:8080/", "http"},
+      // Relative references have no scheme.
+      {"host/path", std::nullopt},
+      {"//host/path", std::nullopt},
+      {"/absolute/path", std::nullopt},
+      {"?q=1", std::nullopt},
+      {"#frag", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto url = URL::fromString(c.text);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url->absoluteString(), c.text);
+    EXPECT_EQ(url->scheme(), c.scheme);
+  }
+}
+
+TEST(URLTest, MalformedReferencesGiveNone) {
+  const std::string_view cases[] = {
+      "",  // deliberately none rather than an empty relative reference
+      "http://example.com/a b",
+      " http://example.com",
+      "http://example.com\n",
+      "http://ex\u00E4mple.com",
+      "http://example.com/caf\u00E9",
+      "http://example.com/%zz",
+      "http://example.com/%4",
+      "100%",
+      "a%2",
+      "http://[::1/",
+      "1http://example.com",  // a scheme starts with a letter, and "1http:" is no path
+      "http://exa\"mple.com",
+      "http://example.com/<x>",
+      "http://a\0b"sv,  // the whole view is parsed, not a C string
+  };
+  for (const auto text : cases) {
+    EXPECT_FALSE(URL::fromString(text).has_value()) << text;
+  }
+}
+
+}  // namespace
