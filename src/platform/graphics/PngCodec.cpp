@@ -10,12 +10,10 @@
 namespace platform::graphics {
 namespace {
 
-// Owns the read state of libpng's simplified interface.
+// Owns the state of libpng's simplified interface.
 class PngImage {
  public:
-  PngImage() {
-    image_.version = PNG_IMAGE_VERSION;
-  }
+  PngImage() { image_.version = PNG_IMAGE_VERSION; }
   PngImage(const PngImage&) = delete;
   PngImage& operator=(const PngImage&) = delete;
   ~PngImage() { png_image_free(&image_); }
@@ -46,6 +44,23 @@ std::optional<Image> PngCodec::decodeFile(const std::filesystem::path& path) {
   if (!in) return std::nullopt;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return decode(bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> PngCodec::encode(const Image& image) {
+  if (image.width() <= 0 || image.height() <= 0) return std::nullopt;
+  PngImage png;
+  png.get()->width = static_cast<png_uint_32>(image.width());
+  png.get()->height = static_cast<png_uint_32>(image.height());
+  png.get()->format = PNG_FORMAT_RGBA;
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(png.get(), nullptr, &size, 0, image.rgba().data(), 0, nullptr)) return std::nullopt;
+  std::vector<std::uint8_t> bytes(size);
+  if (!png_image_write_to_memory(png.get(), bytes.data(), &size, 0, image.rgba().data(), 0, nullptr)) {
+    return std::nullopt;
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
 }  // namespace platform::graphics

@@ -4,16 +4,20 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 
 namespace platform::graphics {
 
-// PNG pictures through libpng; any colour type and bit depth decodes to RGBA.
+// PNG pictures through libpng; any colour type and bit depth decodes to RGBA, and a
+// picture encodes as 8-bit RGBA.
 class PngCodec {
  public:
   static std::optional<Image> decode(std::span<const std::uint8_t> bytes);
   static std::optional<Image> decodeFile(const std::filesystem::path& path);
+  // None for a picture without pixels.
+  static std::optional<std::vector<std::uint8_t>> encode(const Image& image);
 };
 
 }  // namespace platform::graphics

@@ -169,6 +169,26 @@ TEST(PngCodecTest, BrokenBytesGiveNone) {
   EXPECT_FALSE(PngCodec::decodeFile(*Bundle::main()->pathForResource("settings", "json")).has_value());
 }
 
+TEST(PngCodecTest, EncodesAPictureThatDecodesToTheSamePixels) {
+  for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 5}, std::pair{64, 2}}) {
+    Bytes rgba;
+    for (int i = 0; i < width * height; ++i) {
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i),
+                               static_cast<std::uint8_t>(i * i), static_cast<std::uint8_t>(i % 2 ? 0 : 200 - i)});
+    }
+    const Image picture(width, height, rgba);
+    const auto png = PngCodec::encode(picture);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(Bytes(png->begin(), png->begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+    const auto decoded = PngCodec::decode(*png);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width(), width);
+    EXPECT_EQ(decoded->height(), height);
+    EXPECT_EQ(decoded->rgba(), rgba);
+  }
+  EXPECT_FALSE(PngCodec::encode(Image(0, 0, {})).has_value());
+}
+
 // --- Image::named and the bundle's icons ---
 
 class IconTest : public testing::TestWithParam<const char*> {};
