@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "mendaro/history/Statement.h"
+
+namespace mendaro {
+
+struct SqliteCloser {
+  void operator()(sqlite3* db) const;
+};
+using SqliteConnection = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// The one SQLite connection of the run to the scan history "scans.2.0.sqlite" in the
+// documents folder, seeded from the copy among the resources.
+class DBConnection {
+ public:
+  DBConnection() = delete;
+
+  static constexpr std::string_view kDatabaseName = "scans.2.0.sqlite";
+
+  // Copies the seed database into the documents folder unless a file is there already.
+  static void createEditableCopyOfDatabaseIfNeeded();
+  // Opens the named file of the documents folder; none when SQLite cannot open it.
+  static SqliteConnection openDatabase(std::string_view name);
+  // The shared connection, opened on first use; none while it cannot be opened.
+  static sqlite3* getSharedDatabase();
+
+  static void beginTransaction();
+  // False when the commit failed: the transaction is then rolled back, so that its
+  // writes are not left pending (to pile up under every later write) and the log says
+  // why.
+  static bool commitTransaction();
+  static std::unique_ptr<Statement> statementWithQuery(std::string_view query);
+  // Writes "database alert:" and the connection's current error message to the log.
+  static void alert();
+  static std::int64_t lastInsertRowId();
+  // Periodic maintenance, then closes the shared connection.
+  static void closeDatabase();
+
+  // Drops the shared connection so that the next use opens the documents folder's file
+  // afresh: a new data folder in the same process (tests, a restarted application).
+  static void resetSharedDatabase();
+};
+
+}  // namespace mendaro

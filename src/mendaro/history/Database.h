@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "mendaro/history/Scan.h"
+#include "platform/graphics/Image.h"
+#include "platform/media/LocationCoordinate2D.h"
+
+namespace mendaro {
+
+// The scan history: every scanned or created text, with when and where it was stored
+// and the scanned picture. One shared instance serves the whole run.
+class Database {
+ public:
+  static std::shared_ptr<Database> sharedDatabase();
+
+  // Stores the text with the current time, the picture as PNG (none stores NULL), the
+  // flag and the coordinate. A row that could not be stored gives a record with ident 0.
+  std::shared_ptr<Scan> addScanWithText(std::string_view text,
+                                        const std::shared_ptr<const platform::graphics::Image>& image, int flag,
+                                        platform::media::LocationCoordinate2D location);
+  // The same at coordinate 0, 0.
+  std::shared_ptr<Scan> addScanWithText(std::string_view text,
+                                        const std::shared_ptr<const platform::graphics::Image>& image, int flag);
+
+  // All entries (flag 0) or the favourites (flag 1), oldest first.
+  std::vector<std::shared_ptr<Scan>> scans(int flag);
+  void deleteScan(const Scan& scan);
+  // Stores the record's flag, which the caller has already changed.
+  void updateScanFlag(const Scan& scan);
+  // The stored PNG bytes of the entry, empty for an entry without a picture; none when
+  // there is no such entry.
+  std::optional<std::vector<std::uint8_t>> getBinData(std::int32_t ident);
+};
+
+}  // namespace mendaro

@@ -1,0 +1,266 @@
+// The scan history must survive the application being killed at any moment: a row
+// whose insert returned is never lost, nothing half-written shows up, and the next
+// run goes on with the same file. A child process (korvix_history_writer) stores
+// entries and reports each committed ident; it is killed with SIGKILL mid-run and the
+// file is then checked both raw and through the store.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "TemporaryDataFolder.h"
+#include "mendaro/history/DBConnection.h"
+#include "mendaro/history/Database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// What the writer stores as its n-th entry (n from 1) in the given round.
+std::string entryText(int round, std::size_t n) {
+  return "entry " + std::to_string(round) + "." + std::to_string(n) + " – Grüße";
+}
+int entryFlag(std::size_t n) { return n % 5 == 0 ? 1 : 0; }
+
+struct Row {
+  std::int64_t id = 0;
+  std::string text;
+  int flag = 0;
+  bool operator==(const Row&) const = default;
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << "{" << row.id << ", \"" << row.text << "\", " << row.flag << "}";
+}
+
+fs::path writerExecutable() { return fs::read_symlink("/proc/self/exe").parent_path() / "korvix_history_writer"; }
+
+// The writer as a child process whose standard output comes back through a pipe.
+class WriterProcess {
+ public:
+  WriterProcess(const fs::path& dataDir, int round) {
+    // Everything exec needs is built before the fork: the child only calls
+    // async-signal-safe functions.
+    const std::string program = writerExecutable().string();
+    const std::string folder = dataDir.string();
+    const std::string roundArgument = std::to_string(round);
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
+                          const_cast<char*>(roundArgument.c_str()), nullptr};
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::execv(program.c_str(), argv);
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid_ < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    fd_ = fds[0];
+  }
+
+  WriterProcess(const WriterProcess&) = delete;
+  WriterProcess& operator=(const WriterProcess&) = delete;
+
+  ~WriterProcess() {
+    if (pid_ > 0) killAndReap();
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool started() const { return pid_ > 0 && fd_ >= 0; }
+  const std::vector<std::int64_t>& idents() const { return idents_; }
+
+  // Reads reported idents until there are `count`. False when the writer stops
+  // reporting (it exited, or nothing came within `timeout`), so that a hang fails.
+  bool readUntil(std::size_t count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (idents_.size() < count) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left <= 0ms) return false;
+      pollfd ready{fd_, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled <= 0) return false;
+      if (!readChunk()) return false;
+    }
+    return true;
+  }
+
+  // Kills the writer wherever it is and collects what it reported before it died.
+  // Answers the wait status.
+  int killAndReap() {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    // The write end died with the child, so this ends at end of file.
+    while (readChunk()) {
+    }
+    return status;
+  }
+
+ private:
+  // False at end of file or on an error.
+  bool readChunk() {
+    char buffer[4096];
+    ssize_t got = 0;
+    do {
+      got = ::read(fd_, buffer, sizeof buffer);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return false;
+    pending_.append(buffer, static_cast<std::size_t>(got));
+    // Only complete lines count; a torn last line would be an ident never reported.
+    std::size_t start = 0;
+    for (auto end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n', start)) {
+      const std::string line = pending_.substr(start, end - start);
+      std::size_t parsed = 0;
+      std::int64_t ident = 0;
+      try {
+        ident = std::stoll(line, &parsed);
+      } catch (const std::exception&) {
+      }
+      EXPECT_TRUE(parsed == line.size() && ident > 0) << "writer reported \"" << line << "\"";
+      idents_.push_back(ident);
+      start = end + 1;
+    }
+    pending_.erase(0, start);
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string pending_;
+  std::vector<std::int64_t> idents_;
+};
+
+// Opens the file as the next run would: read-write, so that a transaction cut off by
+// the kill is rolled back from its journal (a read-only connection refuses a hot
+// journal). Checks the file's integrity and answers every row in id order.
+void readCheckedRows(const fs::path& file, std::vector<Row>& rows) {
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
+  ASSERT_EQ(opened, SQLITE_OK) << sqlite3_errstr(opened);
+
+  sqlite3_stmt* check = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::vector<std::string> verdict;
+  while (sqlite3_step(check) == SQLITE_ROW) {
+    verdict.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+  }
+  sqlite3_finalize(check);
+  EXPECT_EQ(verdict, std::vector<std::string>{"ok"});
+
+  sqlite3_stmt* select = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, text, flag FROM SCAN ORDER BY id", -1, &select, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  rows.clear();
+  int result = SQLITE_ROW;
+  while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+    rows.push_back({sqlite3_column_int64(select, 0), text ? text : "<NULL>", sqlite3_column_int(select, 2)});
+  }
+  sqlite3_finalize(select);
+  EXPECT_EQ(result, SQLITE_DONE) << sqlite3_errmsg(db);
+}
+
+// Names the first row that differs, instead of dumping hundreds of rows.
+void expectSameRows(const std::vector<Row>& actual, const std::vector<Row>& expected, std::string_view what) {
+  for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+    if (actual[i] != expected[i]) {
+      ADD_FAILURE() << what << ": row " << i << " is " << ::testing::PrintToString(actual[i]) << ", expected "
+                    << ::testing::PrintToString(expected[i]);
+      return;
+    }
+  }
+  EXPECT_EQ(actual.size(), expected.size()) << what;
+}
+
+TEST(CrashSafety, KilledWriterLosesNoCommittedEntryAndLeavesAUsableFile) {
+  ASSERT_TRUE(fs::exists(writerExecutable())) << writerExecutable();
+  korvix::testing::TemporaryDataFolder folder(mendaro::DBConnection::resetSharedDatabase);
+  const auto file = folder.path() / std::string(mendaro::DBConnection::kDatabaseName);
+
+  // Each round restarts on the previous round's file. The kills come at different
+  // counts and after different pauses, so they land in different phases of an insert.
+  struct Round {
+    std::size_t reports;
+    std::chrono::microseconds pause;
+  };
+  constexpr Round kRounds[] = {{200, 0us}, {230, 250us}, {260, 600us}};
+
+  std::vector<Row> survived;  // every row the file held after the previous round
+  for (int round = 1; const auto& [reports, pause] : kRounds) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::int64_t> reported;
+    {
+      WriterProcess writer(folder.path(), round);
+      ASSERT_TRUE(writer.started());
+      const bool enough = writer.readUntil(reports, 30s);
+      if (enough) std::this_thread::sleep_for(pause);
+      const int status = writer.killAndReap();
+      ASSERT_TRUE(enough) << "the writer reported only " << writer.idents().size() << " entries; wait status "
+                          << status;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "wait status " << status;
+      reported = writer.idents();
+    }
+
+    std::vector<Row> rows;
+    ASSERT_NO_FATAL_FAILURE(readCheckedRows(file, rows));
+
+    // The earlier rows unchanged, then this round's reported entries under the idents
+    // the writer was given, then at most the one entry committed but not yet reported.
+    std::vector<Row> expected = survived;
+    for (std::size_t n = 1; n <= reported.size(); ++n) {
+      expected.push_back({reported[n - 1], entryText(round, n), entryFlag(n)});
+    }
+    if (rows.size() == expected.size() + 1) {
+      const std::size_t n = reported.size() + 1;
+      expected.push_back({static_cast<std::int64_t>(rows.size()), entryText(round, n), entryFlag(n)});
+    }
+    expectSameRows(rows, expected, "file");
+    // Ascending without gaps: no rolled-back row left a hole or a duplicate behind.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(rows[i].id, static_cast<std::int64_t>(i + 1)) << "at row " << i;
+    }
+
+    // The store itself, reopened on the same file as a restarted application would.
+    mendaro::DBConnection::resetSharedDatabase();
+    std::vector<Row> listed;
+    for (const auto& scan : mendaro::Database::sharedDatabase()->scans(0)) {
+      listed.push_back({scan->ident(), scan->text(), scan->flag()});
+    }
+    expectSameRows(listed, rows, "store");
+    // Let go of the file before the next writer starts on it.
+    mendaro::DBConnection::resetSharedDatabase();
+
+    survived = std::move(rows);
+    ++round;
+  }
+}
+
+}  // namespace

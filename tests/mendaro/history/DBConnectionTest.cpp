@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "HistoryTestSupport.h"
+#include "mendaro/history/DBConnection.h"
+#include "mendaro/history/Database.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace mendaro {
+namespace {
+
+using platform::foundation::Log;
+using testing::HistoryFolder;
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> texts() {
+  std::vector<std::string> out;
+  for (const auto& scan : Database::sharedDatabase()->scans(0)) out.push_back(scan->text());
+  return out;
+}
+
+TEST(DBConnection, SeedsANewDataFolderFromTheResources) {
+  HistoryFolder folder;
+  ASSERT_FALSE(std::filesystem::exists(folder.database()));
+  DBConnection::createEditableCopyOfDatabaseIfNeeded();
+  ASSERT_TRUE(std::filesystem::exists(folder.database()));
+  const auto seed = platform::foundation::Bundle::main()->pathForResource(DBConnection::kDatabaseName);
+  ASSERT_TRUE(seed);
+  EXPECT_EQ(fileBytes(folder.database()), fileBytes(*seed));
+
+  // The seed's table: seven columns, the row id first, no rows.
+  Statement columns(DBConnection::getSharedDatabase(), "SELECT name, pk FROM pragma_table_info('SCAN') ORDER BY cid");
+  std::vector<std::string> names;
+  while (columns.step() == SQLITE_ROW) names.push_back(*columns.getString(0) + (columns.getInt32(1) ? "*" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"id*", "text", "stamp", "bin", "flag", "latitude", "longitude"}));
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST(DBConnection, ASecondStartKeepsTheRows) {
+  HistoryFolder folder;
+  DBConnection::createEditableCopyOfDatabaseIfNeeded();
+  Database::sharedDatabase()->addScanWithText("first", nullptr, 0);
+  Database::sharedDatabase()->addScanWithText("second", nullptr, 1);
+
+  // A restart: the connection goes, the seeding runs again and finds the file.
+  DBConnection::resetSharedDatabase();
+  DBConnection::createEditableCopyOfDatabaseIfNeeded();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(DBConnection, GivesADatabaseWithoutItsTableTheSeedsTable) {
+  for (const bool emptyFile : {true, false}) {
+    HistoryFolder folder;
+    if (emptyFile) {
+      std::ofstream(folder.database()).flush();
+    } else {
+      ASSERT_EQ(testing::execute(folder.database(), "CREATE TABLE OTHER (x); INSERT INTO OTHER VALUES (42)"),
+                SQLITE_OK);
+    }
+    // An existing file, even an empty one, is never replaced by the seed.
+    DBConnection::createEditableCopyOfDatabaseIfNeeded();
+    Log::Capture log;
+    const auto scan = Database::sharedDatabase()->addScanWithText("kept", nullptr, 0);
+    EXPECT_EQ(scan->ident(), 1);
+    EXPECT_EQ(texts(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"DBConnection::getSharedDatabase created the missing table SCAN"});
+    if (!emptyFile) {
+      Statement other(DBConnection::getSharedDatabase(), "SELECT x FROM OTHER");
+      ASSERT_EQ(other.step(), SQLITE_ROW);
+      EXPECT_EQ(other.getInt32(0), 42);
+    }
+  }
+}
+
+TEST(DBConnection, LeavesAnExistingTableAndItsRowsAlone) {
+  HistoryFolder folder;
+  // A table of an older layout, with a column more and a row in it.
+  ASSERT_EQ(
+      testing::execute(folder.database(),
+                       "CREATE TABLE SCAN (id INTEGER PRIMARY KEY, text TEXT, stamp DOUBLE, bin BLOB, flag INTEGER,"
+                       " latitude DOUBLE, longitude DOUBLE, note TEXT);"
+                       "INSERT INTO SCAN VALUES (7, 'old', 1.5, NULL, 1, 2.5, 3.5, 'n')"),
+      SQLITE_OK);
+  Log::Capture log;
+  const auto scans = Database::sharedDatabase()->scans(0);
+  ASSERT_EQ(scans.size(), 1u);
+  EXPECT_EQ(scans[0]->ident(), 7);
+  EXPECT_EQ(scans[0]->text(), "old");
+  EXPECT_EQ(scans[0]->flag(), 1);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(DBConnection, WithoutAConnectionTheStoreIsEmptyAndSaysSo) {
+  HistoryFolder folder;
+  // A folder in the way of the database file: SQLite cannot open it.
+  std::filesystem::create_directory(folder.database());
+  EXPECT_FALSE(DBConnection::openDatabase(DBConnection::kDatabaseName));
+  EXPECT_EQ(DBConnection::getSharedDatabase(), nullptr);
+  EXPECT_EQ(DBConnection::lastInsertRowId(), 0);
+
+  Log::Capture log;
+  const auto scan = Database::sharedDatabase()->addScanWithText("lost?", nullptr, 0);
+  EXPECT_EQ(scan->ident(), 0);
+  EXPECT_EQ(scan->text(), "lost?");
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"database alert:no database connection"});
+  EXPECT_TRUE(Database::sharedDatabase()->scans(0).empty());
+  EXPECT_EQ(Database::sharedDatabase()->getBinData(1), std::nullopt);
+}
+
+TEST(DBConnection, AlertWritesTheConnectionsErrorMessage) {
+  HistoryFolder folder;
+  Statement bad(DBConnection::getSharedDatabase(), "SELECT * FROM NOPE");
+  Log::Capture log;
+  DBConnection::alert();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"database alert:no such table: NOPE"});
+}
+
+TEST(DBConnection, CloseRunsMaintenanceAtTheFirstCloseAndEveryFiftyFirst) {
+  struct Case {
+    std::optional<int> launchCount;
+    int stored;
+    bool maintained;
+  };
+  for (const auto& c : {Case{std::nullopt, 50, true}, Case{7, 6, false}, Case{1, 0, false}, Case{0, 50, true}}) {
+    HistoryFolder folder;
+    auto defaults = platform::foundation::UserDefaults::standard();
+    if (c.launchCount) defaults->setInteger(*c.launchCount, "launchCount");
+
+    // Leave free pages behind, which only a VACUUM gives back.
+    auto& store = *Database::sharedDatabase();
+    const std::string big(64 * 1024, 'x');
+    for (int i = 0; i < 8; ++i) store.addScanWithText(big, nullptr, 0);
+    for (const auto& scan : store.scans(0)) store.deleteScan(*scan);
+    const auto before = std::filesystem::file_size(folder.database());
+
+    DBConnection::closeDatabase();
+    const auto after = std::filesystem::file_size(folder.database());
+    EXPECT_EQ(after < before, c.maintained) << before << " -> " << after;
+    // The count reaches the disk: a new run reads it back.
+    platform::foundation::UserDefaults reread(folder.path() / "UserDefaults.json");
+    EXPECT_EQ(reread.integerForKey("launchCount"), c.stored);
+  }
+}
+
+}  // namespace
+}  // namespace mendaro

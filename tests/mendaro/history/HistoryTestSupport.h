@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TemporaryDataFolder.h"
+#include "mendaro/history/DBConnection.h"
+
+namespace mendaro::testing {
+
+// A fresh data folder with the shared history connection reopened inside it.
+class HistoryFolder : public korvix::testing::TemporaryDataFolder {
+ public:
+  HistoryFolder() : TemporaryDataFolder(&DBConnection::resetSharedDatabase) {}
+
+  std::filesystem::path database() const { return path() / std::string(DBConnection::kDatabaseName); }
+};
+
+// Runs SQL on a connection of its own, as another program would.
+inline int execute(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  int result = sqlite3_open(file.c_str(), &db);
+  if (result == SQLITE_OK) result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return result;
+}
+
+}  // namespace mendaro::testing

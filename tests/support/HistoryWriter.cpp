@@ -1,0 +1,57 @@
+// korvix_history_writer DATA_DIR [ROUND]
+//
+// Stores scan history entries in DATA_DIR until it is killed, the way the application
+// stores one per scan. After each entry has been committed its ident goes to standard
+// output as one line, so that whoever kills this process knows which entries must
+// survive. Entry n of a run reads "entry ROUND.n – Grüße" (n from 1) and every fifth
+// one is a favourite, so a reader can tell exactly what each row must hold.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "mendaro/history/Database.h"
+#include "platform/foundation/SearchPaths.h"
+
+namespace {
+
+// Straight to the descriptor: nothing may wait in a user-space buffer when the
+// SIGKILL comes, or a committed entry would go unreported.
+bool writeLine(std::string_view line) {
+  while (!line.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    line.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: %s DATA_DIR [ROUND]\n", argv[0]);
+    return 2;
+  }
+  const std::string round = argc == 3 ? argv[2] : "0";
+  platform::foundation::SearchPaths::setDocumentsFolder(argv[1]);
+  auto database = mendaro::Database::sharedDatabase();
+
+  for (std::int64_t n = 1;; ++n) {
+    const std::string text = "entry " + round + "." + std::to_string(n) + " – Grüße";
+    const int flag = n % 5 == 0 ? 1 : 0;
+    const auto scan = database->addScanWithText(text, nullptr, flag);
+    if (scan->ident() == 0) {
+      std::fprintf(stderr, "korvix_history_writer: entry %lld was not stored\n", static_cast<long long>(n));
+      return 1;
+    }
+    if (!writeLine(std::to_string(scan->ident()) + "\n")) return 1;
+  }
+}
