@@ -31,6 +31,8 @@ class ScratchDataFolder {
     fs::create_directories(path_);
     platform::foundation::SearchPaths::setDocumentsFolder(path_);
     mendaro::DBConnection::resetSharedDatabase();
+    // As at start-up: the seed copy comes first.
+    mendaro::DBConnection::createEditableCopyOfDatabaseIfNeeded();
   }
   ScratchDataFolder(const ScratchDataFolder&) = delete;
   ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
