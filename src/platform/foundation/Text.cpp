@@ -1,9 +1,10 @@
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UnicodeConversion.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include "platform/foundation/UnicodeConversion.h"
 
 namespace platform::foundation {
 namespace {
@@ -29,9 +30,7 @@ bool isValidUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::size_t utf16Length(std::string_view text) {
-  return static_cast<std::size_t>(toUnicode(text).length());
-}
+std::size_t utf16Length(std::string_view text) { return static_cast<std::size_t>(toUnicode(text).length()); }
 
 bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix) {
   return restAfterCaseInsensitivePrefix(text, prefix).has_value();
@@ -50,15 +49,14 @@ std::optional<std::string_view> restAfterCaseInsensitivePrefix(std::string_view 
     UChar32 c;
     U8_NEXT(s, i, length, c);
     if (c < 0) return std::nullopt;
-    folded.append(toUnicode(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))).foldCase());
+    folded.append(
+        toUnicode(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))).foldCase());
   }
   if (folded != wanted) return std::nullopt;
   return text.substr(static_cast<std::size_t>(i));
 }
 
-bool isWhitespace(char32_t c) {
-  return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
-}
+bool isWhitespace(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
 
 bool containsWhitespace(std::string_view text) {
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -86,9 +84,12 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
   return out;
 }
 
-std::string lowercased(std::string_view text) {
-  return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
+std::string withValidUtf8(std::string_view text) {
+  if (isValidUtf8(text)) return std::string(text);
+  return toUtf8(toUnicode(text));
 }
+
+std::string lowercased(std::string_view text) { return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot())); }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;

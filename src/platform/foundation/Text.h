@@ -29,6 +29,9 @@ bool containsWhitespace(std::string_view text);
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);
 
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string withValidUtf8(std::string_view text);
+
 // Unicode lower-casing in the root locale.
 std::string lowercased(std::string_view text);
 

@@ -51,7 +51,8 @@ std::shared_ptr<Image> BitmapContext::makeImage() const {
       auto unpremultiply = [a](std::uint32_t c) -> std::uint8_t {
         return static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a);
       };
-      auto* out = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+      auto* out =
+          &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
       out[0] = unpremultiply((argb >> 16) & 0xFF);
       out[1] = unpremultiply((argb >> 8) & 0xFF);
       out[2] = unpremultiply(argb & 0xFF);

@@ -2,10 +2,10 @@
 
 #include <png.h>
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <vector>
+
+#include "platform/foundation/FileData.h"
 
 namespace platform::graphics {
 namespace {
@@ -40,10 +40,9 @@ std::optional<Image> PngCodec::decode(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Image> PngCodec::decodeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decode(bytes);
+  const auto bytes = foundation::dataWithContentsOfFile(path);
+  if (!bytes) return std::nullopt;
+  return decode(*bytes);
 }
 
 std::optional<std::vector<std::uint8_t>> PngCodec::encode(const Image& image) {
