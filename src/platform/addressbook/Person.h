@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/addressbook/MultiValue.h"
+#include "platform/addressbook/Properties.h"
+
+namespace platform::addressbook {
+
+// What a single-valued property holds, or a multi-value.
+using PropertyValue = std::variant<std::string, std::int64_t, double, foundation::Date, Dictionary, MultiValue>;
+
+// Why the address book refused a value.
+struct Error {
+  std::string message;
+};
+
+using RecordID = std::int32_t;
+inline constexpr RecordID kABRecordInvalidID = -1;
+
+// A person record: typed properties and a photo. A new record belongs to no address
+// book until it is added to one.
+class Person {
+ public:
+  static std::shared_ptr<Person> create();
+
+  RecordID recordID() const { return recordID_; }
+
+  // The property's value, or none when it is empty.
+  std::optional<PropertyValue> copyValue(PropertyID property) const;
+  // Sets the property; an error when the property is unknown or the value (or a
+  // multi-value's kind) does not fit it, and the record is then unchanged.
+  std::optional<Error> setValue(PropertyID property, PropertyValue value);
+  std::optional<Error> removeValue(PropertyID property);
+
+  bool hasImageData() const { return imageData_.has_value(); }
+  std::optional<std::vector<std::uint8_t>> copyImageData() const { return imageData_; }
+  // An error for empty data; a photo is bytes of a picture.
+  std::optional<Error> setImageData(std::vector<std::uint8_t> data);
+  void removeImageData() { imageData_.reset(); }
+
+  // The properties that hold a value, by identifier.
+  const std::map<PropertyID, PropertyValue>& values() const { return values_; }
+
+  bool operator==(const Person& other) const { return values_ == other.values_ && imageData_ == other.imageData_; }
+
+ private:
+  friend class AddressBook;
+  Person() = default;
+
+  RecordID recordID_ = kABRecordInvalidID;
+  std::map<PropertyID, PropertyValue> values_;
+  std::optional<std::vector<std::uint8_t>> imageData_;
+};
+
+}  // namespace platform::addressbook

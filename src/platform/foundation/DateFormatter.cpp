@@ -1,0 +1,86 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <unicode/calendar.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <mutex>
+
+#include "platform/foundation/UnicodeConversion.h"
+
+namespace platform::foundation {
+namespace {
+
+struct DeviceZone {
+  std::mutex mutex;
+  std::optional<std::string> zone;
+};
+
+DeviceZone& deviceZone() {
+  static DeviceZone zone;
+  return zone;
+}
+
+std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& id) {
+  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(toUnicode(id)));
+}
+
+}  // namespace
+
+struct DateFormatter::Formatter {
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+DateFormatter::DateFormatter(std::string_view pattern, std::optional<std::string> timeZone)
+    : formatter_(std::make_unique<Formatter>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  // The root locale with the Gregorian calendar: patterns such as "yyyyMMdd" are machine
+  // formats and do not follow the user's language.
+  formatter_->format = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), icu::Locale::getRoot(), status);
+  if (U_FAILURE(status)) {
+    formatter_->format.reset();
+    return;
+  }
+  formatter_->format->adoptTimeZone(zoneNamed(timeZone.value_or(deviceTimeZone())).release());
+  formatter_->format->setLenient(false);
+}
+
+DateFormatter::~DateFormatter() = default;
+DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
+DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
+
+std::string DateFormatter::stringFromDate(Date date) const {
+  if (!formatter_->format) return {};
+  icu::UnicodeString text;
+  formatter_->format->format(date.timeIntervalSince1970() * 1000.0, text);
+  return toUtf8(text);
+}
+
+std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
+  if (!formatter_->format) return std::nullopt;
+  const icu::UnicodeString input = toUnicode(text);
+  icu::ParsePosition position(0);
+  const UDate parsed = formatter_->format->parse(input, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+  return Date(parsed / 1000.0);
+}
+
+std::string DateFormatter::deviceTimeZone() {
+  auto& device = deviceZone();
+  {
+    std::lock_guard lock(device.mutex);
+    if (device.zone) return *device.zone;
+  }
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+  icu::UnicodeString id;
+  zone->getID(id);
+  return toUtf8(id);
+}
+
+void DateFormatter::setDeviceTimeZone(std::optional<std::string> timeZone) {
+  auto& device = deviceZone();
+  std::lock_guard lock(device.mutex);
+  device.zone = std::move(timeZone);
+}
+
+}  // namespace platform::foundation
