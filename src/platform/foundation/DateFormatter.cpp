@@ -11,14 +11,30 @@
 namespace platform::foundation {
 namespace {
 
-struct DeviceZone {
+// The device's settings that formatters follow; tests fix them.
+struct DeviceSettings {
   std::mutex mutex;
   std::optional<std::string> zone;
+  std::optional<std::string> locale;
 };
 
-DeviceZone& deviceZone() {
-  static DeviceZone zone;
-  return zone;
+DeviceSettings& device() {
+  static DeviceSettings settings;
+  return settings;
+}
+
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
+  switch (style) {
+    case DateFormatter::Style::None:
+      return icu::DateFormat::kNone;
+    case DateFormatter::Style::Short:
+      return icu::DateFormat::kShort;
+    case DateFormatter::Style::Medium:
+      return icu::DateFormat::kMedium;
+    case DateFormatter::Style::Long:
+      return icu::DateFormat::kLong;
+  }
+  return icu::DateFormat::kNone;
 }
 
 std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& id) {
@@ -28,8 +44,20 @@ std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& id) {
 }  // namespace
 
 struct DateFormatter::Formatter {
-  std::unique_ptr<icu::SimpleDateFormat> format;
+  std::unique_ptr<icu::DateFormat> format;
 };
+
+DateFormatter::DateFormatter() : formatter_(std::make_unique<Formatter>()) {}
+
+DateFormatter DateFormatter::withStyles(Style dateStyle, Style timeStyle) {
+  DateFormatter formatter;
+  formatter.formatter_->format.reset(icu::DateFormat::createDateTimeInstance(
+      icuStyle(dateStyle), icuStyle(timeStyle), icu::Locale::createFromName(deviceLocale().c_str())));
+  if (formatter.formatter_->format) {
+    formatter.formatter_->format->adoptTimeZone(zoneNamed(deviceTimeZone()).release());
+  }
+  return formatter;
+}
 
 DateFormatter::DateFormatter(std::string_view pattern, std::optional<std::string> timeZone)
     : formatter_(std::make_unique<Formatter>()) {
@@ -61,15 +89,19 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
   const icu::UnicodeString input = toUnicode(text);
   icu::ParsePosition position(0);
   const UDate parsed = formatter_->format->parse(input, position);
-  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+  if (input.isEmpty() || position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+  // Abutting digit fields give way to short input ("2001023" would read as a year 200);
+  // a text is a date of the pattern only when the date writes back as that same text.
+  icu::UnicodeString again;
+  formatter_->format->format(parsed, again);
+  if (again != input) return std::nullopt;
   return Date(parsed / 1000.0);
 }
 
 std::string DateFormatter::deviceTimeZone() {
-  auto& device = deviceZone();
   {
-    std::lock_guard lock(device.mutex);
-    if (device.zone) return *device.zone;
+    std::lock_guard lock(device().mutex);
+    if (device().zone) return *device().zone;
   }
   std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
   icu::UnicodeString id;
@@ -78,9 +110,21 @@ std::string DateFormatter::deviceTimeZone() {
 }
 
 void DateFormatter::setDeviceTimeZone(std::optional<std::string> timeZone) {
-  auto& device = deviceZone();
-  std::lock_guard lock(device.mutex);
-  device.zone = std::move(timeZone);
+  std::lock_guard lock(device().mutex);
+  device().zone = std::move(timeZone);
+}
+
+std::string DateFormatter::deviceLocale() {
+  {
+    std::lock_guard lock(device().mutex);
+    if (device().locale) return *device().locale;
+  }
+  return icu::Locale::getDefault().getName();
+}
+
+void DateFormatter::setDeviceLocale(std::optional<std::string> locale) {
+  std::lock_guard lock(device().mutex);
+  device().locale = std::move(locale);
 }
 
 }  // namespace platform::foundation

@@ -14,6 +14,10 @@ namespace platform::foundation {
 class DateFormatter {
  public:
   explicit DateFormatter(std::string_view pattern, std::optional<std::string> timeZone = std::nullopt);
+
+  // The platform's ready-made styles, in the device's locale and time zone.
+  enum class Style { None, Short, Medium, Long };
+  static DateFormatter withStyles(Style dateStyle, Style timeStyle);
   ~DateFormatter();
   DateFormatter(DateFormatter&&) noexcept;
   DateFormatter& operator=(DateFormatter&&) noexcept;
@@ -26,8 +30,12 @@ class DateFormatter {
   // process's own until set, so that tests can fix it.
   static std::string deviceTimeZone();
   static void setDeviceTimeZone(std::optional<std::string> timeZone);
+  // The device's locale ("en_US"): the process's own until set.
+  static std::string deviceLocale();
+  static void setDeviceLocale(std::optional<std::string> locale);
 
  private:
+  DateFormatter();
   struct Formatter;
   std::unique_ptr<Formatter> formatter_;
 };

@@ -1,5 +1,10 @@
 #include "platform/foundation/FileData.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -18,6 +23,34 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::files
     return std::nullopt;
   }
   return bytes;
+}
+
+std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+  const auto temporary = path.parent_path() / (path.filename().string() + ".tmp");
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::string(std::strerror(errno));
+  const auto fail = [&](bool open) {
+    std::string error = std::strerror(errno);
+    if (open) ::close(fd);
+    ::unlink(temporary.c_str());
+    return error;
+  };
+  std::size_t written = 0;
+  while (written < contents.size()) {
+    const auto n = ::write(fd, contents.data() + written, contents.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(true);
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail(true);
+  if (::close(fd) != 0) return fail(false);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(false);
+  // The rename itself reaches the disk with the folder.
+  if (const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform::foundation

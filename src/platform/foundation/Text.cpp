@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+
 #include "platform/foundation/UnicodeConversion.h"
 
 namespace platform::foundation {
@@ -90,6 +92,16 @@ std::string withValidUtf8(std::string_view text) {
 }
 
 std::string lowercased(std::string_view text) { return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot())); }
+
+std::string uppercased(std::string_view text) { return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
+
+std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::string_view needle) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                                 [&](char a, char b) { return fold(a) == fold(b); });
+  if (found == text.end() && !needle.empty()) return std::nullopt;
+  return static_cast<std::size_t>(found - text.begin());
+}
 
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;

@@ -32,8 +32,13 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string withValidUtf8(std::string_view text);
 
-// Unicode lower-casing in the root locale.
+// Unicode lower- and upper-casing in the root locale.
 std::string lowercased(std::string_view text);
+std::string uppercased(std::string_view text);
+
+// The byte offset of the first occurrence of `needle` in `text`, ASCII letters compared
+// without case; none when it does not occur.
+std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::string_view needle);
 
 // Decodes "%XX" escapes into bytes; the result must be valid UTF-8, else none.
 // A "+" stays a "+".

@@ -1,53 +1,13 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
 
 namespace platform::foundation {
-namespace {
-
-// Writes the whole text to `path` through a temporary file in the same folder that is
-// flushed to disk before it takes the file's place.
-bool writeAtomically(const std::filesystem::path& path, const std::string& text, std::string& error) {
-  const auto temporary = path.parent_path() / (path.filename().string() + ".tmp");
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const auto n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = std::strerror(errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
   std::ifstream in(file_);
@@ -122,9 +82,8 @@ bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     text = values_.dump(2);
   }
-  std::string error;
-  if (!writeAtomically(file_, text, error)) {
-    Log::write("UserDefaults::synchronize", "cannot write " + file_.string() + ": " + error);
+  if (const auto error = writeToFileAtomically(file_, text)) {
+    Log::write("UserDefaults::synchronize", "cannot write " + file_.string() + ": " + *error);
     return false;
   }
   return true;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #ifndef JCS_ALPHA_EXTENSIONS
@@ -24,6 +26,10 @@ namespace {
 struct ErrorState {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+
+  // The manager for a decompressor's or compressor's `err`: errors and the warnings
+  // that mean damage jump back to `jump` instead of exiting, and nothing is printed.
+  jpeg_error_mgr* install();
 };
 
 [[noreturn]] void jumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorState*>(info->err)->jump, 1); }
@@ -48,16 +54,19 @@ void onMessage(j_common_ptr info, int level) {
 // Nothing goes to stderr.
 void ignoreOutput(j_common_ptr) {}
 
+jpeg_error_mgr* ErrorState::install() {
+  jpeg_std_error(&manager);
+  manager.error_exit = jumpBack;
+  manager.emit_message = onMessage;
+  manager.output_message = ignoreOutput;
+  return &manager;
+}
+
 // Owns the decompressor. A zeroed struct has no memory manager yet, which
 // jpeg_destroy_decompress accepts, so the destructor is safe even if creation failed.
 class Decompressor {
  public:
-  Decompressor() {
-    info_.err = jpeg_std_error(&errors_.manager);
-    errors_.manager.error_exit = jumpBack;
-    errors_.manager.emit_message = onMessage;
-    errors_.manager.output_message = ignoreOutput;
-  }
+  Decompressor() { info_.err = errors_.install(); }
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;
   ~Decompressor() { jpeg_destroy_decompress(&info_); }
@@ -96,6 +105,68 @@ bool readPixels(jpeg_decompress_struct& info, ErrorState& errors, std::uint8_t* 
   }
   jpeg_finish_decompress(&info);
   return true;
+}
+
+// Owns the compressor and the memory libjpeg writes into, which it allocates with
+// malloc and grows as it goes; whatever it holds when compression ends or fails is freed.
+class Compressor {
+ public:
+  Compressor() { info_.err = errors_.install(); }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+  ~Compressor() {
+    jpeg_destroy_compress(&info_);
+    std::free(buffer_);
+  }
+
+  jpeg_compress_struct& info() { return info_; }
+  ErrorState& errors() { return errors_; }
+  unsigned char** buffer() { return &buffer_; }
+  unsigned long* size() { return &size_; }
+
+ private:
+  ErrorState errors_{};
+  jpeg_compress_struct info_{};
+  unsigned char* buffer_ = nullptr;
+  unsigned long size_ = 0;
+};
+
+// Makes every libjpeg call of compression into the compressor's buffer, rows of `width`
+// RGBA pixels. Like the decoding functions it holds nothing whose destructor a jump
+// back to its setjmp would skip.
+bool writePixels(Compressor& jpeg, const std::uint8_t* rgba, int width, int height, int quality) {
+  auto& info = jpeg.info();
+  if (setjmp(jpeg.errors().jump) != 0) return false;
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, jpeg.buffer(), jpeg.size());
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_RGBA;  // the alpha channel is passed over
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  while (info.next_scanline < info.image_height) {
+    auto* row = const_cast<JSAMPLE*>(rgba + static_cast<std::size_t>(info.next_scanline) * rowBytes);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  return true;
+}
+
+// The picture as it is shown, row after row: the stored pixels turned and mirrored by
+// its orientation.
+std::vector<std::uint8_t> displayedPixels(const Image& image, int width, int height) {
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto pixel = image.displayedPixel(x, y);
+      rgba.insert(rgba.end(), pixel.begin(), pixel.end());
+    }
+  }
+  return rgba;
 }
 
 // --- EXIF orientation: a walk through the first directory of the TIFF structure ---
@@ -200,6 +271,23 @@ std::optional<Image> JpegCodec::decode(std::span<const std::uint8_t> bytes) {
   std::vector<std::uint8_t> rgba(width * height * 4);
   if (!readPixels(info, jpeg.errors(), rgba.data(), width * 4)) return std::nullopt;
   return Image(static_cast<int>(width), static_cast<int>(height), std::move(rgba), orientation);
+}
+
+std::optional<std::vector<std::uint8_t>> JpegCodec::encode(const Image& image, double quality) {
+  if (image.width() <= 0 || image.height() <= 0) return std::nullopt;
+  // No EXIF orientation is written: the pixels go out turned upright instead, so that
+  // every reader shows them the same way.
+  const Size shown = image.size();
+  const int width = static_cast<int>(shown.width);
+  const int height = static_cast<int>(shown.height);
+  std::vector<std::uint8_t> turned;
+  if (image.orientation() != Orientation::Up) turned = displayedPixels(image, width, height);
+  const std::uint8_t* rgba = turned.empty() ? image.rgba().data() : turned.data();
+
+  const double clamped = std::isnan(quality) ? 0.0 : std::clamp(quality, 0.0, 1.0);
+  Compressor jpeg;
+  if (!writePixels(jpeg, rgba, width, height, static_cast<int>(std::lround(clamped * 100)))) return std::nullopt;
+  return std::vector<std::uint8_t>(*jpeg.buffer(), *jpeg.buffer() + *jpeg.size());
 }
 
 }  // namespace platform::graphics

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 
@@ -15,6 +16,12 @@ namespace platform::graphics {
 class JpegCodec {
  public:
   static std::optional<Image> decode(std::span<const std::uint8_t> bytes);
+
+  // The picture as it is shown, turned upright (no EXIF orientation is written), in
+  // baseline JPEG at `quality` 0 to 1 (libjpeg's 0 to 100; outside values are clamped).
+  // Alpha is dropped. None for a picture without pixels or one too large for JPEG
+  // (more than 65500 pixels a side).
+  static std::optional<std::vector<std::uint8_t>> encode(const Image& image, double quality);
 
   // The largest picture decoded, in pixels; checked from the header before any pixel
   // memory is taken.

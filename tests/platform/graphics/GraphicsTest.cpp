@@ -208,8 +208,9 @@ TEST_P(IconTest, LoadsOnceAs40By40WithItsName) {
   EXPECT_GT(opaque, 40u) << "the icon should draw something";
 }
 
-constexpr const char* kIcons[] = {"email.png", "map-pin.png", "sms.png",      "phone.png",   "text.png",
-                                  "link2.png", "twitter.png", "twitter2.png", "facebook.png"};
+constexpr const char* kIcons[] = {"email.png",    "map-pin.png", "sms.png",          "phone.png",
+                                  "text.png",     "link2.png",   "twitter.png",      "twitter2.png",
+                                  "facebook.png", "event.png",   "business-card.png"};
 
 INSTANTIATE_TEST_SUITE_P(Bundle, IconTest, testing::ValuesIn(kIcons), [](const auto& info) {
   std::string name = info.param;

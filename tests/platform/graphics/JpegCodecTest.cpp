@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -316,6 +317,84 @@ TEST(ImageWithDataTest, ReadsAFile) {
   EXPECT_FALSE(Image::imageWithContentsOfFile(folder / "missing.jpg").has_value());
   EXPECT_FALSE(Image::imageWithContentsOfFile(folder).has_value());
   std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+// --- Encoding ---
+
+namespace {
+
+// 48×32 stored pixels in six flat 16×16 blocks of different colours, so that every turn
+// and mirror puts a different colour in each place.
+Image sixBlocks(Orientation orientation, std::uint8_t alpha = 255) {
+  const std::vector<Bytes> colours{{200, 40, 40},  {30, 160, 60}, {40, 60, 200},
+                                   {230, 220, 40}, {20, 20, 20},  {240, 240, 240}};
+  Bytes rgba;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const auto& colour = colours[static_cast<std::size_t>((y / 16) * 3 + x / 16)];
+      rgba.insert(rgba.end(), colour.begin(), colour.end());
+      rgba.push_back(alpha);
+    }
+  }
+  return Image(48, 32, std::move(rgba), orientation);
+}
+
+TEST(JpegEncodeTest, WritesTheDisplayedPictureUpright) {
+  for (const auto orientation :
+       {Orientation::Up, Orientation::Down, Orientation::Left, Orientation::Right, Orientation::UpMirrored,
+        Orientation::DownMirrored, Orientation::LeftMirrored, Orientation::RightMirrored}) {
+    SCOPED_TRACE(static_cast<int>(orientation));
+    const Image original = sixBlocks(orientation);
+    const auto jpeg = JpegCodec::encode(original, 1.0);
+    ASSERT_TRUE(jpeg.has_value());
+    const auto decoded = JpegCodec::decode(*jpeg);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->orientation(), Orientation::Up);
+    ASSERT_EQ(decoded->size(), original.size());
+    for (int y = 0; y < decoded->height(); ++y) {
+      for (int x = 0; x < decoded->width(); ++x) {
+        if (x % 16 < 2 || x % 16 > 13 || y % 16 < 2 || y % 16 > 13) continue;
+        const auto shown = original.displayedPixel(x, y);
+        expectPixelNear(decoded->pixel(x, y), Bytes(shown.begin(), shown.begin() + 3), 4,
+                        std::to_string(x) + "," + std::to_string(y));
+      }
+    }
+  }
+}
+
+TEST(JpegEncodeTest, DropsAlphaAndKeepsTheColour) {
+  const auto decoded = JpegCodec::decode(JpegCodec::encode(sixBlocks(Orientation::Up, 0), 1.0).value());
+  ASSERT_TRUE(decoded.has_value());
+  expectPixelNear(decoded->pixel(8, 8), {200, 40, 40}, 4, "transparent block");
+}
+
+TEST(JpegEncodeTest, QualityRunsFromZeroToOne) {
+  Bytes rgba;
+  for (const auto sample : noise(64, 64).samples) {
+    rgba.push_back(sample);
+    if (rgba.size() % 4 == 3) rgba.push_back(255);
+  }
+  const Image busy(64, 64, std::move(rgba));
+  const auto best = JpegCodec::encode(busy, 1.0);
+  const auto worst = JpegCodec::encode(busy, 0.0);
+  const auto middle = JpegCodec::encode(busy, 0.5);
+  ASSERT_TRUE(best && worst && middle);
+  EXPECT_LT(worst->size(), middle->size());
+  EXPECT_LT(middle->size(), best->size());
+  // Outside the range means its ends.
+  EXPECT_EQ(JpegCodec::encode(busy, 7.0), best);
+  EXPECT_EQ(JpegCodec::encode(busy, -1.0), worst);
+  EXPECT_EQ(JpegCodec::encode(busy, std::nan("")), worst);
+}
+
+TEST(JpegEncodeTest, PicturesJpegCannotHoldGiveNone) {
+  EXPECT_FALSE(JpegCodec::encode(Image(0, 0, {}), 1.0).has_value());
+  // Past JPEG's 65500 pixels a side libjpeg fails inside compression; the failure must
+  // come back as none with nothing leaked.
+  EXPECT_FALSE(JpegCodec::encode(Image(70000, 1, Bytes(70000 * 4, 128)), 1.0).has_value());
+  EXPECT_FALSE(JpegCodec::encode(Image(1, 70000, Bytes(70000 * 4, 128), Orientation::Left), 1.0).has_value());
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "platform/addressbook/AddressBook.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/addressbook/Properties.h"
+#include "platform/addressbook/VCardReader.h"
+#include "platform/addressbook/VCardWriter.h"
+#include "platform/foundation/FileData.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SearchPaths.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace platform::addressbook {
+namespace {
+
+constexpr std::string_view kFileName = "AddressBook.vcf";
+constexpr std::string_view kSortOrderingKey = "ABPersonSortOrdering";
+
+}  // namespace
+
+std::shared_ptr<AddressBook> AddressBook::create() {
+  const auto file = foundation::SearchPaths::documentsFolder() / kFileName;
+  std::shared_ptr<AddressBook> book(new AddressBook(file));
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return book;
+  const auto data = foundation::dataWithContentsOfFile(file);
+  if (!data) {
+    foundation::Log::write("AddressBook::create", "cannot read " + file.string());
+    return nullptr;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  // Cards keep the ids they were saved with; a card without one (or with one taken
+  // already) gets a new id after them.
+  std::vector<std::shared_ptr<Person>> withoutID;
+  for (auto& card : VCardReader::read(text)) {
+    auto& person = *card.person;
+    if (card.creationDate) person.setValue(kABPersonCreationDateProperty, *card.creationDate);
+    if (card.modificationDate) person.setValue(kABPersonModificationDateProperty, *card.modificationDate);
+    if (card.recordID && !book->records_.contains(*card.recordID)) {
+      person.recordID_ = *card.recordID;
+      book->records_.emplace(*card.recordID, card.person);
+      book->nextRecordID_ = std::max(book->nextRecordID_, *card.recordID + 1);
+    } else {
+      withoutID.push_back(std::move(card.person));
+    }
+  }
+  for (auto& person : withoutID) {
+    person->recordID_ = book->nextRecordID_++;
+    book->records_.emplace(person->recordID_, std::move(person));
+  }
+  book->markSaved();
+  return book;
+}
+
+std::vector<std::shared_ptr<Person>> AddressBook::people() const {
+  std::vector<std::shared_ptr<Person>> people;
+  people.reserve(records_.size());
+  for (const auto& [id, person] : records_) people.push_back(person);
+  return people;
+}
+
+std::shared_ptr<Person> AddressBook::personWithRecordID(RecordID recordID) const {
+  const auto it = records_.find(recordID);
+  return it == records_.end() ? nullptr : it->second;
+}
+
+std::optional<Error> AddressBook::addRecord(const std::shared_ptr<Person>& person) {
+  if (!person) return Error{"there is no record to add"};
+  if (person->recordID_ != kABRecordInvalidID) {
+    const auto it = records_.find(person->recordID_);
+    if (it != records_.end() && it->second == person) return Error{"the record is in the address book already"};
+    return Error{"the record belongs to another address book"};
+  }
+  person->recordID_ = nextRecordID_++;
+  records_.emplace(person->recordID_, person);
+  return std::nullopt;
+}
+
+std::optional<Error> AddressBook::removeRecord(const std::shared_ptr<Person>& person) {
+  if (!person) return Error{"there is no record to remove"};
+  const auto it = records_.find(person->recordID_);
+  if (it == records_.end() || it->second != person) return std::nullopt;
+  records_.erase(it);
+  person->recordID_ = kABRecordInvalidID;
+  return std::nullopt;
+}
+
+bool AddressBook::hasUnsavedChanges() const {
+  if (records_.size() != saved_.size()) return true;
+  for (const auto& [id, person] : records_) {
+    const auto it = saved_.find(id);
+    if (it == saved_.end() || it->second.record != person || !(it->second.values == *person)) return true;
+  }
+  return false;
+}
+
+std::optional<Error> AddressBook::save() {
+  // Nothing to write: the file on disk already holds the book (or it is empty and new).
+  if (!hasUnsavedChanges()) return std::nullopt;
+  const auto records = people();
+  const auto text = VCardWriter::write(records, VCardWriter::Bookkeeping::Keep);
+  if (const auto error = foundation::writeToFileAtomically(file_, text)) {
+    foundation::Log::write("AddressBook::save", "cannot write " + file_.string() + ": " + *error);
+    return Error{"cannot write the address book: " + *error};
+  }
+  markSaved();
+  return std::nullopt;
+}
+
+void AddressBook::revert() {
+  for (const auto& [id, person] : records_) person->recordID_ = kABRecordInvalidID;
+  records_.clear();
+  for (const auto& [id, saved] : saved_) {
+    *saved.record = saved.values;
+    saved.record->recordID_ = id;
+    records_.emplace(id, saved.record);
+  }
+}
+
+void AddressBook::markSaved() {
+  saved_.clear();
+  for (const auto& [id, person] : records_) saved_.emplace(id, SavedRecord{person, *person});
+}
+
+AddressBook::SortOrdering AddressBook::sortOrdering() {
+  const auto stored = foundation::UserDefaults::standard()->integerForKey(kSortOrderingKey);
+  return stored == static_cast<std::int64_t>(SortOrdering::ByLastName) ? SortOrdering::ByLastName
+                                                                       : SortOrdering::ByFirstName;
+}
+
+void AddressBook::setSortOrdering(SortOrdering ordering) {
+  const auto defaults = foundation::UserDefaults::standard();
+  defaults->setInteger(static_cast<std::int64_t>(ordering), kSortOrderingKey);
+  // A failed write is logged by the defaults; the setting still holds for this run.
+  defaults->synchronize();
+}
+
+}  // namespace platform::addressbook

@@ -1,0 +1,851 @@
+#include "platform/addressbook/VCardReader.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "platform/addressbook/MultiValue.h"
+#include "platform/addressbook/Properties.h"
+#include "platform/addressbook/VCardLabels.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UnicodeConversion.h"
+
+namespace platform::addressbook {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// --- Text helpers ---
+
+std::string lowercase(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string uppercase(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t codePoint = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      codePoint = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not UTF-8.
+    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::optional<std::string> convertToUtf8(std::string_view bytes, const char* charset) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(charset, &status), &ucnv_close);
+  if (U_FAILURE(status)) return std::nullopt;
+  const icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter.get(), status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return foundation::toUtf8(text);
+}
+
+// Texts are UTF-8 unless the line names its charset. Old phones and mail programs
+// write 8-bit text in their own code page without naming it; Windows-1252 reads the
+// Latin-1 ones and more, so it is the guess when the bytes are not UTF-8.
+std::string textFromBytes(std::string_view bytes, std::optional<std::string_view> charset) {
+  const bool saysUtf8 = charset && (equalsIgnoringCase(*charset, "utf-8") || equalsIgnoringCase(*charset, "utf8"));
+  if (charset && !saysUtf8) {
+    // A charset that ICU does not know is taken as no charset.
+    if (auto converted = convertToUtf8(bytes, std::string(*charset).c_str())) return *std::move(converted);
+  }
+  if (isValidUtf8(bytes)) return std::string(bytes);
+  // A line that says UTF-8 but is not keeps what is readable, with replacement characters.
+  return convertToUtf8(bytes, saysUtf8 ? "UTF-8" : "windows-1252").value_or(std::string());
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string decodeQuotedPrintable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+      i += 2;
+    } else if (text[i] == '=' && i + 1 == text.size()) {
+      // A soft line break that no line followed.
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::optional<Bytes> decodeBase64(std::string_view text) {
+  Bytes out;
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (const char c : text) {
+    int value;
+    if (c >= 'A' && c <= 'Z') {
+      value = c - 'A';
+    } else if (c >= 'a' && c <= 'z') {
+      value = c - 'a' + 26;
+    } else if (c >= '0' && c <= '9') {
+      value = c - '0' + 52;
+    } else if (c == '+' || c == '-') {
+      value = 62;
+    } else if (c == '/' || c == '_') {
+      value = 63;
+    } else if (c == '=') {
+      break;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      continue;
+    } else {
+      return std::nullopt;
+    }
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
+    }
+  }
+  // Six bits left over cannot end a whole byte.
+  if (bits >= 6) return std::nullopt;
+  return out;
+}
+
+// Backslash escapes of text values. An unknown escape keeps its backslash, so that a
+// Windows path in a note survives.
+std::string unescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char next = text[i + 1];
+    switch (next) {
+      case 'n':
+      case 'N':
+        out += '\n';
+        break;
+      case ',':
+      case ';':
+      case ':':
+      case '\\':
+        out += next;
+        break;
+      default:
+        out += '\\';
+        out += next;
+        break;
+    }
+    ++i;
+  }
+  return out;
+}
+
+// The components of a structured value (N, ADR, ORG): split at semicolons that no
+// backslash escapes, then unescaped.
+std::vector<std::string> components(std::string_view text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == ';') {
+      parts.push_back(unescape(text.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  parts.push_back(unescape(text.substr(start)));
+  return parts;
+}
+
+std::string normalizeNewlines(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// --- Physical lines and cards ---
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// "BEGIN:VCARD" or "END:VCARD", in any case and spacing.
+bool isBoundary(std::string_view line, std::string_view keyword) {
+  const auto text = trim(line);
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  return equalsIgnoringCase(trim(text.substr(0, colon)), keyword) &&
+         equalsIgnoringCase(trim(text.substr(colon + 1)), "VCARD");
+}
+
+// The index after the END of a card whose BEGIN came before `index`; the end of the
+// lines when the END is missing.
+std::size_t endOfCard(std::span<const std::string_view> lines, std::size_t index) {
+  int depth = 1;
+  for (; index < lines.size(); ++index) {
+    if (isBoundary(lines[index], "BEGIN")) {
+      ++depth;
+    } else if (isBoundary(lines[index], "END") && --depth == 0) {
+      return index + 1;
+    }
+  }
+  return index;
+}
+
+// --- Content lines: [group.]NAME *(;param) : value ---
+
+std::size_t findUnquoted(std::string_view text, char wanted) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') {
+      quoted = !quoted;
+    } else if (text[i] == wanted && !quoted) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string_view> splitUnquoted(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const auto at = findUnquoted(text, separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + 1);
+  }
+  return parts;
+}
+
+// A parameter value without its quotes, with the caret escapes that let a value hold
+// quotes and line breaks (^' ^n ^^).
+std::string parameterValue(std::string_view raw) {
+  raw = trim(raw);
+  if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '^' && i + 1 < raw.size() && (raw[i + 1] == '\'' || raw[i + 1] == 'n' || raw[i + 1] == '^')) {
+      out += raw[i + 1] == '\'' ? '"' : raw[i + 1] == 'n' ? '\n' : '^';
+      ++i;
+    } else {
+      out += raw[i];
+    }
+  }
+  return out;
+}
+
+struct Parameter {
+  std::string name;  // uppercase
+  std::string value;
+};
+
+struct ContentLine {
+  std::string group;  // lowercase
+  std::string name;   // uppercase
+  std::vector<Parameter> parameters;
+  std::string value;  // as written: still encoded and escaped
+
+  std::optional<std::string_view> parameter(std::string_view name) const {
+    for (const auto& p : parameters) {
+      if (p.name == name) return p.value;
+    }
+    return std::nullopt;
+  }
+
+  std::string encoding() const { return lowercase(parameter("ENCODING").value_or("")); }
+
+  std::vector<VCardType> types() const {
+    std::vector<VCardType> types;
+    for (const auto& p : parameters) {
+      if (p.name == "TYPE") {
+        types.push_back({p.value, lowercase(p.value)});
+      } else if (p.name == "PREF") {
+        types.push_back({"pref", "pref"});
+      }
+    }
+    return types;
+  }
+};
+
+// Everything before the value. 2.1 writes bare parameters ("TEL;CELL;VOICE"), 3.0 named
+// and repeated ones ("TYPE=cell,voice;TYPE=pref"), 4.0 quoted lists (TYPE="cell,voice").
+// Returns the position of the value, or npos for a line without one.
+std::size_t parseHead(std::string_view line, ContentLine& out) {
+  const auto colon = findUnquoted(line, ':');
+  if (colon == std::string_view::npos) return colon;
+  const auto parts = splitUnquoted(line.substr(0, colon), ';');
+  const auto name = trim(parts.front());
+  if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
+    out.group = lowercase(name.substr(0, dot));
+    out.name = uppercase(name.substr(dot + 1));
+  } else {
+    out.name = uppercase(name);
+  }
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const auto part = trim(parts[i]);
+    if (part.empty()) continue;
+    const auto equals = findUnquoted(part, '=');
+    if (equals == std::string_view::npos) {
+      const auto bare = uppercase(part);
+      const bool encoding =
+          bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "B" || bare == "8BIT" || bare == "7BIT";
+      out.parameters.push_back({encoding ? "ENCODING" : "TYPE", std::string(part)});
+      continue;
+    }
+    auto parameterName = uppercase(trim(part.substr(0, equals)));
+    const auto raw = part.substr(equals + 1);
+    if (parameterName == "TYPE") {
+      // Type lists are split on commas whether or not they are quoted.
+      std::string unquoted;
+      std::ranges::copy_if(raw, std::back_inserter(unquoted), [](char c) { return c != '"'; });
+      for (const auto value : splitUnquoted(unquoted, ',')) {
+        if (!trim(value).empty()) out.parameters.push_back({"TYPE", std::string(trim(value))});
+      }
+    } else {
+      out.parameters.push_back({std::move(parameterName), parameterValue(raw)});
+    }
+  }
+  return colon + 1;
+}
+
+std::optional<ContentLine> parseContentLine(std::string_view line) {
+  ContentLine parsed;
+  const auto valueStart = parseHead(line, parsed);
+  if (valueStart == std::string_view::npos || parsed.name.empty()) return std::nullopt;
+  parsed.value = std::string(line.substr(valueStart));
+  return parsed;
+}
+
+// The ENCODING of a line, or none while the line has no value yet.
+std::optional<std::string> encodingOf(std::string_view line) {
+  const auto colon = findUnquoted(line, ':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  ContentLine head;
+  parseHead(line.substr(0, colon + 1), head);
+  return head.encoding();
+}
+
+bool isBase64Run(std::string_view line) {
+  return !line.empty() &&
+         std::ranges::all_of(line, [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '/' || c == '='; });
+}
+
+// Joins the physical lines of a card into content lines. A line that begins with a
+// space or tab continues the one before: 3.0 and 4.0 drop that one whitespace, while
+// 2.1 folds only where there was whitespace and keeps it. A quoted-printable value that
+// ends in "=" goes on in the next line whatever it begins with, and old phones write
+// Base64 photos as bare lines up to a blank one.
+std::vector<std::string> contentLines(std::span<const std::string_view> lines, bool foldKeepsWhitespace) {
+  std::vector<std::string> result;
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    const auto first = lines[i++];
+    if (isBoundary(first, "BEGIN")) {
+      // A card inside the card (a 2.1 AGENT) is not a person of the text.
+      i = endOfCard(lines, i);
+      continue;
+    }
+    if (trim(first).empty()) continue;
+    std::string line(first);
+    // Known once the head is whole, which is nearly always in the first line.
+    auto encoding = encodingOf(line);
+    while (i < lines.size()) {
+      const auto next = lines[i];
+      if (encoding == "quoted-printable" && line.ends_with('=') && !isBoundary(next, "END") &&
+          !isBoundary(next, "BEGIN")) {
+        line.pop_back();
+        line += next;
+      } else if (!next.empty() && (next.front() == ' ' || next.front() == '\t')) {
+        line += foldKeepsWhitespace ? next : next.substr(1);
+      } else if ((encoding == "base64" || encoding == "b") && isBase64Run(next)) {
+        line += next;
+      } else {
+        break;
+      }
+      ++i;
+      if (!encoding && next.find(':') != std::string_view::npos) encoding = encodingOf(line);
+    }
+    result.push_back(std::move(line));
+  }
+  return result;
+}
+
+std::string versionOf(std::span<const std::string_view> lines) {
+  for (const auto line : lines) {
+    const auto text = trim(line);
+    if (startsWithIgnoringCase(text, "VERSION:")) return std::string(trim(text.substr(8)));
+  }
+  return {};
+}
+
+// --- Values ---
+
+// The line's value as UTF-8 text with "\n" line breaks, still escaped.
+std::string decodedText(const ContentLine& line) {
+  const auto encoding = line.encoding();
+  std::string bytes;
+  if (encoding == "quoted-printable") {
+    bytes = decodeQuotedPrintable(line.value);
+  } else if (encoding == "b" || encoding == "base64") {
+    const auto decoded = decodeBase64(line.value);
+    if (decoded) bytes.assign(decoded->begin(), decoded->end());
+  } else {
+    bytes = line.value;
+  }
+  return normalizeNewlines(textFromBytes(bytes, line.parameter("CHARSET")));
+}
+
+std::optional<Bytes> photoData(const ContentLine& line) {
+  const auto encoding = line.encoding();
+  if (encoding == "b" || encoding == "base64") return decodeBase64(line.value);
+  // 4.0 embeds pictures as data URIs; a picture elsewhere on the web is not fetched.
+  const auto value = trim(line.value);
+  if (!startsWithIgnoringCase(value, "data:")) return std::nullopt;
+  const auto comma = value.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto mediaType = value.substr(0, comma);
+  if (mediaType.size() < 7 || !equalsIgnoringCase(mediaType.substr(mediaType.size() - 7), ";base64")) {
+    return std::nullopt;
+  }
+  return decodeBase64(value.substr(comma + 1));
+}
+
+// Birthdays and other dates are days, at midnight of the device's time zone. A time
+// that comes with the day is dropped, and forms without a year ("--0415") are skipped.
+class DayReader {
+ public:
+  std::optional<foundation::Date> read(std::string_view text) const {
+    text = trim(text);
+    if (const auto t = text.find_first_of("Tt"); t != std::string_view::npos) text = text.substr(0, t);
+    const bool digits = std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c) || c == '-'; });
+    if (!digits) return std::nullopt;
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') return dashed_.dateFromString(text);
+    if (text.size() == 8 && text.find('-') == std::string_view::npos) return compact_.dateFromString(text);
+    return std::nullopt;
+  }
+
+ private:
+  foundation::DateFormatter dashed_{"yyyy-MM-dd"};
+  foundation::DateFormatter compact_{"yyyyMMdd"};
+};
+
+template <typename Number>
+std::optional<Number> number(std::string_view text) {
+  text = trim(text);
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// --- Cards to records ---
+
+class CardBuilder {
+ public:
+  explicit CardBuilder(const DayReader& days) : days_(days) {}
+
+  std::optional<VCardReader::Card> build(const std::vector<ContentLine>& lines) {
+    const bool hasProperties =
+        std::ranges::any_of(lines, [](const ContentLine& line) { return line.name != "VERSION"; });
+    if (!hasProperties) return std::nullopt;
+    // Grouped labels and country codes may come before or after their entry.
+    for (const auto& line : lines) {
+      if (line.group.empty()) continue;
+      if (line.name == "X-ABLABEL") groupLabels_.emplace(line.group, unescape(decodedText(line)));
+      if (line.name == "X-ABADR") countryCodes_.emplace(line.group, unescape(decodedText(line)));
+    }
+    card_.person = Person::create();
+    for (const auto& line : lines) read(line);
+    finish();
+    return std::move(card_);
+  }
+
+ private:
+  void read(const ContentLine& line) {
+    const auto& name = line.name;
+    if (name == "PHOTO") {
+      if (card_.person->hasImageData()) return;
+      if (auto data = photoData(line); data && !data->empty()) card_.person->setImageData(*std::move(data));
+      return;
+    }
+    const auto text = decodedText(line);
+    if (name == "N") {
+      readName(text);
+    } else if (name == "FN") {
+      if (!formattedName_) formattedName_ = unescape(text);
+    } else if (name == "ORG") {
+      readOrganization(text);
+    } else if (name == "TITLE") {
+      setText(kABPersonJobTitleProperty, unescape(text));
+    } else if (name == "NICKNAME") {
+      setText(kABPersonNicknameProperty, unescape(text));
+    } else if (name == "NOTE") {
+      addNote(unescape(text));
+    } else if (name == "X-PHONETIC-FIRST-NAME") {
+      setText(kABPersonFirstNamePhoneticProperty, unescape(text));
+    } else if (name == "X-PHONETIC-MIDDLE-NAME") {
+      setText(kABPersonMiddleNamePhoneticProperty, unescape(text));
+    } else if (name == "X-PHONETIC-LAST-NAME") {
+      setText(kABPersonLastNamePhoneticProperty, unescape(text));
+    } else if (name == "BDAY") {
+      if (!card_.person->copyValue(kABPersonBirthdayProperty)) {
+        if (const auto day = days_.read(unescape(text))) card_.person->setValue(kABPersonBirthdayProperty, *day);
+      }
+    } else if (name == "ANNIVERSARY" || name == "X-ABDATE") {
+      if (const auto day = days_.read(unescape(text))) {
+        // ANNIVERSARY says what the date is; X-ABDATE leaves that to its label.
+        auto label = name == "ANNIVERSARY" && !groupLabel(line) ? std::string(kABPersonAnniversaryLabel)
+                                                                : labelOf(line, VCardEntryKind::Date);
+        dates_.addValueAndLabel(*day, std::move(label));
+      }
+    } else if (name == "TEL") {
+      // 4.0 may write the number as a tel: URI.
+      auto number = unescape(text);
+      if (startsWithIgnoringCase(number, "tel:")) number.erase(0, 4);
+      addText(phones_, line, VCardEntryKind::Phone, std::move(number));
+    } else if (name == "EMAIL") {
+      addText(emails_, line, VCardEntryKind::Email, unescape(text));
+    } else if (name == "URL") {
+      addText(urls_, line, VCardEntryKind::URL, unescape(text));
+    } else if (name == "X-ABRELATEDNAMES") {
+      addText(relatedNames_, line, VCardEntryKind::RelatedName, unescape(text));
+    } else if (name == "ADR") {
+      readAddress(line, text);
+    } else if (name == "IMPP") {
+      readMessagingURI(line, unescape(text));
+    } else if (name == "X-SOCIALPROFILE") {
+      readSocialProfile(line, unescape(text));
+    } else if (name == "X-ABSHOWAS" || name == "KIND") {
+      readKind(lowercase(trim(unescape(text))));
+    } else if (name == "X-ANDROID-CUSTOM") {
+      // Android's 2.1 cards carry the nickname in their own extension.
+      const auto parts = components(text);
+      if (parts.size() > 1 && parts[0] == "vnd.android.cursor.item/nickname")
+        setText(kABPersonNicknameProperty, parts[1]);
+    } else if (name == kVCardRecordIDProperty) {
+      if (const auto id = number<RecordID>(text); id && *id > 0) card_.recordID = *id;
+    } else if (name == kVCardCreationDateProperty) {
+      if (const auto seconds = number<double>(text)) card_.creationDate = foundation::Date(*seconds);
+    } else if (name == kVCardModificationDateProperty) {
+      if (const auto seconds = number<double>(text)) card_.modificationDate = foundation::Date(*seconds);
+    } else {
+      readMessagingProperty(line, unescape(text));
+    }
+  }
+
+  void setText(PropertyID property, std::string text) {
+    if (text.empty() || card_.person->copyValue(property)) return;
+    card_.person->setValue(property, std::move(text));
+  }
+
+  void addNote(std::string text) {
+    if (text.empty()) return;
+    if (!note_.empty()) note_ += '\n';
+    note_ += text;
+  }
+
+  void readName(std::string_view text) {
+    if (sawName_) return;
+    sawName_ = true;
+    auto parts = components(text);
+    parts.resize(5);
+    static constexpr PropertyID kParts[] = {kABPersonLastNameProperty, kABPersonFirstNameProperty,
+                                            kABPersonMiddleNameProperty, kABPersonPrefixProperty,
+                                            kABPersonSuffixProperty};
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (parts[i].empty()) continue;
+      nameFromN_ = true;
+      setText(kParts[i], std::move(parts[i]));
+    }
+  }
+
+  void readOrganization(std::string_view text) {
+    auto parts = components(text);
+    setText(kABPersonOrganizationProperty, parts[0]);
+    // Units below the department are kept in it rather than lost.
+    std::string department;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      if (parts[i].empty()) continue;
+      if (!department.empty()) department += ", ";
+      department += parts[i];
+    }
+    setText(kABPersonDepartmentProperty, std::move(department));
+  }
+
+  void readKind(std::string_view kind) {
+    if (kind == "company" || kind == "org" || kind == "organization") {
+      card_.person->setValue(kABPersonKindProperty, kABPersonKindOrganization);
+    } else if (kind == "person" || kind == "individual") {
+      card_.person->setValue(kABPersonKindProperty, kABPersonKindPerson);
+    }
+  }
+
+  std::optional<std::string> groupLabel(const ContentLine& line) const {
+    if (line.group.empty()) return std::nullopt;
+    const auto it = groupLabels_.find(line.group);
+    if (it == groupLabels_.end() || it->second.empty()) return std::nullopt;
+    return labelFromVCardGroupLabel(it->second);
+  }
+
+  // See VCardLabels.h: the group's label, else the types', else "other".
+  std::string labelOf(const ContentLine& line, VCardEntryKind kind) const {
+    if (auto label = groupLabel(line)) return *std::move(label);
+    if (auto label = labelForVCardTypes(kind, line.types())) return *std::move(label);
+    return std::string(kABOtherLabel);
+  }
+
+  void addText(MultiValue& values, const ContentLine& line, VCardEntryKind kind, std::string text) {
+    // Phones write empty fields for numbers the contact does not have.
+    if (trim(text).empty()) return;
+    values.addValueAndLabel(std::move(text), labelOf(line, kind));
+  }
+
+  // ADR is post office box; extended address; street; city; region; code; country. The
+  // record has one street text, so the box and the extended address (a suite, a flat)
+  // become lines of it after the street.
+  void readAddress(const ContentLine& line, std::string_view text) {
+    auto parts = components(text);
+    parts.resize(7);
+    Dictionary address;
+    std::string street;
+    for (const auto index : {2, 1, 0}) {
+      if (parts[index].empty()) continue;
+      if (!street.empty()) street += '\n';
+      street += parts[index];
+    }
+    const std::pair<std::string_view, std::string> fields[] = {
+        {kABPersonAddressStreetKey, std::move(street)}, {kABPersonAddressCityKey, parts[3]},
+        {kABPersonAddressStateKey, parts[4]},           {kABPersonAddressZIPKey, parts[5]},
+        {kABPersonAddressCountryKey, parts[6]},
+    };
+    for (const auto& [key, value] : fields) {
+      if (!value.empty()) address.emplace(key, value);
+    }
+    if (address.empty()) return;
+    if (const auto it = countryCodes_.find(line.group); !line.group.empty() && it != countryCodes_.end()) {
+      if (!it->second.empty()) address.emplace(kABPersonAddressCountryCodeKey, it->second);
+    }
+    addresses_.addValueAndLabel(std::move(address), labelOf(line, VCardEntryKind::Address));
+  }
+
+  void addMessaging(const ContentLine& line, std::optional<std::string> service, std::string username) {
+    if (trim(username).empty()) return;
+    Dictionary account;
+    if (service && !service->empty()) account.emplace(kABPersonInstantMessageServiceKey, *std::move(service));
+    account.emplace(kABPersonInstantMessageUsernameKey, std::move(username));
+    messaging_.addValueAndLabel(std::move(account), labelOf(line, VCardEntryKind::InstantMessage));
+  }
+
+  // IMPP holds a URI ("xmpp:jane@example.org"); the service is the X-SERVICE-TYPE that
+  // address books add, else the scheme's.
+  void readMessagingURI(const ContentLine& line, std::string text) {
+    std::optional<std::string> service;
+    if (const auto named = line.parameter("X-SERVICE-TYPE")) service = std::string(*named);
+    std::string username = text;
+    const auto colon = text.find(':');
+    const bool hasScheme =
+        colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(text[0])) &&
+        std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon),
+                    [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+    if (hasScheme) {
+      username = text.substr(colon + 1);
+      const auto scheme = lowercase(text.substr(0, colon));
+      if (!service) {
+        const auto& services = vCardMessagingServices();
+        const auto known = std::ranges::find(services, scheme, &VCardMessagingService::scheme);
+        // "im:" is the scheme of no service in particular.
+        if (known != services.end()) {
+          service = std::string(known->service);
+        } else if (scheme != "im") {
+          service = scheme;
+        }
+      }
+    }
+    addMessaging(line, std::move(service), std::move(username));
+  }
+
+  // The older one-property-per-service forms: X-AIM, X-JABBER, ...
+  void readMessagingProperty(const ContentLine& line, std::string text) {
+    static constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
+        {"X-SKYPE-USERNAME", "Skype"},
+        {"X-GTALK", "GoogleTalk"},
+    };
+    for (const auto& [property, service] : kAliases) {
+      if (line.name == property) return addMessaging(line, std::string(service), std::move(text));
+    }
+    const auto& services = vCardMessagingServices();
+    const auto known = std::ranges::find(services, line.name, &VCardMessagingService::property);
+    if (known != services.end()) addMessaging(line, std::string(known->service), std::move(text));
+  }
+
+  // X-SOCIALPROFILE;TYPE=<service>;X-USER=<name>:<profile URL>
+  void readSocialProfile(const ContentLine& line, std::string url) {
+    Dictionary profile;
+    for (const auto& type : line.types()) {
+      if (type.lower == "pref" || type.lower == "home" || type.lower == "work" || type.lower == "other") continue;
+      profile.emplace(kABPersonSocialProfileServiceKey, type.text);
+      break;
+    }
+    if (const auto user = line.parameter("X-USER"); user && !user->empty()) {
+      profile.emplace(kABPersonSocialProfileUsernameKey, std::string(*user));
+    }
+    if (!trim(url).empty()) profile.emplace(kABPersonSocialProfileURLKey, std::move(url));
+    if (!profile.contains(kABPersonSocialProfileUsernameKey) && !profile.contains(kABPersonSocialProfileURLKey)) return;
+    socialProfiles_.addValueAndLabel(std::move(profile), labelOf(line, VCardEntryKind::SocialProfile));
+  }
+
+  void finish() {
+    auto& person = *card_.person;
+    // FN is what a card without N is called; a company's card repeats the company in
+    // it, which is no first name.
+    if (!nameFromN_ && formattedName_ && !formattedName_->empty()) {
+      const auto organization = person.copyValue(kABPersonOrganizationProperty);
+      const auto kind = person.copyValue(kABPersonKindProperty);
+      const bool company = kind && *kind == PropertyValue(kABPersonKindOrganization);
+      const bool repeatsOrganization = organization && *organization == PropertyValue(*formattedName_);
+      if (!company && !repeatsOrganization) setText(kABPersonFirstNameProperty, *formattedName_);
+    }
+    setText(kABPersonNoteProperty, std::move(note_));
+    const std::pair<PropertyID, MultiValue*> multiValues[] = {
+        {kABPersonPhoneProperty, &phones_},
+        {kABPersonEmailProperty, &emails_},
+        {kABPersonURLProperty, &urls_},
+        {kABPersonAddressProperty, &addresses_},
+        {kABPersonInstantMessageProperty, &messaging_},
+        {kABPersonSocialProfileProperty, &socialProfiles_},
+        {kABPersonRelatedNamesProperty, &relatedNames_},
+        {kABPersonDateProperty, &dates_},
+    };
+    for (auto& [property, values] : multiValues) {
+      if (values->count() > 0) person.setValue(property, std::move(*values));
+    }
+  }
+
+  const DayReader& days_;
+  VCardReader::Card card_;
+  std::map<std::string, std::string, std::less<>> groupLabels_;
+  std::map<std::string, std::string, std::less<>> countryCodes_;
+  bool sawName_ = false;
+  bool nameFromN_ = false;
+  std::optional<std::string> formattedName_;
+  std::string note_;
+  MultiValue phones_{kABMultiStringPropertyType};
+  MultiValue emails_{kABMultiStringPropertyType};
+  MultiValue urls_{kABMultiStringPropertyType};
+  MultiValue relatedNames_{kABMultiStringPropertyType};
+  MultiValue addresses_{kABMultiDictionaryPropertyType};
+  MultiValue messaging_{kABMultiDictionaryPropertyType};
+  MultiValue socialProfiles_{kABMultiDictionaryPropertyType};
+  MultiValue dates_{kABMultiDateTimePropertyType};
+};
+
+}  // namespace
+
+std::vector<VCardReader::Card> VCardReader::read(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  // Most texts offered here hold no card at all; they are turned away before any work.
+  if (!foundation::findIgnoringAsciiCase(bytes, "VCARD")) return {};
+  const auto lines = splitLines(bytes);
+  const DayReader days;
+  std::vector<Card> cards;
+  std::size_t index = 0;
+  while (index < lines.size()) {
+    if (!isBoundary(lines[index++], "BEGIN")) continue;
+    const auto end = endOfCard(lines, index);
+    // The body stops before END:VCARD, or at the end of a text that lost its END.
+    auto body = std::span(lines).subspan(index, end - index);
+    if (!body.empty() && isBoundary(body.back(), "END")) body = body.first(body.size() - 1);
+    index = end;
+
+    const bool foldKeepsWhitespace = versionOf(body).starts_with("2.");
+    std::vector<ContentLine> parsed;
+    for (const auto& line : contentLines(body, foldKeepsWhitespace)) {
+      if (auto content = parseContentLine(line)) parsed.push_back(*std::move(content));
+    }
+    if (auto card = CardBuilder(days).build(parsed)) cards.push_back(*std::move(card));
+  }
+  return cards;
+}
+
+}  // namespace platform::addressbook

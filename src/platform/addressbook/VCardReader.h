@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/addressbook/Person.h"
+#include "platform/foundation/Date.h"
+
+namespace platform::addressbook {
+
+// The X- properties with which the address book's own file keeps what a record holds
+// besides its card: its id and its dates. Ordinary vCards do not carry them.
+inline constexpr std::string_view kVCardRecordIDProperty = "X-KORVIX-RECORD-ID";
+inline constexpr std::string_view kVCardCreationDateProperty = "X-KORVIX-CREATION-DATE";
+inline constexpr std::string_view kVCardModificationDateProperty = "X-KORVIX-MODIFICATION-DATE";
+
+// Reads the cards of a vCard text into person records.
+class VCardReader {
+ public:
+  struct Card {
+    std::shared_ptr<Person> person;
+    // The address book's bookkeeping, when the card carries it.
+    std::optional<RecordID> recordID;
+    std::optional<foundation::Date> creationDate;
+    std::optional<foundation::Date> modificationDate;
+  };
+
+  VCardReader() = delete;
+
+  static std::vector<Card> read(std::string_view bytes);
+};
+
+}  // namespace platform::addressbook

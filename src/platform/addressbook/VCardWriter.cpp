@@ -1,0 +1,353 @@
+#include "platform/addressbook/VCardWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/addressbook/MultiValue.h"
+#include "platform/addressbook/Properties.h"
+#include "platform/addressbook/VCardLabels.h"
+#include "platform/addressbook/VCardReader.h"
+#include "platform/foundation/DateFormatter.h"
+
+namespace platform::addressbook {
+namespace {
+
+constexpr std::size_t kLineOctets = 75;
+
+// Text values escape backslashes, commas, semicolons and line breaks.
+std::string escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (const char c = text[i]) {
+      case '\\':
+      case ',':
+      case ';':
+        out += '\\';
+        out += c;
+        break;
+      case '\r':
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += "\\n";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+// A parameter value, quoted when it holds a separator; quotes, line breaks and carets
+// take the caret escapes (^' ^n ^^), as a parameter value has no other way to hold them.
+std::string parameterValue(std::string_view text) {
+  std::string out;
+  bool quote = false;
+  for (const char c : text) {
+    if (c == '"') {
+      out += "^'";
+    } else if (c == '\n') {
+      out += "^n";
+    } else if (c == '^') {
+      out += "^^";
+    } else if (c != '\r') {
+      quote = quote || c == ':' || c == ';' || c == ',';
+      out += c;
+    }
+  }
+  return quote ? '"' + out + '"' : out;
+}
+
+std::string base64(const std::vector<std::uint8_t>& data) {
+  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < data.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, data.size() - i);
+    std::uint32_t chunk = static_cast<std::uint32_t>(data[i]) << 16;
+    if (n > 1) chunk |= static_cast<std::uint32_t>(data[i + 1]) << 8;
+    if (n > 2) chunk |= data[i + 2];
+    out += kAlphabet[(chunk >> 18) & 63];
+    out += kAlphabet[(chunk >> 12) & 63];
+    out += n > 1 ? kAlphabet[(chunk >> 6) & 63] : '=';
+    out += n > 2 ? kAlphabet[chunk & 63] : '=';
+  }
+  return out;
+}
+
+// The picture format by its signature, for the PHOTO's TYPE.
+std::string_view pictureType(const std::vector<std::uint8_t>& data) {
+  const auto startsWith = [&data](std::initializer_list<std::uint8_t> signature) {
+    return data.size() >= signature.size() && std::equal(signature.begin(), signature.end(), data.begin());
+  };
+  if (startsWith({0xFF, 0xD8, 0xFF})) return "JPEG";
+  if (startsWith({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return "PNG";
+  if (startsWith({'G', 'I', 'F', '8'})) return "GIF";
+  return {};
+}
+
+std::string shortestNumber(double value) {
+  std::array<char, 32> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+std::string_view textIn(const Dictionary& map, std::string_view key) {
+  const auto it = map.find(key);
+  return it == map.end() ? std::string_view() : std::string_view(it->second);
+}
+
+class CardWriter {
+ public:
+  CardWriter(std::string& out, const foundation::DateFormatter& days) : out_(out), days_(days) {}
+
+  void write(const Person& person, VCardWriter::Bookkeeping bookkeeping) {
+    person_ = &person;
+    line("BEGIN:VCARD");
+    line("VERSION:3.0");
+    writeNames();
+    writeText("X-PHONETIC-FIRST-NAME", kABPersonFirstNamePhoneticProperty);
+    writeText("X-PHONETIC-MIDDLE-NAME", kABPersonMiddleNamePhoneticProperty);
+    writeText("X-PHONETIC-LAST-NAME", kABPersonLastNamePhoneticProperty);
+    writeText("NICKNAME", kABPersonNicknameProperty);
+    writeOrganization();
+    writeText("TITLE", kABPersonJobTitleProperty);
+    writeKind();
+    writeTexts("EMAIL", kABPersonEmailProperty, VCardEntryKind::Email);
+    writeTexts("TEL", kABPersonPhoneProperty, VCardEntryKind::Phone);
+    writeAddresses();
+    writeTexts("URL", kABPersonURLProperty, VCardEntryKind::URL);
+    writeMessaging();
+    writeSocialProfiles();
+    writeTexts("X-ABRELATEDNAMES", kABPersonRelatedNamesProperty, VCardEntryKind::RelatedName);
+    if (const auto birthday = date(kABPersonBirthdayProperty)) line("BDAY:" + days_.stringFromDate(*birthday));
+    writeDates();
+    writeText("NOTE", kABPersonNoteProperty);
+    writePhoto();
+    if (bookkeeping == VCardWriter::Bookkeeping::Keep) writeBookkeeping();
+    line("END:VCARD");
+  }
+
+ private:
+  // One content line, folded so that no line passes 75 octets and no UTF-8 character
+  // is cut in two.
+  void line(std::string_view text) {
+    std::size_t limit = kLineOctets;
+    while (text.size() > limit) {
+      std::size_t cut = limit;
+      while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      out_.append(text.substr(0, cut));
+      out_ += "\r\n ";
+      text.remove_prefix(cut);
+      limit = kLineOctets - 1;  // after the leading space
+    }
+    out_.append(text);
+    out_ += "\r\n";
+  }
+
+  std::string text(PropertyID property) const {
+    const auto value = person_->copyValue(property);
+    if (const auto* text = value ? std::get_if<std::string>(&*value) : nullptr) return *text;
+    return {};
+  }
+
+  std::optional<foundation::Date> date(PropertyID property) const {
+    const auto value = person_->copyValue(property);
+    if (const auto* day = value ? std::get_if<foundation::Date>(&*value) : nullptr) return *day;
+    return std::nullopt;
+  }
+
+  std::optional<MultiValue> multiValue(PropertyID property) const {
+    const auto value = person_->copyValue(property);
+    if (const auto* many = value ? std::get_if<MultiValue>(&*value) : nullptr) return *many;
+    return std::nullopt;
+  }
+
+  void writeText(std::string_view name, PropertyID property) {
+    const auto value = text(property);
+    if (!value.empty()) line(std::string(name) + ':' + escape(value));
+  }
+
+  // N and FN are in every card. FN is the name as it is shown, else the organisation;
+  // a card with neither has an empty FN rather than one made up from a number.
+  void writeNames() {
+    const std::array parts{text(kABPersonLastNameProperty), text(kABPersonFirstNameProperty),
+                           text(kABPersonMiddleNameProperty), text(kABPersonPrefixProperty),
+                           text(kABPersonSuffixProperty)};
+    std::string name = "N:";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) name += ';';
+      name += escape(parts[i]);
+    }
+    line(name);
+    std::string shown;
+    for (const auto* part : {&parts[3], &parts[1], &parts[2], &parts[0], &parts[4]}) {
+      if (part->empty()) continue;
+      if (!shown.empty()) shown += ' ';
+      shown += *part;
+    }
+    if (shown.empty()) shown = text(kABPersonOrganizationProperty);
+    line("FN:" + escape(shown));
+  }
+
+  void writeOrganization() {
+    const auto organization = text(kABPersonOrganizationProperty);
+    const auto department = text(kABPersonDepartmentProperty);
+    if (organization.empty() && department.empty()) return;
+    std::string value = "ORG:" + escape(organization);
+    if (!department.empty()) value += ';' + escape(department);
+    line(value);
+  }
+
+  void writeKind() {
+    const auto value = person_->copyValue(kABPersonKindProperty);
+    const auto* kind = value ? std::get_if<std::int64_t>(&*value) : nullptr;
+    if (!kind) return;
+    if (*kind == kABPersonKindOrganization) line("X-ABShowAs:COMPANY");
+    if (*kind == kABPersonKindPerson) line("X-ABShowAs:PERSON");
+  }
+
+  // One labelled entry. A label that TYPE can say goes as TYPE; any other goes as the
+  // X-ABLabel of a group of its own, which `grouped` also asks for.
+  void entry(std::string_view name, VCardEntryKind kind, const std::optional<std::string>& label,
+             std::string_view parameters, std::string_view value, std::string_view groupedLine = {}) {
+    const auto types = vCardTypesForLabel(kind, label);
+    std::string group;
+    if (!types || !groupedLine.empty()) group = "item" + std::to_string(++groups_) + '.';
+    std::vector<std::string_view> allTypes;
+    // E-mail addresses say that they are Internet ones, as 3.0 readers expect.
+    if (kind == VCardEntryKind::Email) allTypes.push_back("INTERNET");
+    if (types) allTypes.insert(allTypes.end(), types->begin(), types->end());
+    std::string content = group + std::string(name) + std::string(parameters);
+    for (std::size_t i = 0; i < allTypes.size(); ++i) {
+      content += i == 0 ? ";TYPE=" : ",";
+      content += allTypes[i];
+    }
+    content += ':';
+    content += value;
+    line(content);
+    if (!groupedLine.empty()) line(group + std::string(groupedLine));
+    if (!types) line(group + "X-ABLabel:" + escape(vCardGroupLabelFromLabel(*label)));
+  }
+
+  void writeTexts(std::string_view name, PropertyID property, VCardEntryKind kind) {
+    const auto values = multiValue(property);
+    if (!values) return;
+    for (const auto& [value, label] : values->entries()) {
+      if (const auto* text = std::get_if<std::string>(&value)) entry(name, kind, label, "", escape(*text));
+    }
+  }
+
+  void writeAddresses() {
+    const auto values = multiValue(kABPersonAddressProperty);
+    if (!values) return;
+    for (const auto& [value, label] : values->entries()) {
+      const auto* address = std::get_if<Dictionary>(&value);
+      if (!address) continue;
+      // Post office box and extended address stay empty: the street holds all its lines.
+      std::string text = ";;" + escape(textIn(*address, kABPersonAddressStreetKey));
+      for (const auto key :
+           {kABPersonAddressCityKey, kABPersonAddressStateKey, kABPersonAddressZIPKey, kABPersonAddressCountryKey}) {
+        text += ';' + escape(textIn(*address, key));
+      }
+      const auto countryCode = textIn(*address, kABPersonAddressCountryCodeKey);
+      const auto grouped = countryCode.empty() ? std::string() : "X-ABADR:" + escape(countryCode);
+      entry("ADR", VCardEntryKind::Address, label, "", text, grouped);
+    }
+  }
+
+  void writeMessaging() {
+    const auto values = multiValue(kABPersonInstantMessageProperty);
+    if (!values) return;
+    for (const auto& [value, label] : values->entries()) {
+      const auto* account = std::get_if<Dictionary>(&value);
+      if (!account) continue;
+      const auto service = textIn(*account, kABPersonInstantMessageServiceKey);
+      // The scheme tells readers that know no X-SERVICE-TYPE what the account is for;
+      // "im:" is the scheme of any service.
+      std::string_view scheme = "im";
+      for (const auto& known : vCardMessagingServices()) {
+        if (known.service == service) scheme = known.scheme;
+      }
+      const auto parameters = service.empty() ? std::string() : ";X-SERVICE-TYPE=" + parameterValue(service);
+      const auto uri = std::string(scheme) + ':' + std::string(textIn(*account, kABPersonInstantMessageUsernameKey));
+      entry("IMPP", VCardEntryKind::InstantMessage, label, parameters, escape(uri));
+    }
+  }
+
+  void writeSocialProfiles() {
+    const auto values = multiValue(kABPersonSocialProfileProperty);
+    if (!values) return;
+    for (const auto& [value, label] : values->entries()) {
+      const auto* profile = std::get_if<Dictionary>(&value);
+      if (!profile) continue;
+      std::string parameters;
+      if (const auto service = textIn(*profile, kABPersonSocialProfileServiceKey); !service.empty()) {
+        parameters += ";TYPE=" + parameterValue(service);
+      }
+      if (const auto user = textIn(*profile, kABPersonSocialProfileUsernameKey); !user.empty()) {
+        parameters += ";X-USER=" + parameterValue(user);
+      }
+      entry("X-SOCIALPROFILE", VCardEntryKind::SocialProfile, label, parameters,
+            escape(textIn(*profile, kABPersonSocialProfileURLKey)));
+    }
+  }
+
+  void writeDates() {
+    const auto values = multiValue(kABPersonDateProperty);
+    if (!values) return;
+    for (const auto& [value, label] : values->entries()) {
+      if (const auto* day = std::get_if<foundation::Date>(&value)) {
+        entry("X-ABDATE", VCardEntryKind::Date, label, "", days_.stringFromDate(*day));
+      }
+    }
+  }
+
+  void writePhoto() {
+    const auto data = person_->copyImageData();
+    if (!data || data->empty()) return;
+    std::string content = "PHOTO;ENCODING=b";
+    if (const auto type = pictureType(*data); !type.empty()) content += ";TYPE=" + std::string(type);
+    content += ':';
+    content += base64(*data);
+    line(content);
+  }
+
+  void writeBookkeeping() {
+    if (person_->recordID() != kABRecordInvalidID) {
+      line(std::string(kVCardRecordIDProperty) + ':' + std::to_string(person_->recordID()));
+    }
+    if (const auto created = date(kABPersonCreationDateProperty)) {
+      line(std::string(kVCardCreationDateProperty) + ':' + shortestNumber(created->timeIntervalSince1970()));
+    }
+    if (const auto modified = date(kABPersonModificationDateProperty)) {
+      line(std::string(kVCardModificationDateProperty) + ':' + shortestNumber(modified->timeIntervalSince1970()));
+    }
+  }
+
+  std::string& out_;
+  const foundation::DateFormatter& days_;
+  const Person* person_ = nullptr;
+  int groups_ = 0;
+};
+
+}  // namespace
+
+std::string VCardWriter::write(std::span<const std::shared_ptr<Person>> people, Bookkeeping bookkeeping) {
+  std::string out;
+  const foundation::DateFormatter days("yyyy-MM-dd");
+  for (const auto& person : people) {
+    if (person) CardWriter(out, days).write(*person, bookkeeping);
+  }
+  return out;
+}
+
+}  // namespace platform::addressbook

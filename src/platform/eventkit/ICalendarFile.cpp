@@ -1,0 +1,423 @@
+#include "platform/eventkit/ICalendarFile.h"
+
+#include <fcntl.h>
+#include <libical/ical.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <system_error>
+#include <unordered_set>
+
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileData.h"
+#include "platform/foundation/Log.h"
+
+namespace platform::eventkit {
+namespace {
+
+using foundation::Date;
+using foundation::DateFormatter;
+
+struct ComponentFree {
+  void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+struct PropertyFree {
+  void operator()(icalproperty* property) const { icalproperty_free(property); }
+};
+struct ParameterFree {
+  void operator()(icalparameter* parameter) const { icalparameter_free(parameter); }
+};
+struct BufferFree {
+  void operator()(char* buffer) const { icalmemory_free_buffer(buffer); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+using PropertyPtr = std::unique_ptr<icalproperty, PropertyFree>;
+using ParameterPtr = std::unique_ptr<icalparameter, ParameterFree>;
+using BufferPtr = std::unique_ptr<char, BufferFree>;
+
+constexpr const char* kProductIdentifier = "-//Korvix//Event Store//EN";
+// Calendars live in X- properties, which other calendar programs pass over:
+// X-KORVIX-CALENDAR;X-KORVIX-ID=<identifier>:<title> on the VCALENDAR, and
+// X-KORVIX-CALENDAR-ID:<identifier> on each VEVENT.
+constexpr const char* kCalendarProperty = "X-KORVIX-CALENDAR";
+constexpr const char* kCalendarIdentifierParameter = "X-KORVIX-ID";
+constexpr const char* kDefaultCalendarProperty = "X-KORVIX-DEFAULT-CALENDAR";
+constexpr const char* kEventCalendarProperty = "X-KORVIX-CALENDAR-ID";
+// Fixed, so that store objects made before the first write agree on it.
+constexpr const char* kDefaultCalendarIdentifier = "default";
+constexpr const char* kDefaultCalendarTitle = "Calendar";
+// All-day events are days of the device's time zone, as the user sees them.
+constexpr std::string_view kDayPattern = "yyyyMMdd";
+// libical counts later years as invalid times.
+constexpr int kLatestYear = 3000;
+
+void add(icalcomponent* component, PropertyPtr property) {
+  if (property) icalcomponent_add_property(component, property.release());
+}
+
+PropertyPtr xProperty(const char* name, const std::string& value) {
+  PropertyPtr property(icalproperty_new_x(value.c_str()));
+  if (property) icalproperty_set_x_name(property.get(), name);
+  return property;
+}
+
+// libical trims spaces around a value and drops carriage returns, and an empty value
+// does not read back, so a text with nothing else is not written at all.
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\v\f") == std::string::npos; }
+
+void addText(icalcomponent* component, icalproperty* (*make)(const char*), const std::optional<std::string>& text) {
+  if (text && !isBlank(*text)) add(component, PropertyPtr(make(text->c_str())));
+}
+
+std::optional<std::string> textOf(const char* value) {
+  if (!value || !*value) return std::nullopt;
+  return std::string(value);
+}
+
+// An X- property's value; another program may have written it as VALUE=TEXT.
+std::optional<std::string> xText(icalproperty* property) {
+  const icalvalue* value = icalproperty_get_value(property);
+  if (!value) return std::nullopt;
+  switch (icalvalue_isa(value)) {
+    case ICAL_TEXT_VALUE:
+      return textOf(icalvalue_get_text(value));
+    case ICAL_X_VALUE:
+      return textOf(icalvalue_get_x(value));
+    default:
+      return std::nullopt;
+  }
+}
+
+bool hasXName(icalproperty* property, const char* name) {
+  const char* actual = icalproperty_get_x_name(property);
+  return actual && ::strcasecmp(actual, name) == 0;
+}
+
+std::optional<std::string> parameter(icalproperty* property, const char* name) {
+  BufferPtr value(icalproperty_get_parameter_as_string_r(property, name));
+  return textOf(value.get());
+}
+
+std::string dayText(const icaltimetype& day) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", day.year, day.month, day.day);
+  return buffer;
+}
+
+std::string nextDay(const std::string& day) {
+  icaltimetype time = icaltime_from_string(day.c_str());
+  icaltime_adjust(&time, 1, 0, 0, 0);
+  return dayText(time);
+}
+
+icaltimetype utcTime(Date date) {
+  // Whole seconds: the file holds no fractions.
+  const auto seconds = static_cast<time_t>(std::floor(date.timeIntervalSince1970()));
+  return icaltime_from_timet_with_zone(seconds, 0, icaltimezone_get_utc_timezone());
+}
+
+// The moment a DTSTART or DTEND stands for.
+std::optional<Date> readTime(icalcomponent* root, icalproperty* property, const icaltimetype& time,
+                             const DateFormatter& days) {
+  if (icaltime_is_null_time(time) || time.year < 1 || time.year > kLatestYear) return std::nullopt;
+  if (time.is_date) return days.dateFromString(dayText(time));
+  if (icaltime_is_utc(time)) {
+    return Date(static_cast<double>(icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone())));
+  }
+  // Times of other programs: in a zone the file defines, else one known by name, else
+  // floating, which is the device's.
+  const auto zoneName = parameter(property, "TZID");
+  if (zoneName) {
+    if (icaltimezone* zone = icalcomponent_get_timezone(root, zoneName->c_str())) {
+      return Date(static_cast<double>(icaltime_as_timet_with_zone(time, zone)));
+    }
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%sT%02d%02d%02d", dayText(time).c_str(), time.hour, time.minute, time.second);
+  return DateFormatter("yyyyMMdd'T'HHmmss", zoneName).dateFromString(buffer);
+}
+
+std::string describe(const std::vector<std::string>& problems) {
+  std::string text;
+  for (const auto& problem : problems) {
+    if (!text.empty()) text += "; ";
+    text += problem;
+  }
+  return text;
+}
+
+// The whole text to `path` through a temporary file in the same folder that is flushed
+// to disk before it takes the file's place. Answers the new file's status, or the error.
+std::optional<std::string> writeAtomically(const std::filesystem::path& path, const std::string& text,
+                                           struct stat& status) {
+  std::string temporary = path.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return std::string(std::strerror(errno));
+  const auto fail = [&] {
+    std::string error = std::strerror(errno);
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return error;
+  };
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const auto n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail();
+    written += static_cast<std::size_t>(n);
+  }
+  // Renaming keeps the inode, size and modification time, so this is the new file's status.
+  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &status) != 0) return fail();
+  if (::close(fd) != 0) {
+    std::string error = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::string error = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  // The rename itself reaches the disk with the folder.
+  if (const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string makeIdentifier() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<std::uint64_t> bits;
+  const std::uint64_t high = bits(random);
+  const std::uint64_t low = bits(random);
+  // A version 4 UUID, as the platform's identifiers are.
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%08X-%04X-4%03X-%04X-%012llX", static_cast<unsigned>(high >> 32),
+                static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0x0FFF),
+                static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
+                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+  return buffer;
+}
+
+CalendarContents ICalendarFile::freshContents() {
+  CalendarContents contents;
+  contents.calendars.push_back({kDefaultCalendarIdentifier, kDefaultCalendarTitle});
+  contents.defaultCalendarIdentifier = kDefaultCalendarIdentifier;
+  return contents;
+}
+
+std::string ICalendarFile::encode(const CalendarContents& contents) {
+  const DateFormatter days(kDayPattern);
+  const ComponentPtr calendar(icalcomponent_new_vcalendar());
+  add(calendar.get(), PropertyPtr(icalproperty_new_version("2.0")));
+  add(calendar.get(), PropertyPtr(icalproperty_new_prodid(kProductIdentifier)));
+  for (const auto& record : contents.calendars) {
+    auto property = xProperty(kCalendarProperty, record.title);
+    ParameterPtr identifier(icalparameter_new_x(record.identifier.c_str()));
+    icalparameter_set_xname(identifier.get(), kCalendarIdentifierParameter);
+    icalproperty_add_parameter(property.get(), identifier.release());
+    add(calendar.get(), std::move(property));
+  }
+  add(calendar.get(), xProperty(kDefaultCalendarProperty, contents.defaultCalendarIdentifier));
+
+  const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+  for (const auto& record : contents.events) {
+    ComponentPtr event(icalcomponent_new_vevent());
+    add(event.get(), PropertyPtr(icalproperty_new_uid(record.identifier.c_str())));
+    add(event.get(), PropertyPtr(icalproperty_new_dtstamp(stamp)));
+    if (record.allDay) {
+      const std::string startDay = days.stringFromDate(record.startDate);
+      add(event.get(), PropertyPtr(icalproperty_new_dtstart(icaltime_from_string(startDay.c_str()))));
+      if (record.endDate) {
+        // DTEND is the day after the last one: an end at a later midnight is kept, any
+        // other end takes in the rest of its day.
+        std::string endDay = days.stringFromDate(*record.endDate);
+        if (endDay <= startDay || days.dateFromString(endDay) != record.endDate) endDay = nextDay(endDay);
+        add(event.get(), PropertyPtr(icalproperty_new_dtend(icaltime_from_string(endDay.c_str()))));
+      }
+    } else {
+      add(event.get(), PropertyPtr(icalproperty_new_dtstart(utcTime(record.startDate))));
+      if (record.endDate) add(event.get(), PropertyPtr(icalproperty_new_dtend(utcTime(*record.endDate))));
+    }
+    addText(event.get(), icalproperty_new_summary, record.title);
+    addText(event.get(), icalproperty_new_location, record.location);
+    addText(event.get(), icalproperty_new_description, record.notes);
+    add(event.get(), xProperty(kEventCalendarProperty, record.calendarIdentifier));
+    icalcomponent_add_component(calendar.get(), event.release());
+  }
+  const BufferPtr text(icalcomponent_as_ical_string_r(calendar.get()));
+  return text ? std::string(text.get()) : std::string();
+}
+
+ICalendarFile::Decoded ICalendarFile::decode(std::string_view text) {
+  Decoded result;
+  auto& contents = result.contents;
+  auto& problems = result.problems;
+  const std::string terminated(text);
+  const ComponentPtr root(icalparser_parse_string(terminated.c_str()));
+  if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+    contents = freshContents();
+    problems.emplace_back("it holds no calendar");
+    return result;
+  }
+  // libical puts an X-LIC-ERROR property in place of each value it cannot read.
+  if (const int errors = icalcomponent_count_errors(root.get()); errors > 0) {
+    problems.push_back(std::to_string(errors) + (errors == 1 ? " value does not read" : " values do not read"));
+  }
+
+  for (icalproperty* property = icalcomponent_get_first_property(root.get(), ICAL_X_PROPERTY); property;
+       property = icalcomponent_get_next_property(root.get(), ICAL_X_PROPERTY)) {
+    if (hasXName(property, kCalendarProperty)) {
+      const auto identifier = parameter(property, kCalendarIdentifierParameter);
+      const auto title = xText(property);
+      if (!identifier || !title) {
+        problems.emplace_back("a calendar without identifier or title");
+        continue;
+      }
+      const bool known =
+          std::ranges::any_of(contents.calendars, [&](const auto& c) { return c.identifier == *identifier; });
+      if (!known) contents.calendars.push_back({*identifier, *title});
+    } else if (hasXName(property, kDefaultCalendarProperty)) {
+      contents.defaultCalendarIdentifier = xText(property).value_or("");
+    }
+  }
+  if (contents.calendars.empty()) contents.calendars = freshContents().calendars;
+  const auto isCalendar = [&](const std::string& identifier) {
+    return std::ranges::any_of(contents.calendars, [&](const auto& c) { return c.identifier == identifier; });
+  };
+  if (!isCalendar(contents.defaultCalendarIdentifier)) {
+    contents.defaultCalendarIdentifier = contents.calendars.front().identifier;
+  }
+
+  // Gathered first: the time zone look-ups below must not disturb libical's iteration.
+  std::vector<icalcomponent*> events;
+  for (icalcomponent* event = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); event;
+       event = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+    events.push_back(event);
+  }
+  const DateFormatter days(kDayPattern);
+  std::unordered_set<std::string> identifiers;
+  for (icalcomponent* event : events) {
+    EventRecord record;
+    icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    const auto startDate = start ? readTime(root.get(), start, icalproperty_get_dtstart(start), days) : std::nullopt;
+    if (!startDate) {
+      problems.emplace_back("an event without a readable start");
+      continue;
+    }
+    record.startDate = *startDate;
+    record.allDay = icalproperty_get_dtstart(start).is_date;
+    if (icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+      record.endDate = readTime(root.get(), end, icalproperty_get_dtend(end), days);
+      if (!record.endDate) problems.emplace_back("an event without a readable end");
+    } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+      const int seconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
+      record.endDate = Date(startDate->timeIntervalSince1970() + seconds);
+    }
+
+    // Identifiers must be unique in the store; an event without one, or with one taken
+    // already, gets a new one.
+    const char* uid = icalcomponent_get_uid(event);
+    record.identifier = uid && *uid && !identifiers.contains(uid) ? std::string(uid) : makeIdentifier();
+    identifiers.insert(record.identifier);
+
+    record.title = textOf(icalcomponent_get_summary(event));
+    record.location = textOf(icalcomponent_get_location(event));
+    record.notes = textOf(icalcomponent_get_description(event));
+    record.calendarIdentifier = contents.defaultCalendarIdentifier;
+    for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); property;
+         property = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+      if (!hasXName(property, kEventCalendarProperty)) continue;
+      if (const auto identifier = xText(property); identifier && isCalendar(*identifier)) {
+        record.calendarIdentifier = *identifier;
+      }
+      break;
+    }
+    contents.events.push_back(std::move(record));
+  }
+  return result;
+}
+
+bool ICalendarFile::Signature::operator==(const Signature& other) const {
+  return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+ICalendarFile::Signature ICalendarFile::signatureOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+bool ICalendarFile::changedOnDisk() const { return !(signatureOf(path_) == signature_); }
+
+CalendarContents ICalendarFile::read() {
+  damaged_ = false;
+  // Taken before reading, so that a change made meanwhile shows at the next look.
+  signature_ = signatureOf(path_);
+  if (!signature_.exists) return freshContents();
+  const auto data = foundation::dataWithContentsOfFile(path_);
+  const auto decoded = data ? decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
+                            : Decoded{freshContents(), {"it cannot be read"}};
+  if (!decoded.problems.empty()) {
+    damaged_ = true;
+    foundation::Log::write("EventStore", "reading " + path_.string() + ": " + describe(decoded.problems) +
+                                             "; it is copied aside before it is next written");
+  }
+  return decoded.contents;
+}
+
+std::optional<std::string> ICalendarFile::keepDamagedCopy() const {
+  std::error_code error;
+  if (!std::filesystem::exists(path_, error)) return std::nullopt;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    auto copy = path_;
+    copy += attempt == 0 ? ".corrupt" : ".corrupt." + std::to_string(attempt);
+    // A second name for the old file, which the write then leaves alone.
+    if (::link(path_.c_str(), copy.c_str()) == 0) {
+      foundation::Log::write("EventStore", "kept the unreadable calendar file as " + copy.string());
+      return std::nullopt;
+    }
+    if (errno == EEXIST) continue;
+    // A file system without links: a copy, which never replaces an earlier one either.
+    if (std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::none, error)) {
+      foundation::Log::write("EventStore", "kept the unreadable calendar file as " + copy.string());
+      return std::nullopt;
+    }
+    if (error != std::errc::file_exists) {
+      return "cannot keep a copy of the unreadable " + path_.string() + ": " + error.message();
+    }
+  }
+  return "cannot keep a copy of the unreadable " + path_.string() + ": too many copies";
+}
+
+ICalendarFile::Written ICalendarFile::write(const CalendarContents& contents) {
+  const std::string text = encode(contents);
+  auto decoded = decode(text);
+  if (!decoded.problems.empty())
+    return {std::nullopt, "the calendar does not read back: " + describe(decoded.problems)};
+  if (damaged_) {
+    if (auto error = keepDamagedCopy()) return {std::nullopt, std::move(*error)};
+    damaged_ = false;
+  }
+  struct stat status {};
+  if (auto error = writeAtomically(path_, text, status)) {
+    return {std::nullopt, "cannot write " + path_.string() + ": " + *error};
+  }
+  signature_ = {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+  return {std::move(decoded.contents), {}};
+}
+
+}  // namespace platform::eventkit

@@ -1,0 +1,225 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AddressBookTestSupport.h"
+#include "TemporaryDataFolder.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/Properties.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace platform::addressbook {
+namespace {
+
+using namespace platform::addressbook::testing;
+using korvix::testing::TemporaryDataFolder;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+std::shared_ptr<Person> named(std::string first, std::string last = {}) {
+  auto person = Person::create();
+  person->setValue(kABPersonFirstNameProperty, std::move(first));
+  if (!last.empty()) person->setValue(kABPersonLastNameProperty, std::move(last));
+  return person;
+}
+
+std::vector<RecordID> idsOf(const AddressBook& book) {
+  std::vector<RecordID> ids;
+  for (const auto& person : book.people()) ids.push_back(person->recordID());
+  return ids;
+}
+
+class AddressBookTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return folder_.path() / "AddressBook.vcf"; }
+
+  std::shared_ptr<AddressBook> load() const {
+    auto book = AddressBook::create();
+    EXPECT_NE(book, nullptr);
+    return book;
+  }
+
+  DeviceTimeZone zone_;
+  TemporaryDataFolder folder_;
+};
+
+TEST_F(AddressBookTest, ABookWithoutAFileIsEmptyAndWritesNothingUntilSaved) {
+  const auto book = load();
+  EXPECT_THAT(book->people(), IsEmpty());
+  EXPECT_FALSE(book->hasUnsavedChanges());
+  EXPECT_EQ(book->personWithRecordID(1), nullptr);
+  ASSERT_EQ(book->addRecord(named("Ann")), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(AddressBookTest, RecordsGetIdsFromOneThatSurviveSavingAndLoading) {
+  auto ann = named("Ann", "Arbor");
+  ann->setValue(kABPersonCreationDateProperty, foundation::Date(1700000000.123456789));
+  ann->setValue(kABPersonModificationDateProperty, foundation::Date(1700000100.987654321));
+  ann->setImageData(fixtureBytes("photo.jpg"));
+  ann->setValue(kABPersonPhoneProperty, multiValue<std::string>(kABMultiStringPropertyType, {{"1", "Boat"}}));
+  const std::vector<std::shared_ptr<Person>> people{ann, named("Bob"), named("Cy")};
+  const auto book = load();
+  for (const auto& person : people) ASSERT_EQ(book->addRecord(person), std::nullopt);
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{1, 2, 3}));
+  EXPECT_EQ(book->personWithRecordID(2), people[1]);
+  EXPECT_TRUE(book->hasUnsavedChanges());
+
+  ASSERT_EQ(book->save(), std::nullopt);
+  EXPECT_FALSE(book->hasUnsavedChanges());
+  // The temporary file took the book's place.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), std::filesystem::directory_iterator()),
+            1);
+
+  const auto reloaded = load();
+  EXPECT_FALSE(reloaded->hasUnsavedChanges());
+  ASSERT_EQ(idsOf(*reloaded), (std::vector<RecordID>{1, 2, 3}));
+  for (std::size_t i = 0; i < people.size(); ++i) EXPECT_EQ(*reloaded->people()[i], *people[i]) << i;
+  // The next id follows the loaded ones.
+  ASSERT_EQ(reloaded->addRecord(named("Di")), std::nullopt);
+  EXPECT_EQ(idsOf(*reloaded), (std::vector<RecordID>{1, 2, 3, 4}));
+}
+
+TEST_F(AddressBookTest, RemovingTakesTheIdAndTheIdIsNotGivenAgain) {
+  const auto book = load();
+  const auto ann = named("Ann");
+  const auto bob = named("Bob");
+  book->addRecord(ann);
+  book->addRecord(bob);
+  ASSERT_EQ(book->save(), std::nullopt);
+
+  ASSERT_EQ(book->removeRecord(bob), std::nullopt);
+  EXPECT_EQ(bob->recordID(), kABRecordInvalidID);
+  EXPECT_EQ(book->personWithRecordID(2), nullptr);
+  EXPECT_TRUE(book->hasUnsavedChanges());
+  const auto cy = named("Cy");
+  book->addRecord(cy);
+  EXPECT_EQ(cy->recordID(), 3);
+  // A removed record may come back, as a new record.
+  ASSERT_EQ(book->addRecord(bob), std::nullopt);
+  EXPECT_EQ(bob->recordID(), 4);
+  book->removeRecord(bob);
+  ASSERT_EQ(book->save(), std::nullopt);
+
+  const auto reloaded = load();
+  EXPECT_EQ(idsOf(*reloaded), (std::vector<RecordID>{1, 3}));
+  EXPECT_EQ(text(*reloaded->personWithRecordID(3), kABPersonFirstNameProperty), "Cy");
+}
+
+TEST_F(AddressBookTest, RemovingARecordThatIsNotInTheBookChangesNothing) {
+  const auto book = load();
+  book->addRecord(named("Ann"));
+  ASSERT_EQ(book->save(), std::nullopt);
+  const auto other = load();  // the same file, other objects
+  const auto stranger = named("Stranger");
+
+  EXPECT_EQ(book->removeRecord(stranger), std::nullopt);
+  EXPECT_EQ(book->removeRecord(other->personWithRecordID(1)), std::nullopt);
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{1}));
+  EXPECT_FALSE(book->hasUnsavedChanges());
+  EXPECT_EQ(stranger->recordID(), kABRecordInvalidID);
+  EXPECT_EQ(other->personWithRecordID(1)->recordID(), 1);
+  EXPECT_NE(book->removeRecord(nullptr), std::nullopt);
+}
+
+TEST_F(AddressBookTest, ARecordIsInOneBookOnce) {
+  const auto book = load();
+  const auto ann = named("Ann");
+  ASSERT_EQ(book->addRecord(ann), std::nullopt);
+  EXPECT_NE(book->addRecord(ann), std::nullopt);
+  EXPECT_NE(book->addRecord(nullptr), std::nullopt);
+  const auto other = load();
+  EXPECT_NE(other->addRecord(ann), std::nullopt);
+  EXPECT_THAT(other->people(), IsEmpty());
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{1}));
+}
+
+TEST_F(AddressBookTest, RevertPutsBackTheSavedBookAndItsRecords) {
+  const auto book = load();
+  const auto ann = named("Ann");
+  const auto bob = named("Bob");
+  book->addRecord(ann);
+  book->addRecord(bob);
+  ASSERT_EQ(book->save(), std::nullopt);
+
+  // Changing a record's values is a change of the book.
+  ann->setValue(kABPersonFirstNameProperty, std::string("Anna"));
+  EXPECT_TRUE(book->hasUnsavedChanges());
+  book->removeRecord(bob);
+  const auto cy = named("Cy");
+  book->addRecord(cy);
+
+  book->revert();
+  EXPECT_FALSE(book->hasUnsavedChanges());
+  EXPECT_THAT(book->people(), ElementsAre(ann, bob));
+  EXPECT_EQ(text(*ann, kABPersonFirstNameProperty), "Ann");
+  EXPECT_EQ(bob->recordID(), 2);
+  EXPECT_EQ(cy->recordID(), kABRecordInvalidID);
+  // Ids stay unique after a revert.
+  book->addRecord(cy);
+  EXPECT_EQ(cy->recordID(), 4);
+}
+
+TEST_F(AddressBookTest, AFailedSaveIsReportedAndLoggedAndKeepsTheOldFileAndTheChanges) {
+  const auto book = load();
+  book->addRecord(named("Ann"));
+  ASSERT_EQ(book->save(), std::nullopt);
+  std::string saved;
+  std::getline(std::ifstream(file(), std::ios::binary), saved, '\0');
+  book->addRecord(named("Bob"));
+  // A folder where the temporary file would go stops the write, even for root.
+  std::filesystem::create_directory(folder_.path() / "AddressBook.vcf.tmp");
+
+  foundation::Log::Capture log;
+  const auto error = book->save();
+  ASSERT_NE(error, std::nullopt);
+  EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("AddressBook.vcf")));
+  EXPECT_TRUE(book->hasUnsavedChanges());
+  std::string still;
+  std::getline(std::ifstream(file(), std::ios::binary), still, '\0');
+  EXPECT_EQ(still, saved);
+
+  std::filesystem::remove(folder_.path() / "AddressBook.vcf.tmp");
+  ASSERT_EQ(book->save(), std::nullopt);
+  EXPECT_THAT(load()->people(), SizeIs(2));
+}
+
+TEST_F(AddressBookTest, AFileThatCannotBeReadGivesNoBook) {
+  std::filesystem::create_directory(file());
+  foundation::Log::Capture log;
+  EXPECT_EQ(AddressBook::create(), nullptr);
+  EXPECT_THAT(log.lines(), SizeIs(1));
+}
+
+TEST_F(AddressBookTest, CardsWithoutAnIdOrWithATakenOneGetNewIdsAfterTheOthers) {
+  std::ofstream(file(), std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Dropped in;;;\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Seven;;;\r\nX-KORVIX-RECORD-ID:7\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Copy;;;\r\nX-KORVIX-RECORD-ID:7\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Two;;;\r\nX-KORVIX-RECORD-ID:2\r\nEND:VCARD\r\n";
+  const auto book = load();
+  std::vector<std::string> names;
+  for (const auto& person : book->people()) names.push_back(*text(*person, kABPersonFirstNameProperty));
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{2, 7, 8, 9}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Two", "Seven", "Dropped in", "Copy"}));
+}
+
+TEST_F(AddressBookTest, SortOrderingIsADeviceSettingKeptInTheUserDefaults) {
+  EXPECT_EQ(AddressBook::sortOrdering(), AddressBook::SortOrdering::ByFirstName);
+  AddressBook::setSortOrdering(AddressBook::SortOrdering::ByLastName);
+  EXPECT_EQ(AddressBook::sortOrdering(), AddressBook::SortOrdering::ByLastName);
+  // Written through, as the next run reads it.
+  foundation::UserDefaults written(folder_.path() / "UserDefaults.json");
+  EXPECT_EQ(written.integerForKey("ABPersonSortOrdering"), 1);
+  AddressBook::setSortOrdering(AddressBook::SortOrdering::ByFirstName);
+  EXPECT_EQ(foundation::UserDefaults(folder_.path() / "UserDefaults.json").integerForKey("ABPersonSortOrdering"), 0);
+}
+
+}  // namespace
+}  // namespace platform::addressbook

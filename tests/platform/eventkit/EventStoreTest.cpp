@@ -1,0 +1,599 @@
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "TemporaryDataFolder.h"
+#include "platform/eventkit/EventStore.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace platform::eventkit {
+namespace {
+
+using foundation::Date;
+using foundation::DateFormatter;
+using foundation::Log;
+using foundation::RunLoop;
+using korvix::testing::TemporaryDataFolder;
+
+// Moments are written out in UTC so that the expectations do not share the store's
+// time zone arithmetic.
+Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return Date(static_cast<double>(::timegm(&tm)));
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The calendar file as another program sees it: parsed by libical itself.
+class LibicalView {
+ public:
+  explicit LibicalView(const std::filesystem::path& path) : root_(icalparser_parse_string(contentsOf(path).c_str())) {}
+
+  icalcomponent* root() const { return root_.get(); }
+
+  // The components live as long as the view.
+  std::vector<icalcomponent*> events() && = delete;
+  std::vector<icalcomponent*> events() const& {
+    std::vector<icalcomponent*> events;
+    for (auto* event = icalcomponent_get_first_component(root(), ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(root(), ICAL_VEVENT_COMPONENT)) {
+      events.push_back(event);
+    }
+    return events;
+  }
+
+ private:
+  struct Free {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+  };
+  std::unique_ptr<icalcomponent, Free> root_;
+};
+
+::testing::AssertionResult succeeded(const std::optional<Error>& error) {
+  if (!error) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "error " << static_cast<int>(error->code) << ": " << error->message;
+}
+
+::testing::AssertionResult failsWith(const std::optional<Error>& error, ErrorCode expected) {
+  if (!error) return ::testing::AssertionFailure() << "no error";
+  if (error->code != expected) {
+    return ::testing::AssertionFailure() << "error " << static_cast<int>(error->code) << ": " << error->message;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string day(const icaltimetype& time) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", time.year, time.month, time.day);
+  return buffer;
+}
+
+class EventStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().runUntilIdle();
+    // All-day events are days of the device's time zone; one with summer time shows
+    // that days are not counted as 86400 seconds.
+    DateFormatter::setDeviceTimeZone("Europe/Berlin");
+    EventStore::setAuthorizationStatus(AuthorizationStatus::Authorized);
+  }
+  void TearDown() override {
+    RunLoop::main().runUntilIdle();
+    DateFormatter::setDeviceTimeZone(std::nullopt);
+  }
+
+  std::filesystem::path calendarFile() const { return folder_.path() / "Calendar.ics"; }
+  std::filesystem::path inFolder(const char* name) const { return folder_.path() / name; }
+
+  static std::shared_ptr<Event> saved(const std::shared_ptr<EventStore>& store, std::string title, Date start,
+                                      std::optional<Date> end, bool allDay = false) {
+    auto event = Event::eventWithEventStore(store);
+    event->setTitle(std::move(title));
+    event->setStartDate(start);
+    event->setEndDate(end);
+    event->setAllDay(allDay);
+    EXPECT_TRUE(succeeded(store->saveEvent(event, Span::ThisEvent)));
+    return event;
+  }
+
+  static std::vector<std::shared_ptr<Event>> everything(const std::shared_ptr<EventStore>& store) {
+    return store->eventsMatchingPredicate(store->predicateForEvents(utc(1900, 1, 1), utc(2999, 1, 1)));
+  }
+
+  static std::vector<std::string> titles(const std::vector<std::shared_ptr<Event>>& events) {
+    std::vector<std::string> titles;
+    for (const auto& event : events) titles.push_back(event->title().value_or("?"));
+    return titles;
+  }
+
+ private:
+  TemporaryDataFolder folder_;
+};
+
+TEST_F(EventStoreTest, TextsComeBackUnchangedThroughTheFileAndLibicalReadsThem) {
+  struct Texts {
+    std::string title, location, notes;
+  };
+  const std::vector<Texts> cases = {
+      {"Grüße aus Köln – 日本語 🎉", "Café «Zur Post», Straße 1; 2. Stock", "Erste Zeile\nzweite Zeile\n\ndritte"},
+      {"a,b;c:d\\e", "\\n is not a newline", "\"quoted\" 'text', tab\tinside"},
+      // Longer than a line of the file, so libical folds it, between multi-byte letters.
+      {std::string(40, 'x') + "äöüßÄÖÜ€" + std::string(30, 'y') + "日本語日本語日本語日本語日本語", "l",
+       "\nleading newline"},
+  };
+  auto store = EventStore::create();
+  std::vector<std::shared_ptr<Event>> events;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto event = Event::eventWithEventStore(store);
+    event->setTitle(cases[i].title);
+    event->setLocation(cases[i].location);
+    event->setNotes(cases[i].notes);
+    event->setStartDate(utc(2024, 3, 15, 10 + static_cast<int>(i)));
+    event->setEndDate(utc(2024, 3, 15, 11 + static_cast<int>(i), 30));
+    ASSERT_TRUE(succeeded(store->saveEvent(event, Span::ThisEvent)));
+    ASSERT_TRUE(event->eventIdentifier());
+    EXPECT_EQ(event->calendar(), store->defaultCalendarForNewEvents());
+    events.push_back(event);
+  }
+
+  const auto reread = everything(EventStore::create());
+  ASSERT_EQ(reread.size(), cases.size());
+  const LibicalView file(calendarFile());
+  ASSERT_TRUE(file.root());
+  EXPECT_EQ(icalcomponent_count_errors(file.root()), 0);
+  const auto vevents = file.events();
+  ASSERT_EQ(vevents.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].title);
+    EXPECT_EQ(reread[i]->eventIdentifier(), events[i]->eventIdentifier());
+    EXPECT_EQ(reread[i]->title(), cases[i].title);
+    EXPECT_EQ(reread[i]->location(), cases[i].location);
+    EXPECT_EQ(reread[i]->notes(), cases[i].notes);
+    EXPECT_EQ(reread[i]->startDate(), events[i]->startDate());
+    EXPECT_EQ(reread[i]->endDate(), events[i]->endDate());
+    EXPECT_FALSE(reread[i]->allDay());
+    EXPECT_EQ(reread[i]->calendar()->calendarIdentifier(), events[i]->calendar()->calendarIdentifier());
+
+    icalcomponent* vevent = vevents[i];
+    EXPECT_STREQ(icalcomponent_get_uid(vevent), events[i]->eventIdentifier()->c_str());
+    EXPECT_STREQ(icalcomponent_get_summary(vevent), cases[i].title.c_str());
+    EXPECT_STREQ(icalcomponent_get_location(vevent), cases[i].location.c_str());
+    EXPECT_STREQ(icalcomponent_get_description(vevent), cases[i].notes.c_str());
+    const icaltimetype start = icalcomponent_get_dtstart(vevent);
+    const icaltimetype end = icalcomponent_get_dtend(vevent);
+    EXPECT_TRUE(icaltime_is_utc(start));
+    EXPECT_TRUE(icaltime_is_utc(end));
+    EXPECT_EQ(static_cast<double>(icaltime_as_timet(start)), events[i]->startDate()->timeIntervalSince1970());
+    EXPECT_EQ(static_cast<double>(icaltime_as_timet(end)), events[i]->endDate()->timeIntervalSince1970());
+  }
+}
+
+TEST_F(EventStoreTest, WhatTheFileCannotHoldIsSettledAtSave) {
+  auto store = EventStore::create();
+  auto event = Event::eventWithEventStore(store);
+  event->setTitle("  padded\r\nline  ");
+  event->setLocation("");
+  event->setNotes(" \t ");
+  event->setStartDate(Date(1710496800.75));
+  event->setEndDate(Date(1710500400.25));
+  ASSERT_TRUE(succeeded(store->saveEvent(event, Span::ThisEvent)));
+
+  // iCalendar has no fractions of seconds nor carriage returns, libical trims spaces
+  // around a value, and an empty value is no value: the event takes what was stored.
+  EXPECT_EQ(event->title(), "padded\nline");
+  EXPECT_EQ(event->location(), std::nullopt);
+  EXPECT_EQ(event->notes(), std::nullopt);
+  EXPECT_EQ(event->startDate(), Date(1710496800));
+  EXPECT_EQ(event->endDate(), Date(1710500400));
+  const auto reread = everything(EventStore::create());
+  ASSERT_EQ(reread.size(), 1u);
+  EXPECT_EQ(reread[0]->title(), event->title());
+  EXPECT_EQ(reread[0]->location(), std::nullopt);
+  EXPECT_EQ(reread[0]->notes(), std::nullopt);
+  EXPECT_EQ(reread[0]->startDate(), event->startDate());
+  EXPECT_EQ(reread[0]->endDate(), event->endDate());
+}
+
+TEST_F(EventStoreTest, AllDayEventsAreWholeDaysOfTheDeviceTimeZone) {
+  struct Case {
+    const char* name;
+    Date start;
+    std::optional<Date> end;
+    Date storedStart;
+    std::optional<Date> storedEnd;
+    const char* startDay;
+    const char* endDay;  // DTEND, the day after the last one; "" for none
+  };
+  // Berlin midnights: 23:00 UTC the day before in winter, 22:00 in summer (31 March to 27 October 2024).
+  const std::vector<Case> cases = {
+      {"within one day", utc(2024, 3, 15, 9), utc(2024, 3, 15, 11), utc(2024, 3, 14, 23), utc(2024, 3, 15, 23),
+       "20240315", "20240316"},
+      {"midnight to next midnight", utc(2024, 3, 14, 23), utc(2024, 3, 15, 23), utc(2024, 3, 14, 23),
+       utc(2024, 3, 15, 23), "20240315", "20240316"},
+      {"start and end alike", utc(2024, 3, 14, 23), utc(2024, 3, 14, 23), utc(2024, 3, 14, 23), utc(2024, 3, 15, 23),
+       "20240315", "20240316"},
+      {"into a second day", utc(2024, 3, 14, 23), utc(2024, 3, 16, 8), utc(2024, 3, 14, 23), utc(2024, 3, 16, 23),
+       "20240315", "20240317"},
+      {"late evening is that day", utc(2024, 3, 15, 22, 30), std::nullopt, utc(2024, 3, 14, 23), std::nullopt,
+       "20240315", ""},
+      {"day of 23 hours", utc(2024, 3, 31, 12), utc(2024, 3, 31, 12), utc(2024, 3, 30, 23), utc(2024, 3, 31, 22),
+       "20240331", "20240401"},
+      {"day of 25 hours", utc(2024, 10, 27, 12), utc(2024, 10, 27, 12), utc(2024, 10, 26, 22), utc(2024, 10, 27, 23),
+       "20241027", "20241028"},
+  };
+  auto store = EventStore::create();
+  std::vector<std::shared_ptr<Event>> events;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto event = saved(store, c.name, c.start, c.end, /*allDay=*/true);
+    EXPECT_EQ(event->startDate(), c.storedStart);
+    EXPECT_EQ(event->endDate(), c.storedEnd);
+    events.push_back(event);
+  }
+
+  auto reread = everything(EventStore::create());
+  const LibicalView file(calendarFile());
+  const auto vevents = file.events();
+  ASSERT_EQ(vevents.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const auto it = std::ranges::find(reread, events[i]->eventIdentifier(), &Event::eventIdentifier);
+    ASSERT_NE(it, reread.end());
+    EXPECT_TRUE((*it)->allDay());
+    EXPECT_EQ((*it)->startDate(), cases[i].storedStart);
+    EXPECT_EQ((*it)->endDate(), cases[i].storedEnd);
+
+    const icaltimetype start =
+        icalproperty_get_dtstart(icalcomponent_get_first_property(vevents[i], ICAL_DTSTART_PROPERTY));
+    EXPECT_TRUE(icaltime_is_date(start));
+    EXPECT_EQ(day(start), cases[i].startDay);
+    icalproperty* end = icalcomponent_get_first_property(vevents[i], ICAL_DTEND_PROPERTY);
+    if (*cases[i].endDay) {
+      ASSERT_TRUE(end);
+      EXPECT_TRUE(icaltime_is_date(icalproperty_get_dtend(end)));
+      EXPECT_EQ(day(icalproperty_get_dtend(end)), cases[i].endDay);
+    } else {
+      EXPECT_FALSE(end);
+    }
+  }
+
+  // The same file shows other days to a device elsewhere: the days stay, not the moments.
+  DateFormatter::setDeviceTimeZone("America/New_York");
+  reread = everything(EventStore::create());
+  const auto it = std::ranges::find(reread, events[0]->eventIdentifier(), &Event::eventIdentifier);
+  ASSERT_NE(it, reread.end());
+  EXPECT_EQ((*it)->startDate(), utc(2024, 3, 15, 4));
+}
+
+TEST_F(EventStoreTest, SavingAStoredEventUpdatesItInPlace) {
+  auto store = EventStore::create();
+  auto event = saved(store, "Draft", utc(2024, 3, 15, 10), utc(2024, 3, 15, 11));
+  const auto identifier = event->eventIdentifier();
+  saved(store, "Other", utc(2024, 3, 16, 10), utc(2024, 3, 16, 11));
+
+  event->setTitle("Final");
+  event->setLocation("Room 4");
+  event->setStartDate(utc(2024, 3, 17, 9));
+  event->setEndDate(std::nullopt);
+  ASSERT_TRUE(succeeded(store->saveEvent(event, Span::ThisEvent)));
+  EXPECT_EQ(event->eventIdentifier(), identifier);
+
+  // An event read through another store object updates the same entry as well.
+  auto second = EventStore::create();
+  auto fetched = everything(second);
+  ASSERT_EQ(titles(fetched), (std::vector<std::string>{"Other", "Final"}));
+  EXPECT_EQ(fetched[1]->eventIdentifier(), identifier);
+  EXPECT_EQ(fetched[1]->location(), "Room 4");
+  EXPECT_EQ(fetched[1]->endDate(), std::nullopt);
+  fetched[1]->setNotes("moved");
+  ASSERT_TRUE(succeeded(second->saveEvent(fetched[1], Span::FutureEvents)));
+
+  const LibicalView file(calendarFile());
+  EXPECT_EQ(file.events().size(), 2u);
+  const auto reread = everything(store);
+  ASSERT_EQ(reread.size(), 2u);
+  EXPECT_EQ(reread[1]->notes(), "moved");
+  EXPECT_EQ(reread[1]->title(), "Final");
+}
+
+TEST_F(EventStoreTest, RemovedEventsAreGoneFromStoreAndFile) {
+  auto store = EventStore::create();
+  auto kept = saved(store, "Kept", utc(2024, 3, 15, 10), utc(2024, 3, 15, 11));
+  auto removed = saved(store, "Removed", utc(2024, 3, 15, 12), utc(2024, 3, 15, 13));
+
+  ASSERT_TRUE(succeeded(store->removeEvent(removed, Span::ThisEvent)));
+  EXPECT_EQ(removed->eventIdentifier(), std::nullopt);
+  EXPECT_EQ(titles(everything(store)), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(titles(everything(EventStore::create())), std::vector<std::string>{"Kept"});
+  const LibicalView file(calendarFile());
+  const auto vevents = file.events();
+  ASSERT_EQ(vevents.size(), 1u);
+  EXPECT_STREQ(icalcomponent_get_uid(vevents[0]), kept->eventIdentifier()->c_str());
+
+  // Removing it again, or an event never saved, is an error; saving it again adds it anew.
+  EXPECT_TRUE(failsWith(store->removeEvent(removed, Span::ThisEvent), ErrorCode::ObjectNotInStore));
+  EXPECT_TRUE(
+      failsWith(store->removeEvent(Event::eventWithEventStore(store), Span::ThisEvent), ErrorCode::ObjectNotInStore));
+  ASSERT_TRUE(succeeded(store->saveEvent(removed, Span::ThisEvent)));
+  EXPECT_TRUE(removed->eventIdentifier());
+  EXPECT_EQ(everything(store).size(), 2u);
+
+  // Events are changed through the store object that made or fetched them.
+  auto other = EventStore::create();
+  EXPECT_TRUE(failsWith(other->removeEvent(kept, Span::ThisEvent), ErrorCode::ObjectBelongsToDifferentStore));
+  // An event another store object removed meanwhile can no longer be updated.
+  ASSERT_TRUE(succeeded(other->removeEvent(everything(other)[0], Span::ThisEvent)));
+  kept->setTitle("Edited");
+  EXPECT_TRUE(failsWith(store->saveEvent(kept, Span::ThisEvent), ErrorCode::ObjectNotInStore));
+}
+
+TEST_F(EventStoreTest, RefusedEventsLeaveTheStoreAsItWas) {
+  auto store = EventStore::create();
+  auto otherStore = EventStore::create();
+  auto strangeCalendar = Calendar::calendarWithEventStore(store);  // never saved
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+
+  struct Case {
+    const char* name;
+    std::function<void(Event&)> edit;
+    std::shared_ptr<EventStore> maker;
+    ErrorCode expected;
+  };
+  const std::vector<Case> cases = {
+      {"no start", [](Event& e) { e.setStartDate(std::nullopt); }, store, ErrorCode::NoStartDate},
+      {"end before start", [](Event& e) { e.setEndDate(utc(2024, 3, 15, 9, 59, 59)); }, store,
+       ErrorCode::DatesInverted},
+      {"start not a number", [&](Event& e) { e.setStartDate(Date(nan)); }, store, ErrorCode::DateOutOfRange},
+      {"infinite end", [](Event& e) { e.setEndDate(Date(std::numeric_limits<double>::infinity())); }, store,
+       ErrorCode::DateOutOfRange},
+      {"after the year 3000", [](Event& e) { e.setEndDate(utc(3001, 1, 1)); }, store, ErrorCode::DateOutOfRange},
+      {"calendar not in the store", [&](Event& e) { e.setCalendar(strangeCalendar); }, store, ErrorCode::NoCalendar},
+      {"made by another store", [](Event&) {}, otherStore, ErrorCode::ObjectBelongsToDifferentStore},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto event = Event::eventWithEventStore(c.maker);
+    event->setTitle("Refused");
+    event->setStartDate(utc(2024, 3, 15, 10));
+    event->setEndDate(utc(2024, 3, 15, 11));
+    c.edit(*event);
+    const auto error = store->saveEvent(event, Span::ThisEvent);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, c.expected);
+    EXPECT_FALSE(error->message.empty());
+    EXPECT_EQ(event->eventIdentifier(), std::nullopt);
+  }
+  EXPECT_FALSE(std::filesystem::exists(calendarFile()));
+  EXPECT_TRUE(everything(store).empty());
+  EXPECT_TRUE(failsWith(store->saveEvent(nullptr, Span::ThisEvent), ErrorCode::ObjectNotInStore));
+}
+
+TEST_F(EventStoreTest, FetchFindsEventsOverlappingTheHalfOpenRangeInStartOrder) {
+  auto store = EventStore::create();
+  // Saved out of order, so that the order fetched is the store's doing.
+  saved(store, "B 11-12", utc(2024, 3, 15, 11), utc(2024, 3, 15, 12));
+  saved(store, "A 10-11", utc(2024, 3, 15, 10), utc(2024, 3, 15, 11));
+  saved(store, "C at 12", utc(2024, 3, 15, 12), std::nullopt);
+  saved(store, "Z at 12, no length", utc(2024, 3, 15, 12), utc(2024, 3, 15, 12));
+  saved(store, "E 9-13", utc(2024, 3, 15, 9), utc(2024, 3, 15, 13));
+  saved(store, "D all 16 March", utc(2024, 3, 16, 12), std::nullopt, /*allDay=*/true);
+  saved(store, "F all 17 March", utc(2024, 3, 17, 12), utc(2024, 3, 17, 12), /*allDay=*/true);
+
+  struct Case {
+    Date start, end;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {utc(2024, 3, 15, 10), utc(2024, 3, 15, 11), {"E 9-13", "A 10-11"}},
+      // A ends as the range starts and C is at its end: touching is not overlapping.
+      {utc(2024, 3, 15, 11), utc(2024, 3, 15, 12), {"E 9-13", "B 11-12"}},
+      // A moment at the range's start is in it.
+      {utc(2024, 3, 15, 12), utc(2024, 3, 15, 12, 0, 1), {"E 9-13", "C at 12", "Z at 12, no length"}},
+      {utc(2024, 3, 15, 13), utc(2024, 3, 15, 23), {}},
+      // All-day events without an end are their midnight; with one, the whole day.
+      {utc(2024, 3, 15, 23), utc(2024, 3, 15, 23, 0, 1), {"D all 16 March"}},
+      {utc(2024, 3, 15, 23, 0, 1), utc(2024, 3, 16, 22), {}},
+      {utc(2024, 3, 17, 22, 59, 59), utc(2024, 3, 18, 3), {"F all 17 March"}},
+      {utc(2024, 3, 17, 23), utc(2024, 3, 18, 3), {}},
+      {utc(2024, 3, 16, 22), utc(2024, 3, 16, 23), {}},
+      // An empty or inverted range holds nothing, not even an event spanning it.
+      {utc(2024, 3, 15, 10, 30), utc(2024, 3, 15, 10, 30), {}},
+      {utc(2024, 3, 15, 10, 45), utc(2024, 3, 15, 10, 15), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.expected));
+    EXPECT_EQ(titles(store->eventsMatchingPredicate(store->predicateForEvents(c.start, c.end))), c.expected);
+  }
+}
+
+TEST_F(EventStoreTest, CalendarsPersistAndNarrowTheFetch) {
+  auto store = EventStore::create();
+  const auto calendars = store->calendars();
+  ASSERT_EQ(calendars.size(), 1u);
+  const auto home = store->defaultCalendarForNewEvents();
+  EXPECT_EQ(calendars[0], home);
+  EXPECT_EQ(home->title(), "Calendar");
+  EXPECT_TRUE(home->allowsContentModifications());
+
+  auto work = Calendar::calendarWithEventStore(store);
+  EXPECT_TRUE(failsWith(store->saveCalendar(work), ErrorCode::CalendarHasNoTitle));
+  work->setTitle("Work, Büro; \"Team\"");
+  ASSERT_TRUE(succeeded(store->saveCalendar(work)));
+  EXPECT_EQ(store->calendars(), (std::vector<std::shared_ptr<Calendar>>{home, work}));
+  home->setTitle("Home");
+  ASSERT_TRUE(succeeded(store->saveCalendar(home)));
+
+  saved(store, "at home", utc(2024, 3, 15, 10), utc(2024, 3, 15, 11));
+  auto meeting = Event::eventWithEventStore(store);
+  meeting->setTitle("at work");
+  meeting->setStartDate(utc(2024, 3, 15, 12));
+  meeting->setCalendar(work);
+  ASSERT_TRUE(succeeded(store->saveEvent(meeting, Span::ThisEvent)));
+
+  auto reread = EventStore::create();
+  const auto rereadCalendars = reread->calendars();
+  ASSERT_EQ(rereadCalendars.size(), 2u);
+  EXPECT_EQ(rereadCalendars[0]->calendarIdentifier(), home->calendarIdentifier());
+  EXPECT_EQ(rereadCalendars[0]->title(), "Home");
+  EXPECT_EQ(rereadCalendars[1]->calendarIdentifier(), work->calendarIdentifier());
+  EXPECT_EQ(rereadCalendars[1]->title(), "Work, Büro; \"Team\"");
+  EXPECT_EQ(reread->defaultCalendarForNewEvents(), rereadCalendars[0]);
+
+  const auto fetch = [&](std::optional<std::vector<std::shared_ptr<Calendar>>> calendars) {
+    return titles(reread->eventsMatchingPredicate(
+        reread->predicateForEvents(utc(2024, 3, 15), utc(2024, 3, 16), std::move(calendars))));
+  };
+  EXPECT_EQ(fetch(std::nullopt), (std::vector<std::string>{"at home", "at work"}));
+  EXPECT_EQ(fetch(std::vector{rereadCalendars[1]}), std::vector<std::string>{"at work"});
+  EXPECT_EQ(fetch(std::vector{rereadCalendars[0]}), std::vector<std::string>{"at home"});
+  EXPECT_EQ(fetch(rereadCalendars), (std::vector<std::string>{"at home", "at work"}));
+  EXPECT_EQ(fetch(std::vector<std::shared_ptr<Calendar>>{}), std::vector<std::string>{});
+  // Fetched events carry the store's own calendar objects.
+  EXPECT_EQ(
+      reread->eventsMatchingPredicate(reread->predicateForEvents(utc(2024, 3, 15), utc(2024, 3, 16)))[1]->calendar(),
+      rereadCalendars[1]);
+}
+
+TEST_F(EventStoreTest, StoreObjectsAliveTogetherKeepEachOthersChanges) {
+  auto first = EventStore::create();
+  auto second = EventStore::create();
+  saved(first, "from first", utc(2024, 3, 15, 10), std::nullopt);
+  saved(second, "from second", utc(2024, 3, 15, 11), std::nullopt);
+  const std::vector<std::string> both = {"from first", "from second"};
+  EXPECT_EQ(titles(everything(first)), both);
+  EXPECT_EQ(titles(everything(second)), both);
+  EXPECT_EQ(titles(everything(EventStore::create())), both);
+}
+
+TEST_F(EventStoreTest, ReadsEventsOtherCalendarProgramsWrote) {
+  std::ofstream(calendarFile())
+      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+         "BEGIN:VTIMEZONE\r\nTZID:Custom/Plus2\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+         "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0200\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+         "BEGIN:VEVENT\r\nUID:zoned\r\nSUMMARY:zone of the file\r\nDTSTART;TZID=Custom/Plus2:20240315T120000\r\n"
+         "DURATION:PT1H30M\r\nX-OTHER:kept out of the way\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:named\r\nSUMMARY:zone by name\r\nDTSTART;TZID=America/New_York:20240315T120000\r\n"
+         "END:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nSUMMARY:floating\\, no UID\r\nDTSTART:20240315T120000\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:named\r\nSUMMARY:same UID again\r\nDTSTART:20240316T000000Z\r\nEND:VEVENT\r\n"
+         "END:VCALENDAR\r\n";
+  Log::Capture log;
+  auto store = EventStore::create();
+  EXPECT_TRUE(log.lines().empty());
+  const auto events = everything(store);
+  ASSERT_EQ(titles(events),
+            (std::vector<std::string>{"zone of the file", "floating, no UID", "zone by name", "same UID again"}));
+  EXPECT_EQ(events[0]->startDate(), utc(2024, 3, 15, 10));
+  EXPECT_EQ(events[0]->endDate(), utc(2024, 3, 15, 11, 30));
+  EXPECT_EQ(events[1]->startDate(), utc(2024, 3, 15, 11));  // the device's zone, Berlin
+  EXPECT_EQ(events[2]->startDate(), utc(2024, 3, 15, 16));
+  EXPECT_EQ(events[0]->eventIdentifier(), "zoned");
+  EXPECT_EQ(events[2]->eventIdentifier(), "named");
+  // Identifiers are unique in the store, and stay so once written.
+  ASSERT_TRUE(events[1]->eventIdentifier() && events[3]->eventIdentifier());
+  EXPECT_NE(events[3]->eventIdentifier(), "named");
+  EXPECT_EQ(events[0]->calendar(), store->defaultCalendarForNewEvents());
+
+  ASSERT_TRUE(succeeded(store->saveEvent(events[1], Span::ThisEvent)));
+  const auto reread = everything(EventStore::create());
+  ASSERT_EQ(reread.size(), 4u);
+  EXPECT_EQ(reread[1]->eventIdentifier(), events[1]->eventIdentifier());
+  EXPECT_EQ(reread[3]->eventIdentifier(), events[3]->eventIdentifier());
+  EXPECT_EQ(reread[0]->endDate(), utc(2024, 3, 15, 11, 30));
+}
+
+class DamagedCalendarFileTest : public EventStoreTest,
+                                public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(DamagedCalendarFileTest, IsKeptAsideBeforeTheFirstWriteReplacesIt) {
+  const auto& [damaged, readable] = GetParam();
+  std::ofstream(calendarFile(), std::ios::binary) << damaged;
+  const std::string original = contentsOf(calendarFile());
+  {
+    Log::Capture log;
+    auto store = EventStore::create();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Calendar.ics"), std::string::npos) << log.lines()[0];
+    // What could be read is there; nothing is touched by reading.
+    EXPECT_EQ(everything(store).size(), static_cast<std::size_t>(readable));
+    EXPECT_EQ(store->calendars().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(inFolder("Calendar.ics.corrupt")));
+
+    saved(store, "new", utc(2024, 3, 20, 10), std::nullopt);
+    EXPECT_EQ(contentsOf(inFolder("Calendar.ics.corrupt")), original);
+    saved(store, "newer", utc(2024, 3, 21, 10), std::nullopt);
+  }
+  EXPECT_EQ(everything(EventStore::create()).size(), static_cast<std::size_t>(readable) + 2);
+  EXPECT_FALSE(std::filesystem::exists(inFolder("Calendar.ics.corrupt.1")));
+
+  // A later damaged file does not replace the copy kept of the earlier one.
+  std::ofstream(calendarFile(), std::ios::binary) << damaged;
+  {
+    Log::Capture log;
+    saved(EventStore::create(), "again", utc(2024, 3, 22, 10), std::nullopt);
+  }
+  EXPECT_EQ(contentsOf(inFolder("Calendar.ics.corrupt")), original);
+  EXPECT_EQ(contentsOf(inFolder("Calendar.ics.corrupt.1")), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedCalendarFileTest,
+    ::testing::Values(std::pair<const char*, int>{"not a calendar at all\n\x01\xff", 0},
+                      std::pair<const char*, int>{"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:cut\r\n"
+                                                  "DTSTART:20240315T100000Z\r\nSUMMARY:cut off mid-",
+                                                  0},
+                      std::pair<const char*, int>{"", 0},
+                      // One event without a readable start, one whole: the whole one shows.
+                      std::pair<const char*, int>{
+                          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                          "BEGIN:VEVENT\r\nUID:bad\r\nDTSTART:2024XX\r\nSUMMARY:bad\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:good\r\nDTSTART:20240315T100000Z\r\nSUMMARY:good\r\n"
+                          "END:VEVENT\r\nEND:VCALENDAR\r\n",
+                          1}));
+
+TEST_F(EventStoreTest, AFailedWriteIsAnErrorAndChangesNothing) {
+  // A folder where the file belongs can be neither read, kept aside, nor replaced.
+  std::filesystem::create_directory(calendarFile());
+  Log::Capture log;
+  auto store = EventStore::create();
+  int notified = 0;
+  const auto token = EventStore::addChangeObserver([&] { ++notified; });
+  auto event = Event::eventWithEventStore(store);
+  event->setStartDate(utc(2024, 3, 15, 10));
+  const auto error = store->saveEvent(event, Span::ThisEvent);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, ErrorCode::WriteFailed);
+  EXPECT_EQ(event->eventIdentifier(), std::nullopt);
+  EXPECT_TRUE(everything(store).empty());
+  auto calendar = Calendar::calendarWithEventStore(store);
+  calendar->setTitle("Work");
+  EXPECT_TRUE(failsWith(store->saveCalendar(calendar), ErrorCode::WriteFailed));
+  EXPECT_EQ(store->calendars().size(), 1u);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(notified, 0);
+  EventStore::removeChangeObserver(token);
+  EXPECT_TRUE(std::filesystem::is_directory(calendarFile()));
+}
+
+}  // namespace
+}  // namespace platform::eventkit
