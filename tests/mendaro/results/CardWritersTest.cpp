@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ContactTestSupport.h"
+#include "mendaro/results/ContactConverter.h"
+
+namespace mendaro {
+namespace {
+
+namespace ab = platform::addressbook;
+using platform::foundation::Date;
+
+MultiValueMap texts(std::initializer_list<std::string> values, std::string_view label = "") {
+  MultiValueMap map;
+  std::size_t position = 0;
+  for (const auto& value : values) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%.3zu", position++);
+    map.emplace(std::string(key) + std::string(label), value);
+  }
+  return map;
+}
+
+MultiValueMap oneAddress(ab::Dictionary address) { return {{"000<Home>", std::move(address)}}; }
+
+TEST(CardWriters, WriteTheMinimalCards) {
+  EXPECT_EQ(ContactConverter::mecardFromDictionary({}), "MECARD:N:,;;");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary({}, ""), "MEMORY:\r\nNAME1: \r\n");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary({}, std::nullopt), "MEMORY:\r\nNAME1: \r\n");
+
+  const PersonDictionary john{{ab::kABPersonFirstNameProperty, std::string("John")},
+                              {ab::kABPersonLastNameProperty, std::string("Doe")},
+                              {ab::kABPersonPhoneProperty, texts({"+1 (2) 3"})}};
+  EXPECT_EQ(ContactConverter::mecardFromDictionary(john), "MECARD:N:Doe,John;TEL:123;;");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(john, ""), "MEMORY:\r\nNAME1:Doe John\r\nTEL1:123\r\n");
+}
+
+TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
+  const testing::DeviceTimeZone utc("UTC");
+  const PersonDictionary contact{
+      {ab::kABPersonFirstNameProperty, std::string("John")},
+      {ab::kABPersonLastNameProperty, std::string("Doe")},
+      {ab::kABPersonMiddleNameProperty, std::string("Paul")},
+      {ab::kABPersonPrefixProperty, std::string("Dr.")},
+      {ab::kABPersonNicknameProperty, std::string("JD")},
+      {ab::kABPersonFirstNamePhoneticProperty, std::string("Jon")},
+      {ab::kABPersonLastNamePhoneticProperty, std::string("Dou")},
+      {ab::kABPersonMiddleNamePhoneticProperty, std::string("Pol")},
+      {ab::kABPersonOrganizationProperty, std::string("Acme")},
+      {ab::kABPersonDepartmentProperty, std::string("Sales")},
+      {ab::kABPersonJobTitleProperty, std::string("Engineer")},
+      {ab::kABPersonBirthdayProperty, Date(testing::kFeb3rd2001Utc)},
+      {ab::kABPersonNoteProperty, std::string("Note")},
+      {ab::kABPersonKindProperty, std::int64_t{0}},
+      {ab::kABPersonPhoneProperty, texts({"1-1", "2", "3", "4", "5"}, "<Mobile>")},
+      {ab::kABPersonEmailProperty, texts({"a@x", "b@x", "c@x", "d@x"}, "<Home>")},
+      {ab::kABPersonURLProperty, texts({"http://a/", "http://b/", "http://c/", "http://d/"})},
+      {ab::kABPersonAddressProperty, MultiValueMap{{"000<Home>", ab::Dictionary{{"Street", "1 Main St"},
+                                                                                {"City", "Springfield"},
+                                                                                {"State", "IL"},
+                                                                                {"ZIP", "62701"},
+                                                                                {"Country", "USA"}}},
+                                                   {"001<Work>", ab::Dictionary{{"Street", "2 Side St"}}}}},
+      {ab::kABPersonDateProperty, MultiValueMap{{"000", Date(1)}}},
+      {ab::kABPersonRelatedNamesProperty, texts({"Jane"})},
+      {kPersonPhotoKey, PhotoData{1, 2}},
+  };
+  EXPECT_EQ(ContactConverter::mecardFromDictionary(contact),
+            "MECARD:N:Doe,John;SOUND:Dou,Jon;TEL:11;TEL:2;TEL:3;EMAIL:a@x;EMAIL:b@x;EMAIL:c@x;"
+            "URL:http://a/;URL:http://b/;URL:http://c/;BDAY:20010203;"
+            "ADR:,,1 Main St,IL,Springfield,62701,USA;NOTE:Note;ORG:Acme;Sales;TITLE:Engineer;;");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, "memo"),
+            "MEMORY:Notememo\r\n"
+            "NAME1:Doe John\r\n"
+            "NAME2:Dou Jon\r\n"
+            "MAIL1:a@x\r\nMAIL2:b@x\r\nMAIL3:c@x\r\n"
+            "TEL1:11\r\nTEL2:2\r\nTEL3:3\r\n"
+            "URL:http://a/\r\n"
+            "ADD:1 Main St IL Springfield 62701 USA\r\n");
+}
+
+TEST(CardWriters, WriteValuesWithoutEscaping) {
+  const PersonDictionary contact{{ab::kABPersonFirstNameProperty, std::string("Mary Ann")},
+                                 {ab::kABPersonLastNameProperty, std::string("O;Neil,\\x:")},
+                                 {ab::kABPersonNoteProperty, std::string("line 1\r\nline 2")},
+                                 {ab::kABPersonEmailProperty, texts({"a;b@x"})}};
+  EXPECT_EQ(ContactConverter::mecardFromDictionary(contact),
+            "MECARD:N:O;Neil,\\x:,Mary Ann;EMAIL:a;b@x;NOTE:line 1\r\nline 2;;");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
+            "MEMORY:line 1\r\nline 2\r\nNAME1:O;Neil,\\x: Mary Ann\r\nMAIL1:a;b@x\r\n");
+}
+
+TEST(CardWriters, KeepOnlyWordCharactersOfPhoneNumbers) {
+  struct Case {
+    const char* number;
+    const char* written;
+  };
+  for (const auto& c : {
+           Case{"+49 (0) 30-123.45", "4903012345"},
+           Case{"*31#", "31"},
+           Case{"ext_12", "ext_12"},
+           Case{"٠١٢ ٣", "٠١٢٣"},  // Arabic-Indic digits are word characters
+           Case{"+-()", ""},
+       }) {
+    const PersonDictionary contact{{ab::kABPersonPhoneProperty, texts({c.number})}};
+    EXPECT_EQ(ContactConverter::mecardFromDictionary(contact), std::string("MECARD:N:,;TEL:") + c.written + ";;")
+        << c.number;
+    EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
+              std::string("MEMORY:\r\nNAME1: \r\nTEL1:") + c.written + "\r\n")
+        << c.number;
+  }
+}
+
+TEST(CardWriters, WriteTheFirstAddressStateBeforeCityWithACountry) {
+  struct Case {
+    ab::Dictionary address;
+    const char* mecard;
+    const char* memory;
+  };
+  const Case cases[] = {
+      {{{"Street", "S"}, {"City", "C"}, {"State", "ST"}, {"ZIP", "Z"}, {"Country", "Ruritania"}},
+       "ADR:,,S,ST,C,Z,Ruritania;",
+       "ADD:S ST C Z Ruritania\r\n"},
+      {{{"City", "C"}}, "ADR:,,,,C,,United States;", "ADD:  C  United States\r\n"},
+      // A country code is not a country.
+      {{{"CountryCode", "de"}}, "ADR:,,,,,,United States;", "ADD:    United States\r\n"},
+      {{}, "ADR:,,,,,,United States;", "ADD:    United States\r\n"},
+      {{{"Country", ""}}, "ADR:,,,,,,;", "ADD:    \r\n"},
+  };
+  for (const auto& c : cases) {
+    const PersonDictionary contact{{ab::kABPersonAddressProperty, oneAddress(c.address)}};
+    EXPECT_EQ(ContactConverter::mecardFromDictionary(contact), std::string("MECARD:N:,;") + c.mecard + ";");
+    EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""), std::string("MEMORY:\r\nNAME1: \r\n") + c.memory);
+  }
+}
+
+TEST(CardWriters, WriteOptionalFieldsWhenEitherPartIsThere) {
+  EXPECT_EQ(ContactConverter::mecardFromDictionary({{ab::kABPersonDepartmentProperty, std::string("Sales")}}),
+            "MECARD:N:,;ORG:;Sales;;");
+  EXPECT_EQ(ContactConverter::mecardFromDictionary({{ab::kABPersonOrganizationProperty, std::string("Acme")}}),
+            "MECARD:N:,;ORG:Acme;;;");
+  const PersonDictionary phonetic{{ab::kABPersonFirstNamePhoneticProperty, std::string("Jon")}};
+  EXPECT_EQ(ContactConverter::mecardFromDictionary(phonetic), "MECARD:N:,;SOUND:,Jon;;");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(phonetic, ""), "MEMORY:\r\nNAME1: \r\nNAME2: Jon\r\n");
+}
+
+TEST(CardWriters, WriteTheBirthdayAsTheDeviceSeesIt) {
+  // 23:30 UTC is already the next day in Tokyo.
+  const PersonDictionary contact{{ab::kABPersonBirthdayProperty, Date(testing::kFeb3rd2001Utc + 23.5 * 3600)}};
+  {
+    const testing::DeviceTimeZone tokyo("Asia/Tokyo");
+    EXPECT_EQ(ContactConverter::mecardFromDictionary(contact), "MECARD:N:,;BDAY:20010204;;");
+  }
+  {
+    const testing::DeviceTimeZone newYork("America/New_York");
+    EXPECT_EQ(ContactConverter::mecardFromDictionary(contact), "MECARD:N:,;BDAY:20010203;;");
+  }
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""), "MEMORY:\r\nNAME1: \r\n");
+}
+
+TEST(CardWriters, PutAMemoryTextRightAfterTheNote) {
+  const PersonDictionary contact{{ab::kABPersonFirstNameProperty, std::string("John")},
+                                 {ab::kABPersonLastNameProperty, std::string("Doe")},
+                                 {ab::kABPersonNoteProperty, std::string("Hi")}};
+  const auto mecard = ContactConverter::mecardFromDictionary(contact);
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, mecard),
+            "MEMORY:HiMECARD:N:Doe,John;NOTE:Hi;;\r\nNAME1:Doe John\r\n");
+}
+
+}  // namespace
+}  // namespace mendaro
