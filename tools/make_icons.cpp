@@ -280,12 +280,85 @@ void draw_facebook(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+void draw_business_card(cairo_t* cr) {
+    rounded_rect(cr, 2.5, 8.5, 35, 23, 2.5);
+    set_colour(cr, 0xfdfcf7);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x5d6d7e);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    // Portrait on the left: head and shoulders, cut off by the photo's frame.
+    cairo_save(cr);
+    cairo_rectangle(cr, 6, 12, 11, 15);
+    set_colour(cr, 0xd6e4f0);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    set_colour(cr, 0x3c4a5c);
+    circle(cr, 11.5, 17.5, 3);
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 11.5, 28, 5.5, kPi, 2 * kPi);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    // Name in a heavier stroke, then two lighter lines of details.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    set_colour(cr, 0x3c4a5c);
+    cairo_set_line_width(cr, 2.2);
+    cairo_move_to(cr, 21, 15);
+    cairo_line_to(cr, 33, 15);
+    cairo_stroke(cr);
+    set_colour(cr, 0x8a99a8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, 21, 20.5);
+    cairo_line_to(cr, 32, 20.5);
+    cairo_move_to(cr, 21, 25);
+    cairo_line_to(cr, 29, 25);
+    cairo_stroke(cr);
+}
+
+void draw_event(cairo_t* cr) {
+    // A calendar sheet: red header with two rings, a grid of days, one day marked.
+    rounded_rect(cr, 5.5, 7.5, 29, 28, 3);
+    set_colour(cr, 0xffffff);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x5d6d7e);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    cairo_rectangle(cr, 6.25, 8.25, 27.5, 7);
+    set_colour(cr, 0xd9453b);
+    cairo_fill(cr);
+
+    set_colour(cr, 0x3c4a5c);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 13, 4.5);
+    cairo_line_to(cr, 13, 10);
+    cairo_move_to(cr, 27, 4.5);
+    cairo_line_to(cr, 27, 10);
+    cairo_stroke(cr);
+
+    set_colour(cr, 0xa7b4c2);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            cairo_rectangle(cr, 9 + column * 6, 18.5 + row * 5, 3.5, 3);
+        }
+    }
+    cairo_fill(cr);
+    set_colour(cr, 0xd9453b);
+    cairo_rectangle(cr, 21, 23.5, 3.5, 3);
+    cairo_fill(cr);
+}
+
 struct Icon {
     std::string_view file_name;
     void (*draw)(cairo_t*);
 };
 
-constexpr std::array<Icon, 9> kIcons{{
+constexpr std::array<Icon, 11> kIcons{{
     {"email.png", draw_email},
     {"map-pin.png", draw_map_pin},
     {"sms.png", draw_sms},
@@ -295,6 +368,8 @@ constexpr std::array<Icon, 9> kIcons{{
     {"twitter.png", draw_twitter},
     {"twitter2.png", draw_twitter2},
     {"facebook.png", draw_facebook},
+    {"business-card.png", draw_business_card},
+    {"event.png", draw_event},
 }};
 
 // Returns an empty string on success, otherwise what went wrong.

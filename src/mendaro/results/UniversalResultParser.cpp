@@ -6,6 +6,8 @@
 #include "mendaro/results/BookmarkDoCoMoResultParser.h"
 #include "mendaro/results/EmailDoCoMoResultParser.h"
 #include "mendaro/results/GeoResultParser.h"
+#include "mendaro/results/MeCardParser.h"
+#include "mendaro/results/MemoryCardParser.h"
 #include "mendaro/results/PlainEmailResultParser.h"
 #include "mendaro/results/SMSResultParser.h"
 #include "mendaro/results/SMSTOResultParser.h"
@@ -14,6 +16,8 @@
 #include "mendaro/results/TwitterParser.h"
 #include "mendaro/results/URLResultParser.h"
 #include "mendaro/results/URLTOResultParser.h"
+#include "mendaro/results/vCardParser.h"
+#include "mendaro/results/vEventResultParser.h"
 
 namespace mendaro {
 namespace {
@@ -43,12 +47,15 @@ void UniversalResultParser::initWithDefaultParsers() {
     if (!state.parsers) state.parsers.emplace();
   }
   // The order decides between texts that several parsers accept: the first wins.
-  // The event, vCard, MECARD and MEMORY readers take their places 1, 3, 7 and 8 as
-  // they arrive.
+  addParserClass(ParserClass::of<vEventResultParser>());
   addParserClass(ParserClass::of<TwitterParser>());
+  addParserClass(ParserClass::of<vCardParser>());
   addParserClass(ParserClass::of<SMSResultParser>());
   addParserClass(ParserClass::of<TelResultParser>());
   addParserClass(ParserClass::of<SMSTOResultParser>());
+  // A MEMORY card that carries a MECARD is read as the MECARD.
+  addParserClass(ParserClass::of<MeCardParser>());
+  addParserClass(ParserClass::of<MemoryCardParser>());
   addParserClass(ParserClass::of<EmailDoCoMoResultParser>());
   addParserClass(ParserClass::of<PlainEmailResultParser>());
   addParserClass(ParserClass::of<BookmarkDoCoMoResultParser>());

@@ -19,10 +19,14 @@ using testing::parsedAs;
 TEST(UniversalResultParser, AsksItsParsersInChainOrder) {
   std::vector<std::string> names;
   for (const auto& parser : UniversalResultParser::parsers()) names.emplace_back(parser.name);
-  const std::vector<std::string> expected{"TwitterParser",
+  const std::vector<std::string> expected{"vEventResultParser",
+                                          "TwitterParser",
+                                          "vCardParser",
                                           "SMSResultParser",
                                           "TelResultParser",
                                           "SMSTOResultParser",
+                                          "MeCardParser",
+                                          "MemoryCardParser",
                                           "EmailDoCoMoResultParser",
                                           "PlainEmailResultParser",
                                           "BookmarkDoCoMoResultParser",
@@ -45,6 +49,9 @@ TEST(UniversalResultParser, GivesEachTextToTheEarliestParserThatTakesIt) {
            Case{"sms:123?body=http://example.com/", "SMSParsedResult"},
            Case{"tel:http://example.com/", "TelParsedResult"},
            Case{"SMSTO:1:mail me at a@b.c", "SMSParsedResult"},
+           Case{"MECARD:N:Doe,John;EMAIL:a@b.c;URL:http://example.com/;;", "BusinessCardParsedResult"},
+           Case{"MEMORY:\r\nNAME1:Doe John\r\nMAIL1:a@b.c\r\n", "BusinessCardParsedResult"},
+           Case{"MECARD:TEL:1;URL:http://example.com/;;", "URIParsedResult"},
            Case{"MATMSG:TO:a@b.c;BODY:http://example.com/;;", "EmailParsedResult"},
            Case{"MATMSG:SUB:no recipient;BODY:http://example.com/;;", "URIParsedResult"},
            Case{"mailto:a@b.c?body=http://example.com/", "EmailParsedResult"},
