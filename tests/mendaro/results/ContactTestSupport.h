@@ -8,18 +8,11 @@
 
 #include "platform/addressbook/MultiValue.h"
 #include "platform/addressbook/Person.h"
-#include "platform/foundation/DateFormatter.h"
+#include "DeviceSettings.h"
 
 namespace mendaro::testing {
 
-// Fixes the device's time zone for the life of the object.
-class DeviceTimeZone {
- public:
-  explicit DeviceTimeZone(std::string zone) { platform::foundation::DateFormatter::setDeviceTimeZone(std::move(zone)); }
-  ~DeviceTimeZone() { platform::foundation::DateFormatter::setDeviceTimeZone(std::nullopt); }
-  DeviceTimeZone(const DeviceTimeZone&) = delete;
-  DeviceTimeZone& operator=(const DeviceTimeZone&) = delete;
-};
+using DeviceTimeZone = korvix::testing::DeviceSettings;
 
 // 2001-02-03 00:00:00 UTC.
 inline constexpr double kFeb3rd2001Utc = 981158400;

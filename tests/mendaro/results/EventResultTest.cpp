@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeviceSettings.h"
 #include "mendaro/results/EventAction.h"
 #include "mendaro/results/EventParsedResult.h"
 #include "mendaro/results/MyHelper.h"
@@ -14,18 +15,7 @@ using platform::foundation::Date;
 using platform::foundation::DateFormatter;
 using Dict = EventParsedResult::EventDict;
 
-// Fixes the device's zone and locale for a test, and puts the process's back after.
-class DeviceSettings {
- public:
-  DeviceSettings(std::string zone, std::string locale) {
-    DateFormatter::setDeviceTimeZone(std::move(zone));
-    DateFormatter::setDeviceLocale(std::move(locale));
-  }
-  ~DeviceSettings() {
-    DateFormatter::setDeviceTimeZone(std::nullopt);
-    DateFormatter::setDeviceLocale(std::nullopt);
-  }
-};
+using korvix::testing::DeviceSettings;
 
 std::optional<Dict> read(std::string_view text) {
   const auto result = std::dynamic_pointer_cast<EventParsedResult>(vEventResultParser::parsedResultForString(text));

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "DeviceSettings.h"
 #include "TemporaryDataFolder.h"
 #include "mendaro/results/EventAction.h"
 #include "mendaro/results/EventParsedResult.h"
@@ -33,9 +34,6 @@ struct Fields {
 
 class EventTextTest : public ::testing::Test {
  protected:
-  EventTextTest() { DateFormatter::setDeviceTimeZone("Asia/Tokyo"); }
-  ~EventTextTest() override { DateFormatter::setDeviceTimeZone(std::nullopt); }
-
   std::string write(const Fields& fields) {
     auto event = Event::eventWithEventStore(store_);
     event->setTitle(fields.title);
@@ -47,6 +45,7 @@ class EventTextTest : public ::testing::Test {
     return MyHelper::createVEVENT(*event);
   }
 
+  korvix::testing::DeviceSettings device_{"Asia/Tokyo"};
   korvix::testing::TemporaryDataFolder folder_;
   std::shared_ptr<EventStore> store_ = EventStore::create();
 };

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "DeviceSettings.h"
 #include "JpegFixtures.h"
 #include "mendaro/results/Base64EncDec.h"
 #include "mendaro/results/CaseInsensitiveIndexing.h"
@@ -33,14 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 // 1980-01-01 00:00:00 UTC.
 constexpr double kNewYear1980Utc = 315532800;
 
-// Fixes the device's time zone for the life of the object.
-class DeviceTimeZone {
- public:
-  explicit DeviceTimeZone(std::string zone) { DateFormatter::setDeviceTimeZone(std::move(zone)); }
-  ~DeviceTimeZone() { DateFormatter::setDeviceTimeZone(std::nullopt); }
-  DeviceTimeZone(const DeviceTimeZone&) = delete;
-  DeviceTimeZone& operator=(const DeviceTimeZone&) = delete;
-};
+using DeviceTimeZone = korvix::testing::DeviceSettings;
 
 std::string key(std::string_view position, std::string_view label) { return std::string(position).append(label); }
 
