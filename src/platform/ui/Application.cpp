@@ -1,0 +1,122 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/ui/Device.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+namespace {
+
+std::string lowercased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+const std::set<std::string>& defaultSchemes() {
+  static const std::set<std::string> schemes = {"http", "https", "mailto", "sms", "tel", "telprompt", "itms-apps"};
+  return schemes;
+}
+
+void warnAll(const std::shared_ptr<ViewController>& controller) {
+  if (!controller) return;
+  controller->didReceiveMemoryWarning();
+  // Copies: a warning may change the family.
+  for (const auto& child : std::vector(controller->childViewControllers())) warnAll(child);
+  warnAll(controller->modalViewController());
+}
+
+}  // namespace
+
+Application::Application() : openableSchemes_(defaultSchemes()) {}
+
+Application& Application::sharedApplication() {
+  static Application application;
+  return application;
+}
+
+void Application::resetForTesting() {
+  auto& application = sharedApplication();
+  // Released after the fields are fresh, as a screen's destructor may look at them.
+  auto window = std::move(application.keyWindow_);
+  application.delegate_.reset();
+  application.keyWindow_.reset();
+  application.openedURLs_.clear();
+  application.openableSchemes_ = defaultSchemes();
+  application.interfaceOrientation_ = InterfaceOrientation::Portrait;
+  application.transitions_.clear();
+  Device::resetForTesting();
+  window.reset();
+}
+
+std::shared_ptr<Window> Application::presentationWindow() {
+  if (!keyWindow_) std::make_shared<Window>()->makeKeyAndVisible();
+  return keyWindow_;
+}
+
+bool Application::openURL(const foundation::URL& url) {
+  openedURLs_.push_back(url);
+  return canOpenURL(url);
+}
+
+bool Application::canOpenURL(const foundation::URL& url) const {
+  if (!url.scheme()) return false;
+  const auto scheme = lowercased(*url.scheme());
+  if ((scheme == "tel" || scheme == "telprompt") && !Device::currentDevice().canMakeCalls()) return false;
+  return openableSchemes_.contains(scheme);
+}
+
+void Application::setOpenableSchemes(std::set<std::string> schemes) {
+  openableSchemes_.clear();
+  for (const auto& scheme : schemes) openableSchemes_.insert(lowercased(scheme));
+}
+
+bool Application::launch(const LaunchOptions& options) {
+  auto delegate = this->delegate();
+  return delegate ? delegate->didFinishLaunchingWithOptions(*this, options) : true;
+}
+
+void Application::resignActive() {
+  if (auto delegate = this->delegate()) delegate->applicationWillResignActive(*this);
+}
+
+void Application::enterBackground() {
+  if (auto delegate = this->delegate()) delegate->applicationDidEnterBackground(*this);
+}
+
+void Application::enterForeground() {
+  if (auto delegate = this->delegate()) delegate->applicationWillEnterForeground(*this);
+}
+
+void Application::becomeActive() {
+  if (auto delegate = this->delegate()) delegate->applicationDidBecomeActive(*this);
+}
+
+void Application::terminate() {
+  if (auto delegate = this->delegate()) delegate->applicationWillTerminate(*this);
+}
+
+bool Application::openURLFromApplication(const foundation::URL& url, const std::string& sourceApplication,
+                                         const std::string& annotation) {
+  auto delegate = this->delegate();
+  return delegate && delegate->openURL(*this, url, sourceApplication, annotation);
+}
+
+void Application::receiveMemoryWarning() {
+  if (auto delegate = this->delegate()) delegate->applicationDidReceiveMemoryWarning(*this);
+  if (auto window = keyWindow_) warnAll(window->rootViewController());
+}
+
+bool Application::deviceOrientationDidChange(InterfaceOrientation orientation) {
+  auto window = keyWindow_;
+  auto root = window ? window->rootViewController() : nullptr;
+  if (!root) return false;
+  if (!root->frontmostFullScreenViewController()->shouldAutorotateToInterfaceOrientation(orientation)) return false;
+  interfaceOrientation_ = orientation;
+  return true;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/URL.h"
+#include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/Transition.h"
+
+namespace platform::ui {
+
+class Application;
+class ViewController;
+class Window;
+
+using LaunchOptions = std::map<std::string, std::string>;
+
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+  virtual bool didFinishLaunchingWithOptions(Application& /*application*/, const LaunchOptions& /*options*/) {
+    return true;
+  }
+  virtual void applicationWillResignActive(Application& /*application*/) {}
+  virtual void applicationDidEnterBackground(Application& /*application*/) {}
+  virtual void applicationWillEnterForeground(Application& /*application*/) {}
+  virtual void applicationDidBecomeActive(Application& /*application*/) {}
+  virtual void applicationWillTerminate(Application& /*application*/) {}
+  virtual void applicationDidReceiveMemoryWarning(Application& /*application*/) {}
+  // A link handed over by another application. A delegate that does not answer this one
+  // is asked handleOpenURL, as the platform does.
+  virtual bool openURL(Application& application, const foundation::URL& url, const std::string& /*sourceApplication*/,
+                       const std::string& /*annotation*/) {
+    return handleOpenURL(application, url);
+  }
+  virtual bool handleOpenURL(Application& /*application*/, const foundation::URL& /*url*/) { return false; }
+};
+
+// The running application as the system sees it: its delegate and key window, the links
+// it hands to the system, the life-cycle events the system sends it, and what is on
+// screen. There is one per process; resetForTesting() gives a fresh one.
+class Application {
+ public:
+  static Application& sharedApplication();
+  // Forgets the delegate, the window, the links handed over, the recorded transitions and
+  // the schemes the system opens; the interface is portrait again. Also resets the device.
+  static void resetForTesting();
+
+  // Not kept: whoever launches the application keeps its delegate.
+  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // The window made key and visible last, or none.
+  const std::shared_ptr<Window>& keyWindow() const { return keyWindow_; }
+  void setKeyWindow(std::shared_ptr<Window> window) { keyWindow_ = std::move(window); }
+  // The key window; when there is none, a new one made key (alerts and sheets need one).
+  std::shared_ptr<Window> presentationWindow();
+
+  // --- links ------------------------------------------------------------------------------
+  // Hands the link to the system, which would leave the application for its handler. It is
+  // only recorded; nothing is run. Answers whether the system can open it.
+  bool openURL(const foundation::URL& url);
+  const std::vector<foundation::URL>& openedURLs() const { return openedURLs_; }
+  // Whether the system has a handler for the link's scheme (case-insensitive). "tel" and
+  // "telprompt" also need a device that can make calls.
+  bool canOpenURL(const foundation::URL& url) const;
+  // By default: http, https, mailto, sms, tel, telprompt, itms-apps.
+  const std::set<std::string>& openableSchemes() const { return openableSchemes_; }
+  void setOpenableSchemes(std::set<std::string> schemes);
+
+  // --- what the system sends --------------------------------------------------------------
+  // Each tells the delegate; launch answers the delegate's answer (true without one).
+  bool launch(const LaunchOptions& options = {});
+  void resignActive();
+  void enterBackground();
+  void enterForeground();
+  void becomeActive();
+  void terminate();
+  // A link from another application: the delegate's answer, false without one.
+  bool openURLFromApplication(const foundation::URL& url, const std::string& sourceApplication,
+                              const std::string& annotation = {});
+  // Tells the delegate, then every screen reachable from the key window's root.
+  void receiveMemoryWarning();
+
+  // --- orientation ------------------------------------------------------------------------
+  InterfaceOrientation interfaceOrientation() const { return interfaceOrientation_; }
+  // Asks the frontmost full-screen screen whether to turn; answers whether it did.
+  bool deviceOrientationDidChange(InterfaceOrientation orientation);
+
+  // --- what happened on screen --------------------------------------------------------------
+  const std::vector<Transition>& transitions() const { return transitions_; }
+  void recordTransition(Transition transition) { transitions_.push_back(std::move(transition)); }
+
+ private:
+  Application();
+
+  std::weak_ptr<ApplicationDelegate> delegate_;
+  std::shared_ptr<Window> keyWindow_;
+  std::vector<foundation::URL> openedURLs_;
+  std::set<std::string> openableSchemes_;
+  InterfaceOrientation interfaceOrientation_ = InterfaceOrientation::Portrait;
+  std::vector<Transition> transitions_;
+};
+
+}  // namespace platform::ui

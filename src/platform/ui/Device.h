@@ -1,0 +1,60 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/ui/InterfaceOrientation.h"
+
+namespace platform::ui {
+
+// The phone the application runs on: what it is and what it can do. Tests set these to
+// the device they want; resetForTesting() brings back a portrait iPhone that can do all.
+class Device {
+ public:
+  static Device& currentDevice();
+  static void resetForTesting();
+
+  std::string model() const;  // "iPhone", not localised
+  void setModel(std::string model);
+  std::string systemVersion() const;  // "6.1"
+  void setSystemVersion(std::string version);
+  // The hardware identifier ("iPhone5,2").
+  std::string machine() const;
+  void setMachine(std::string machine);
+
+  bool canSendMail() const;
+  void setCanSendMail(bool can);
+  bool canSendText() const;
+  void setCanSendText(bool can);
+  // Whether "tel:" links can be called.
+  bool canMakeCalls() const;
+  void setCanMakeCalls(bool can);
+  bool hasCamera() const;
+  void setHasCamera(bool has);
+  bool hasTorch() const;
+  void setHasTorch(bool has);
+
+  InterfaceOrientation orientation() const;
+  // A person turns the device: the application asks the screen on show whether to follow
+  // (Application::interfaceOrientation). Answers whether the screen turned.
+  bool setOrientation(InterfaceOrientation orientation);
+
+ private:
+  struct State {
+    std::string model = "iPhone";
+    std::string systemVersion = "6.1";
+    std::string machine = "iPhone5,2";
+    bool canSendMail = true;
+    bool canSendText = true;
+    bool canMakeCalls = true;
+    bool hasCamera = true;
+    bool hasTorch = true;
+    InterfaceOrientation orientation = InterfaceOrientation::Portrait;
+  };
+
+  // The settings may be read from other threads (a request built in the background).
+  mutable std::mutex mutex_;
+  State state_;
+};
+
+}  // namespace platform::ui

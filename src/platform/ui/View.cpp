@@ -1,0 +1,40 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+View::View(Rect frame, std::string kind) : frame_(frame), kind_(std::move(kind)) {}
+
+void View::addSubview(const std::shared_ptr<View>& view) {
+  if (!view || view.get() == this) return;
+  view->removeFromSuperview();
+  subviews_.push_back(view);
+  view->superview_ = weak_from_this();
+}
+
+void View::removeFromSuperview() {
+  auto parent = superview_.lock();
+  superview_.reset();
+  if (!parent) return;
+  // Keep ourselves alive while the parent lets go, in case it held the last reference.
+  auto self = shared_from_this();
+  std::erase_if(parent->subviews_, [this](const auto& view) { return view.get() == this; });
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+  if (tag_ == tag) return shared_from_this();
+  for (const auto& view : subviews_) {
+    if (auto found = view->viewWithTag(tag)) return found;
+  }
+  return nullptr;
+}
+
+bool View::isDescendantOfView(const View& other) const {
+  for (const View* view = this; view; view = view->superview_.lock().get()) {
+    if (view == &other) return true;
+  }
+  return false;
+}
+
+}  // namespace platform::ui
