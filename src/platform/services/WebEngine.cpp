@@ -1,0 +1,186 @@
+#include "platform/services/WebEngine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/HTMLText.h"
+
+namespace platform::services {
+namespace {
+
+using foundation::RunLoop;
+
+std::string loweredScheme(const URLRequest& request) {
+  std::string scheme = request.url().scheme().value_or("");
+  std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return scheme;
+}
+
+}  // namespace
+
+bool WebEngineDelegate::shouldStartLoadWithRequest(WebEngine&, const URLRequest&, NavigationType) { return true; }
+void WebEngineDelegate::didStartLoad(WebEngine&) {}
+void WebEngineDelegate::didFinishLoad(WebEngine&) {}
+void WebEngineDelegate::didFailLoadWithError(WebEngine&, const WebError&) {}
+
+std::shared_ptr<WebEngine> WebEngine::create() { return std::shared_ptr<WebEngine>(new WebEngine()); }
+
+WebEngine::~WebEngine() {
+  for (auto& fetch : fetches_) fetch->cancelled = true;
+  for (auto& fetch : fetches_) {
+    if (fetch->thread.joinable()) fetch->thread.join();
+  }
+}
+
+void WebEngine::loadRequest(const URLRequest& request, NavigationType navigationType) {
+  navigate(request, navigationType, std::nullopt);
+}
+
+void WebEngine::reload() {
+  if (!request_) return;
+  const URLRequest again = *request_;
+  navigate(again, NavigationType::Reload, requestCommitted_ ? std::optional(historyIndex_) : std::nullopt);
+}
+
+void WebEngine::stopLoading() { cancelLoadInProgress(); }
+
+bool WebEngine::canGoBack() const { return !history_.empty() && historyIndex_ > 0; }
+bool WebEngine::canGoForward() const { return !history_.empty() && historyIndex_ + 1 < history_.size(); }
+
+void WebEngine::goBack() {
+  if (!canGoBack()) return;
+  const URLRequest target = history_[historyIndex_ - 1];
+  navigate(target, NavigationType::BackForward, historyIndex_ - 1);
+}
+
+void WebEngine::goForward() {
+  if (!canGoForward()) return;
+  const URLRequest target = history_[historyIndex_ + 1];
+  navigate(target, NavigationType::BackForward, historyIndex_ + 1);
+}
+
+void WebEngine::navigate(const URLRequest& request, NavigationType type, std::optional<std::size_t> historyIndex) {
+  if (const auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return;
+
+  const std::string scheme = loweredScheme(request);
+  if (scheme != "http" && scheme != "https" && scheme != "file") {
+    // Nothing is loaded and the page shown stays, along with any load in progress.
+    if (scheme.empty()) {
+      deliverFailure({WebError::kUnsupportedURL, "unsupported URL", request.url().absoluteString()});
+    } else {
+      deliverFailure({WebError::kFrameLoadInterrupted, "Frame load interrupted", request.url().absoluteString()});
+    }
+    return;
+  }
+
+  cancelLoadInProgress();
+  reapFinishedFetches();
+
+  const std::uint64_t id = ++nextId_;
+  loadingId_ = id;
+  pending_ = {type, historyIndex};
+  request_ = request;
+  requestCommitted_ = false;
+
+  RunLoop::main().performOnMainThread([self = shared_from_this()] {
+    if (const auto d = self->delegate_.lock()) d->didStartLoad(*self);
+  });
+
+  auto fetch = std::make_unique<Fetch>();
+  fetch->id = id;
+  Fetch* const running = fetch.get();
+  try {
+    // The thread never owns the engine: the engine joins it, so it must not be the one
+    // to destroy the engine. Its outcome reaches the engine through a weak reference.
+    running->thread = std::thread([this, running, weak = weak_from_this(), request] {
+      PageLoadResult result = PageLoader::load(request, running->cancelled, [this](const URLRequest& sent) {
+        std::lock_guard lock(sentMutex_);
+        sentRequests_.push_back(sent);
+      });
+      const std::uint64_t loadId = running->id;
+      RunLoop::main().performOnMainThread([weak, loadId, result = std::move(result)]() mutable {
+        if (const auto engine = weak.lock()) engine->finishLoad(loadId, std::move(result));
+      });
+      running->done = true;
+    });
+  } catch (const std::system_error&) {
+    loadingId_ = 0;
+    deliverFailure({WebError::kUnknown, "An unknown error occurred.", request.url().absoluteString()});
+    return;
+  }
+  fetches_.push_back(std::move(fetch));
+}
+
+void WebEngine::cancelLoadInProgress() {
+  if (loadingId_ == 0) return;
+  for (auto& fetch : fetches_) {
+    if (fetch->id == loadingId_) fetch->cancelled = true;
+  }
+  loadingId_ = 0;
+  deliverFailure(
+      {WebError::kCancelled, "cancelled", request_ ? std::optional(request_->url().absoluteString()) : std::nullopt});
+}
+
+void WebEngine::deliverFailure(WebError error) {
+  RunLoop::main().performOnMainThread([self = shared_from_this(), error = std::move(error)] {
+    if (const auto d = self->delegate_.lock()) d->didFailLoadWithError(*self, error);
+  });
+}
+
+void WebEngine::finishLoad(std::uint64_t id, PageLoadResult result) {
+  // A load cancelled or replaced since has already been reported.
+  if (id != loadingId_) return;
+  loadingId_ = 0;
+  reapFinishedFetches();
+  request_ = result.finalRequest;
+
+  if (result.error) {
+    if (const auto d = delegate_.lock()) d->didFailLoadWithError(*this, *result.error);
+    return;
+  }
+
+  // The page commits: an HTTP error page is still a page, as in any browser.
+  html_ = std::move(result.body);
+  statusCode_ = result.statusCode;
+  requestCommitted_ = true;
+  if (pending_.historyIndex && *pending_.historyIndex < history_.size()) {
+    historyIndex_ = *pending_.historyIndex;
+    history_[historyIndex_] = *request_;
+  } else {
+    if (!history_.empty())
+      history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(historyIndex_) + 1, history_.end());
+    history_.push_back(*request_);
+    historyIndex_ = history_.size() - 1;
+  }
+  if (const auto d = delegate_.lock()) d->didFinishLoad(*this);
+}
+
+void WebEngine::reapFinishedFetches() {
+  std::erase_if(fetches_, [](const std::unique_ptr<Fetch>& fetch) {
+    if (!fetch->done) return false;
+    fetch->thread.join();
+    return true;
+  });
+}
+
+void WebEngine::waitForPendingLoads() {
+  for (auto& fetch : fetches_) {
+    if (fetch->thread.joinable()) fetch->thread.join();
+  }
+  fetches_.clear();
+}
+
+std::string WebEngine::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  evaluatedScripts_.push_back(script);
+  if (script == "document.title") return HTMLText::title(html_);
+  return "";
+}
+
+std::vector<URLRequest> WebEngine::sentRequests() const {
+  std::lock_guard lock(sentMutex_);
+  return sentRequests_;
+}
+
+}  // namespace platform::services
