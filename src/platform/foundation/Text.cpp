@@ -103,6 +103,26 @@ std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::str
   return static_cast<std::size_t>(found - text.begin());
 }
 
+std::string percentEscaped(std::string_view text) {
+  static constexpr std::string_view kKept = "-_.!~*'();/?:@&=+$,#";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                      (byte < 0x80 && kKept.find(c) != std::string_view::npos);
+    if (kept) {
+      out.push_back(c);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0x0F]);
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -40,6 +40,11 @@ std::string uppercased(std::string_view text);
 // without case; none when it does not occur.
 std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::string_view needle);
 
+// Escapes the characters that may not stand in a URL text as "%" and two hexadecimal
+// digits per UTF-8 byte: spaces, non-ASCII letters, "%", quotes, brackets and the like.
+// Letters, digits and -_.!~*'();/?:@&=+$,# stay as they are.
+std::string percentEscaped(std::string_view text);
+
 // Decodes "%XX" escapes into bytes; the result must be valid UTF-8, else none.
 // A "+" stays a "+".
 std::optional<std::string> percentDecoded(std::string_view text);

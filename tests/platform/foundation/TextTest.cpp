@@ -141,4 +141,17 @@ TEST(TextTest, PercentDecodedGivesValidUtf8OrNone) {
   for (const auto& c : cases) EXPECT_EQ(percentDecoded(c.text), c.decoded) << c.text;
 }
 
+TEST(PercentEscaped, EscapesWhatMayNotStandInAURL) {
+  struct Case {
+    const char* text;
+    const char* escaped;
+  };
+  for (const auto& c : {Case{"35.000000,139.000000", "35.000000,139.000000"}, Case{"a b", "a%20b"},
+                        Case{"Grüße", "Gr%C3%BC%C3%9Fe"}, Case{"100%", "100%25"}, Case{"a;b&c=d?e#f", "a;b&c=d?e#f"},
+                        Case{"<\"|>{}[]^`", "%3C%22%7C%3E%7B%7D%5B%5D%5E%60"}, Case{"", ""}}) {
+    EXPECT_EQ(percentEscaped(c.text), c.escaped) << c.text;
+    EXPECT_EQ(percentDecoded(percentEscaped(c.text)), c.text);
+  }
+}
+
 }  // namespace
