@@ -1,0 +1,98 @@
+#include "platform/media/PhotoAlbum.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SearchPaths.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PngCodec.h"
+
+namespace platform::media {
+namespace {
+
+std::string lowercase(std::string_view text) {
+  std::string lower(text);
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+bool isPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::filesystem::path PhotoAlbum::folder() { return foundation::SearchPaths::documentsFolder() / "PhotoAlbum"; }
+
+std::optional<PhotoAlbum::MediaKind> PhotoAlbum::kindOfFile(std::string_view fileName) {
+  const auto extension = lowercase(std::filesystem::path(fileName).extension().string());
+  if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") return MediaKind::Picture;
+  if (extension == ".mov" || extension == ".mp4") return MediaKind::Movie;
+  return std::nullopt;
+}
+
+std::vector<std::string> PhotoAlbum::itemsOfKind(MediaKind kind) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    auto name = it->path().filename().string();
+    if (kindOfFile(name) == kind) names.push_back(std::move(name));
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+std::vector<std::string> PhotoAlbum::pictures() { return itemsOfKind(MediaKind::Picture); }
+
+std::vector<std::string> PhotoAlbum::movies() { return itemsOfKind(MediaKind::Movie); }
+
+std::optional<std::filesystem::path> PhotoAlbum::pathOfItem(std::string_view fileName) {
+  if (!isPlainFileName(fileName) || !kindOfFile(fileName)) return std::nullopt;
+  auto path = folder() / std::string(fileName);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  return path;
+}
+
+PhotoAlbum::SaveResult PhotoAlbum::saveImage(const graphics::Image& image) {
+  const auto png = graphics::PngCodec::encode(image);
+  if (!png) return {std::nullopt, "The picture has no pixels to save."};
+  const auto album = folder();
+  std::error_code ec;
+  std::filesystem::create_directories(album, ec);
+  if (ec || !std::filesystem::is_directory(album, ec)) return {std::nullopt, "The photo album cannot be opened."};
+
+  for (int number = 1; number < 100000; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.png", number);
+    const auto path = album / name;
+    if (std::filesystem::exists(path, ec)) continue;
+    // "x": never replace a file that appeared since the check.
+    std::FILE* file = std::fopen(path.c_str(), "wbx");
+    if (!file && errno == EEXIST) continue;
+    if (!file) return {std::nullopt, "The picture could not be written to the photo album."};
+    const bool written = std::fwrite(png->data(), 1, png->size(), file) == png->size();
+    if (std::fclose(file) != 0 || !written) {
+      std::filesystem::remove(path, ec);
+      return {std::nullopt, "The picture could not be written to the photo album."};
+    }
+    return {std::string(name), std::nullopt};
+  }
+  return {std::nullopt, "The photo album is full."};
+}
+
+void PhotoAlbum::saveImageToPhotosAlbum(std::shared_ptr<const graphics::Image> image, SaveCompletion completion) {
+  if (!image) return;
+  auto result = saveImage(*image);
+  if (!completion) return;
+  foundation::RunLoop::main().performOnMainThread([image = std::move(image), completion = std::move(completion),
+                                                   error = std::move(result.error)] { completion(*image, error); });
+}
+
+}  // namespace platform::media
