@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/Person.h"
+#include "platform/ui/NavigationController.h"
+
+namespace platform::addressbook {
+
+class PeoplePickerNavigationController;
+
+class PeoplePickerNavigationControllerDelegate {
+ public:
+  virtual ~PeoplePickerNavigationControllerDelegate() = default;
+  // True shows the person's card; false leaves the list as it is (the delegate usually
+  // takes the person and dismisses the picker).
+  virtual bool shouldContinueAfterSelectingPerson(PeoplePickerNavigationController& /*picker*/,
+                                                  const std::shared_ptr<Person>& /*person*/) {
+    return true;
+  }
+  // The list's Cancel: the picker does not dismiss itself.
+  virtual void peoplePickerNavigationControllerDidCancel(PeoplePickerNavigationController& /*picker*/) {}
+};
+
+// The system's contact chooser: a list of the address book's people, ordered by the
+// device's sort ordering, with a Cancel button; picking one shows its card.
+class PeoplePickerNavigationController : public ui::NavigationController {
+ public:
+  // With the list on its stack; the list reads the device's book when it is needed.
+  static std::shared_ptr<PeoplePickerNavigationController> create();
+
+  // The book the list shows; none: the device's book, opened on first use.
+  const std::shared_ptr<AddressBook>& addressBook();
+  void setAddressBook(std::shared_ptr<AddressBook> book) { addressBook_ = std::move(book); }
+
+  // Not kept.
+  std::shared_ptr<PeoplePickerNavigationControllerDelegate> peoplePickerDelegate() const { return delegate_.lock(); }
+  void setPeoplePickerDelegate(std::weak_ptr<PeoplePickerNavigationControllerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+
+  // The people in listing order: by first name then last name, or the other way round,
+  // without regard to case; a person without either goes by organisation. Ties keep
+  // record-id order.
+  std::vector<std::shared_ptr<Person>> people();
+  // Each person's line in the list, in the same order.
+  std::vector<std::string> displayedNames();
+  // The line a person shows as, for the sort ordering in force.
+  static std::string displayName(const Person& person);
+
+  // A person's tap on a row, found by record id or by the line's text; false when no row
+  // matches. With the delegate's consent (or none to ask) the card is pushed.
+  bool selectPerson(RecordID recordID);
+  bool selectPersonNamed(std::string_view name);
+  // The list's Cancel button.
+  void cancel();
+
+ private:
+  bool select(const std::shared_ptr<Person>& person);
+
+  std::shared_ptr<AddressBook> addressBook_;
+  std::weak_ptr<PeoplePickerNavigationControllerDelegate> delegate_;
+};
+
+}  // namespace platform::addressbook

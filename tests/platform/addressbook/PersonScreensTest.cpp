@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddressBookTestSupport.h"
+#include "TemporaryDataFolder.h"
+#include "UiTestSupport.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/NewPersonViewController.h"
+#include "platform/addressbook/PeoplePickerNavigationController.h"
+#include "platform/addressbook/PersonViewController.h"
+#include "platform/addressbook/UnknownPersonViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace platform::addressbook {
+namespace {
+
+using testing::texts;
+using ui::NavigationController;
+using Texts = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+std::shared_ptr<Person> makePerson(std::optional<std::string> first, std::optional<std::string> last = std::nullopt,
+                                   Texts phones = {}) {
+  auto person = Person::create();
+  if (first) {
+    EXPECT_FALSE(person->setValue(kABPersonFirstNameProperty, *first));
+  }
+  if (last) {
+    EXPECT_FALSE(person->setValue(kABPersonLastNameProperty, *last));
+  }
+  if (!phones.empty()) {
+    MultiValue values(kABMultiStringPropertyType);
+    for (const auto& [number, label] : phones) values.addValueAndLabel(number, label);
+    EXPECT_FALSE(person->setValue(kABPersonPhoneProperty, values));
+  }
+  return person;
+}
+
+// Puts people in the device's book; answers their record ids.
+std::vector<RecordID> seed(const std::vector<std::shared_ptr<Person>>& people) {
+  auto book = AddressBook::create();
+  std::vector<RecordID> ids;
+  for (const auto& person : people) {
+    EXPECT_FALSE(book->addRecord(person));
+    ids.push_back(person->recordID());
+  }
+  EXPECT_FALSE(book->save());
+  return ids;
+}
+
+struct Resolutions : UnknownPersonViewDelegate {
+  void didResolveToPerson(UnknownPersonViewController&, const std::shared_ptr<Person>& person) override {
+    people.push_back(person);
+  }
+  std::vector<std::shared_ptr<Person>> people;
+};
+
+struct NewPeople : NewPersonViewDelegate {
+  void didCompleteWithNewPerson(NewPersonViewController&, const std::shared_ptr<Person>& person) override {
+    people.push_back(person);
+  }
+  std::vector<std::shared_ptr<Person>> people;
+};
+
+// An empty address book of its own for each test, and a navigation controller on the
+// window to push and present the person screens from.
+class PersonScreensTest : public korvix::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    navigation_ = NavigationController::initWithRootViewController(screen("root"));
+    show(navigation_);
+  }
+
+  std::shared_ptr<UnknownPersonViewController> pushUnknown(std::shared_ptr<Person> person) {
+    auto screen = std::make_shared<UnknownPersonViewController>();
+    screen->setDisplayedPerson(std::move(person));
+    screen->setAllowsAddingToAddressBook(true);
+    screen->setUnknownPersonViewDelegate(resolutions_);
+    navigation_->pushViewController(screen, false);
+    return screen;
+  }
+
+  korvix::testing::TemporaryDataFolder folder_;
+  std::shared_ptr<NavigationController> navigation_;
+  std::shared_ptr<Resolutions> resolutions_ = std::make_shared<Resolutions>();
+};
+
+TEST_F(PersonScreensTest, CreatingANewContactSavesItAndResolvesToIt) {
+  const auto ann = makePerson("Ann", "Lee", {{"+47 555", std::string(kABPersonPhoneMobileLabel)}});
+  const auto screen = pushUnknown(ann);
+  ASSERT_TRUE(screen->createNewContact());
+  EXPECT_EQ(resolutions_->people, std::vector{ann});
+  EXPECT_NE(ann->recordID(), kABRecordInvalidID);
+
+  const auto stored = AddressBook::create()->people();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(testing::text(*stored[0], kABPersonFirstNameProperty), "Ann");
+  EXPECT_EQ(texts(*stored[0], kABPersonPhoneProperty), (Texts{{"+47 555", std::string(kABPersonPhoneMobileLabel)}}));
+
+  // A second tap finds the contact made already: nothing more happens.
+  EXPECT_FALSE(screen->createNewContact());
+  EXPECT_EQ(resolutions_->people.size(), 1u);
+  EXPECT_EQ(AddressBook::create()->people().size(), 1u);
+  // The screen leaves only when its delegate takes it away.
+  EXPECT_EQ(navigation_->topViewController(), screen);
+}
+
+TEST_F(PersonScreensTest, AddingToAnExistingContactMergesIntoIt) {
+  const auto ids = seed({makePerson("Bo", std::nullopt, {{"111", std::string(kABHomeLabel)}})});
+  const auto screen =
+      pushUnknown(makePerson("Ann", "Lee", {{"111", std::string(kABHomeLabel)}, {"222", std::string(kABWorkLabel)}}));
+
+  EXPECT_FALSE(screen->addToExistingContact(ids[0] + 100));
+  EXPECT_TRUE(resolutions_->people.empty());
+
+  ASSERT_TRUE(screen->addToExistingContact(ids[0]));
+  ASSERT_EQ(resolutions_->people.size(), 1u);
+  EXPECT_EQ(resolutions_->people[0]->recordID(), ids[0]);
+
+  const auto stored = AddressBook::create()->people();
+  ASSERT_EQ(stored.size(), 1u);
+  // Its own name stays; what it lacked is added, and a number it had is not doubled.
+  EXPECT_EQ(testing::text(*stored[0], kABPersonFirstNameProperty), "Bo");
+  EXPECT_EQ(testing::text(*stored[0], kABPersonLastNameProperty), "Lee");
+  EXPECT_EQ(texts(*stored[0], kABPersonPhoneProperty),
+            (Texts{{"111", std::string(kABHomeLabel)}, {"222", std::string(kABWorkLabel)}}));
+}
+
+TEST_F(PersonScreensTest, NothingIsAddedWhenAddingIsOffAndCancelResolvesToNone) {
+  const auto screen = pushUnknown(makePerson("Ann"));
+  seed({makePerson("Bo")});
+  screen->setAllowsAddingToAddressBook(false);
+  EXPECT_FALSE(screen->createNewContact());
+  EXPECT_FALSE(screen->addToExistingContact(1));
+  EXPECT_TRUE(resolutions_->people.empty());
+  EXPECT_EQ(AddressBook::create()->people().size(), 1u);
+
+  screen->cancel();
+  EXPECT_EQ(resolutions_->people, std::vector<std::shared_ptr<Person>>{nullptr});
+  loop().runUntilIdle();
+  EXPECT_EQ(navigation_->topViewController(), screen);
+}
+
+TEST_F(PersonScreensTest, TheNewContactFormSavesOnDoneAndReportsNoneOnCancel) {
+  auto delegate = std::make_shared<NewPeople>();
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "Done" : "Cancel");
+    korvix::testing::TemporaryDataFolder fresh;
+    delegate->people.clear();
+    auto form = std::make_shared<NewPersonViewController>();
+    form->setNewPersonViewDelegate(delegate);
+    navigation_->presentModalViewController(NavigationController::initWithRootViewController(form), false);
+    EXPECT_EQ(form->title(), "New Contact");
+
+    // The user fills an empty form.
+    const auto person = form->displayedPerson();
+    ASSERT_TRUE(person);
+    EXPECT_TRUE(person->values().empty());
+    ASSERT_FALSE(person->setValue(kABPersonFirstNameProperty, std::string("Åse")));
+    auto& item = form->navigationItem();
+    ASSERT_TRUE((save ? item.rightBarButtonItem() : item.leftBarButtonItem())->tap());
+
+    EXPECT_EQ(delegate->people, std::vector{save ? person : nullptr});
+    const auto stored = AddressBook::create()->people();
+    ASSERT_EQ(stored.size(), save ? 1u : 0u);
+    if (save) {
+      EXPECT_EQ(testing::text(*stored[0], kABPersonFirstNameProperty), "Åse");
+    }
+    navigation_->dismissModalViewControllerAnimated(false);
+  }
+
+  // Without a delegate, the form takes itself away.
+  auto form = std::make_shared<NewPersonViewController>();
+  navigation_->presentModalViewController(form, false);
+  form->cancel();
+  EXPECT_FALSE(navigation_->modalViewController());
+}
+
+TEST_F(PersonScreensTest, TouchingANumberCallsItUnlessTheDelegateSaysNo) {
+  struct Refusing : PersonViewDelegate {
+    bool shouldPerformDefaultActionForPerson(PersonViewController&, const std::shared_ptr<Person>&, PropertyID,
+                                             std::size_t) override {
+      return false;
+    }
+  };
+  auto card = std::make_shared<PersonViewController>();
+  card->setDisplayedPerson(makePerson("Ann", std::nullopt, {{"+47 (555) 12 34", std::nullopt}}));
+  card->setAllowsEditing(true);
+  navigation_->pushViewController(card, false);
+  ASSERT_TRUE(card->navigationItem().rightBarButtonItem());
+
+  EXPECT_FALSE(card->touchValue(kABPersonPhoneProperty, 1));
+  EXPECT_FALSE(card->touchValue(kABPersonEmailProperty));
+  ASSERT_TRUE(card->touchValue(kABPersonPhoneProperty, 0));
+  ASSERT_EQ(application().openedURLs().size(), 1u);
+  EXPECT_EQ(application().openedURLs()[0].absoluteString(), "tel:+475551234");
+
+  const auto refusing = std::make_shared<Refusing>();
+  card->setPersonViewDelegate(refusing);
+  EXPECT_FALSE(card->touchValue(kABPersonPhoneProperty, 0));
+  EXPECT_EQ(application().openedURLs().size(), 1u);
+}
+
+TEST_F(PersonScreensTest, TheUnknownPersonScreenActsOnValuesOnlyWithActionsOnAndTheDelegatesConsent) {
+  struct Refusing : Resolutions {
+    bool shouldPerformDefaultActionForPerson(UnknownPersonViewController&, const std::shared_ptr<Person>&, PropertyID,
+                                             std::size_t) override {
+      return false;
+    }
+  };
+  const auto screen = pushUnknown(makePerson("Ann", std::nullopt, {{"555 1234", std::nullopt}}));
+  screen->setAllowsActions(false);
+  EXPECT_FALSE(screen->touchValue(kABPersonPhoneProperty));
+  screen->setAllowsActions(true);
+  ASSERT_TRUE(screen->touchValue(kABPersonPhoneProperty));
+  ASSERT_EQ(application().openedURLs().size(), 1u);
+  EXPECT_EQ(application().openedURLs()[0].absoluteString(), "tel:5551234");
+
+  const auto refusing = std::make_shared<Refusing>();
+  screen->setUnknownPersonViewDelegate(refusing);
+  EXPECT_FALSE(screen->touchValue(kABPersonPhoneProperty));
+  EXPECT_EQ(application().openedURLs().size(), 1u);
+  EXPECT_TRUE(refusing->people.empty());
+}
+
+TEST_F(PersonScreensTest, ThePickerListsByTheSortOrderingAndShowsThePickedCard) {
+  seed({makePerson("bo", "Zeta"), makePerson("Ann", "Young"), makePerson("Cy", "Adams")});
+  struct Case {
+    AddressBook::SortOrdering ordering;
+    std::vector<std::string> names;
+  };
+  for (const auto& c : {Case{AddressBook::SortOrdering::ByFirstName, {"Ann Young", "bo Zeta", "Cy Adams"}},
+                        Case{AddressBook::SortOrdering::ByLastName, {"Adams Cy", "Young Ann", "Zeta bo"}}}) {
+    AddressBook::setSortOrdering(c.ordering);
+    EXPECT_EQ(PeoplePickerNavigationController::create()->displayedNames(), c.names);
+  }
+
+  struct Choosing : PeoplePickerNavigationControllerDelegate {
+    bool shouldContinueAfterSelectingPerson(PeoplePickerNavigationController&,
+                                            const std::shared_ptr<Person>& person) override {
+      picked.push_back(person);
+      return showCard;
+    }
+    void peoplePickerNavigationControllerDidCancel(PeoplePickerNavigationController&) override { ++cancels; }
+    std::vector<std::shared_ptr<Person>> picked;
+    bool showCard = false;
+    int cancels = 0;
+  };
+  const auto delegate = std::make_shared<Choosing>();
+  const auto picker = PeoplePickerNavigationController::create();
+  picker->setPeoplePickerDelegate(delegate);
+  navigation_->presentModalViewController(picker, false);
+
+  EXPECT_FALSE(picker->selectPersonNamed("Nobody"));
+  ASSERT_TRUE(picker->selectPersonNamed("Young Ann"));
+  ASSERT_EQ(delegate->picked.size(), 1u);
+  EXPECT_EQ(testing::text(*delegate->picked[0], kABPersonFirstNameProperty), "Ann");
+  EXPECT_EQ(picker->viewControllers().size(), 1u);
+
+  delegate->showCard = true;
+  ASSERT_TRUE(picker->selectPerson(delegate->picked[0]->recordID()));
+  ASSERT_EQ(picker->viewControllers().size(), 2u);
+  const auto card = std::dynamic_pointer_cast<PersonViewController>(picker->topViewController());
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->displayedPerson(), delegate->picked[0]);
+
+  // Cancel tells the delegate and leaves the picker up.
+  ASSERT_TRUE(picker->tapBackButton());
+  loop().runUntilIdle();
+  ASSERT_TRUE(picker->topViewController()->navigationItem().rightBarButtonItem()->tap());
+  EXPECT_EQ(delegate->cancels, 1);
+  EXPECT_EQ(navigation_->modalViewController(), picker);
+}
+
+}  // namespace
+}  // namespace platform::addressbook
