@@ -1,7 +1,8 @@
 // korvix_make_icons OUTPUT_DIR
 //
 // Draws the small pictograms shown next to scan results (one per result
-// kind) and writes them as 40x40 PNG files. They are generated at build time
+// kind) and the browser's and tab bar's arrows, and writes them as PNG files
+// (40x40 unless an icon says otherwise). They are generated at build time
 // so the repository carries no binary artwork; everything is plain cairo
 // paths, so the output is identical on every run.
 
@@ -353,12 +354,41 @@ void draw_event(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// Toolbar arrows: a plain chevron, white like the other toolbar symbols.
+void draw_chevron(cairo_t* cr, bool pointing_left) {
+    set_colour(cr, 0xffffff);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const double tip = pointing_left ? 7 : 17;
+    const double tail = pointing_left ? 16 : 8;
+    cairo_move_to(cr, tail, 4);
+    cairo_line_to(cr, tip, 12);
+    cairo_line_to(cr, tail, 20);
+    cairo_stroke(cr);
+}
+
+void draw_arrow_left(cairo_t* cr) { draw_chevron(cr, true); }
+void draw_arrow_right(cairo_t* cr) { draw_chevron(cr, false); }
+
+// The marker over the selected tab: a small triangle pointing down at it.
+void draw_tab_arrow(cairo_t* cr) {
+    cairo_move_to(cr, 1, 1);
+    cairo_line_to(cr, 19, 1);
+    cairo_line_to(cr, 10, 11);
+    cairo_close_path(cr);
+    set_colour(cr, 0x3c8ce7);
+    cairo_fill(cr);
+}
+
 struct Icon {
     std::string_view file_name;
     void (*draw)(cairo_t*);
+    int width = kSize;
+    int height = kSize;
 };
 
-constexpr std::array<Icon, 11> kIcons{{
+constexpr std::array<Icon, 14> kIcons{{
     {"email.png", draw_email},
     {"map-pin.png", draw_map_pin},
     {"sms.png", draw_sms},
@@ -370,11 +400,15 @@ constexpr std::array<Icon, 11> kIcons{{
     {"facebook.png", draw_facebook},
     {"business-card.png", draw_business_card},
     {"event.png", draw_event},
+    {"ArrowLeft.png", draw_arrow_left, 24, 24},
+    {"ArrowRight.png", draw_arrow_right, 24, 24},
+    // 20 wide, so the tab bar's arrow centres on whole points.
+    {"arrow.png", draw_tab_arrow, 20, 12},
 }};
 
 // Returns an empty string on success, otherwise what went wrong.
 std::string render(const Icon& icon, const std::filesystem::path& out_dir) {
-    SurfacePtr surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize)};
+    SurfacePtr surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, icon.width, icon.height)};
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return std::string{"cannot create surface: "} +
                cairo_status_to_string(cairo_surface_status(surface.get()));

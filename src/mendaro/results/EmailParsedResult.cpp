@@ -1,5 +1,6 @@
 #include "mendaro/results/EmailParsedResult.h"
 
+#include "mendaro/results/EmailAction.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
 
@@ -33,6 +34,13 @@ bool EmailParsedResult::looksLikeAnEmailAddress(std::optional<std::string_view> 
   const auto at = text->find('@');
   return at != std::string_view::npos && at > 0 && text->find('.') != std::string_view::npos &&
          !platform::foundation::containsWhitespace(*text);
+}
+
+void EmailParsedResult::populateActions(ActionList& actions) {
+  // Asked when the list is built: the device may not send mail.
+  if (platform::services::MailComposeViewController::canSendMail()) {
+    actions.push_back(EmailAction::actionWithRecipient(to_, subject_, body_));
+  }
 }
 
 }  // namespace mendaro

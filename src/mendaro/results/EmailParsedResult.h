@@ -29,6 +29,9 @@ class EmailParsedResult : public ParsedResult {
   // A bare address: an "@" after the first character, a "." anywhere, and no space or tab.
   static bool looksLikeAnEmailAddress(std::optional<std::string_view> text);
 
+ protected:
+  void populateActions(ActionList& actions) override;
+
  private:
   std::string to_;
   std::optional<std::string> subject_;

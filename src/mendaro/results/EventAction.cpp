@@ -1,8 +1,13 @@
 #include "mendaro/results/EventAction.h"
 
 #include "mendaro/results/MyHelper.h"
+#include "platform/eventkit/Event.h"
+#include "platform/eventkit/EventStore.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/NavigationController.h"
 
 namespace mendaro {
 namespace {
@@ -12,6 +17,15 @@ std::optional<platform::foundation::Date> dateOf(const EventParsedResult::EventD
   if (!text) return std::nullopt;
   return EventAction::parseDateFromString(platform::foundation::uppercased(*text));
 }
+
+// Both missing counts as the same instant too.
+bool sameInstant(const std::optional<platform::foundation::Date>& a,
+                 const std::optional<platform::foundation::Date>& b) {
+  if (!a || !b) return !a && !b;
+  return a->timeIntervalSince1970() == b->timeIntervalSince1970();
+}
+
+constexpr std::string_view kEditorEndName = "-[EventAction eventEditViewController:didCompleteWithAction:]";
 
 }  // namespace
 
@@ -43,6 +57,66 @@ std::string EventAction::alertMessage() const {
 
 std::string EventAction::alertButtonTitle() const {
   return platform::foundation::localizedString("EventAction alert button title");
+}
+
+void EventAction::addEventWithController(const std::shared_ptr<platform::ui::ViewController>& controller) {
+  namespace ek = platform::eventkit;
+  auto store = ek::EventStore::create();
+  // Older platform versions have no request; there the calendar is open anyway. The
+  // answer is not waited for: the editor shows either way.
+  if (ek::EventStore::respondsToRequestAccess())
+    store->requestAccessToEntityType([](bool, std::optional<ek::Error>) {});
+  eventStore_ = store;
+  defaultCalendar_ = store->defaultCalendarForNewEvents();
+
+  auto event = ek::Event::eventWithEventStore(store);
+  event->setTitle(summary_);
+  event->setStartDate(dtstart_);
+  event->setEndDate(dtend_);
+  event->setNotes(description_);
+  event->setLocation(location_);
+  event->setAllDay(sameInstant(dtstart_, dtend_));
+
+  auto editor = std::make_shared<ek::EventEditViewController>();
+  editor->setEventStore(store);
+  editor->setEvent(std::move(event));
+  if (auto navigation = controller ? controller->navigationController() : nullptr) {
+    navigation->presentModalViewController(editor, true);
+  }
+  editor->setEditViewDelegate(std::weak_ptr<ek::EventEditViewDelegate>(self()));
+}
+
+void EventAction::didCompleteWithAction(platform::eventkit::EventEditViewController& editor,
+                                        platform::eventkit::EventEditViewAction action) {
+  namespace ek = platform::eventkit;
+  const auto& store = editor.eventStore();
+  const auto& event = editor.event();
+  std::optional<ek::Error> error;
+  if (store && action == ek::EventEditViewAction::Deleted) {
+    error = store->removeEvent(event, ek::Span::ThisEvent);
+  } else if (store && action == ek::EventEditViewAction::Saved) {
+    error = store->saveEvent(event, ek::Span::ThisEvent);
+  }
+  // The user is not told (the editor is gone by then), but the log keeps why the
+  // calendar did not change, typically a refused access.
+  if (error) platform::foundation::Log::write(kEditorEndName, error->message);
+
+  // The editor's own tap is still running: it goes on the next turn.
+  auto self = this->self();
+  auto screen = std::static_pointer_cast<ek::EventEditViewController>(editor.shared_from_this());
+  platform::foundation::RunLoop::main().performAfterDelay(
+      0, [self = std::move(self), screen = std::move(screen)] { self->dismissEventViewController(screen); });
+}
+
+std::shared_ptr<platform::eventkit::Calendar> EventAction::defaultCalendarForNewEvents(
+    platform::eventkit::EventEditViewController&) {
+  return defaultCalendar_;
+}
+
+void EventAction::dismissEventViewController(
+    const std::shared_ptr<platform::eventkit::EventEditViewController>& editor) {
+  if (editor) editor->dismissModalViewControllerAnimated(true);
+  viewController_.reset();
 }
 
 }  // namespace mendaro

@@ -1,5 +1,6 @@
 #include "mendaro/results/GeoParsedResult.h"
 
+#include "mendaro/results/ShowMapAction.h"
 #include "platform/foundation/Bundle.h"
 
 namespace mendaro {
@@ -14,6 +15,10 @@ std::string GeoParsedResult::stringForDisplay() const {
 
 std::shared_ptr<const platform::graphics::Image> GeoParsedResult::icon() const {
   return platform::graphics::Image::named("map-pin.png");
+}
+
+void GeoParsedResult::populateActions(ActionList& actions) {
+  actions.push_back(ShowMapAction::actionWithLocation(location_));
 }
 
 }  // namespace mendaro

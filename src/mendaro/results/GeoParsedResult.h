@@ -18,6 +18,9 @@ class GeoParsedResult : public ParsedResult {
   std::string stringForDisplay() const override;
   std::shared_ptr<const platform::graphics::Image> icon() const override;
 
+ protected:
+  void populateActions(ActionList& actions) override;
+
  private:
   std::string location_;
 };

@@ -11,7 +11,7 @@ namespace mendaro {
 
 // What a result offers to do: a title for its row and the deed itself, run from a
 // screen with or without a confirmation alert first.
-class ResultAction {
+class ResultAction : public std::enable_shared_from_this<ResultAction> {
  public:
   virtual ~ResultAction() = default;
 

@@ -1,5 +1,6 @@
 #include "mendaro/results/SMSParsedResult.h"
 
+#include "mendaro/results/SMSAction.h"
 #include "platform/foundation/Bundle.h"
 
 namespace mendaro {
@@ -15,6 +16,12 @@ std::string SMSParsedResult::stringForDisplay() const {
 
 std::shared_ptr<const platform::graphics::Image> SMSParsedResult::icon() const {
   return platform::graphics::Image::named("sms.png");
+}
+
+void SMSParsedResult::populateActions(ActionList& actions) {
+  if (platform::services::MessageComposeViewController::canSendText()) {
+    actions.push_back(SMSAction::actionWithNumber(number_, body_));
+  }
 }
 
 }  // namespace mendaro

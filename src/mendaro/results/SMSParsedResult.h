@@ -21,6 +21,9 @@ class SMSParsedResult : public ParsedResult {
   std::string stringForDisplay() const override;
   std::shared_ptr<const platform::graphics::Image> icon() const override;
 
+ protected:
+  void populateActions(ActionList& actions) override;
+
  private:
   std::string number_;
   std::optional<std::string> body_;

@@ -1,6 +1,8 @@
 #include "mendaro/results/TelParsedResult.h"
 
+#include "mendaro/results/CallAction.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/Application.h"
 
 namespace mendaro {
 
@@ -10,6 +12,14 @@ std::string TelParsedResult::classTypeName() {
 
 std::shared_ptr<const platform::graphics::Image> TelParsedResult::icon() const {
   return platform::graphics::Image::named("phone.png");
+}
+
+void TelParsedResult::populateActions(ActionList& actions) {
+  // The device can make calls when the system opens "tel:" links.
+  static const auto kTel = platform::foundation::URL::fromString("tel://");
+  if (kTel && platform::ui::Application::sharedApplication().canOpenURL(*kTel)) {
+    actions.push_back(CallAction::actionWithNumber(number_));
+  }
 }
 
 }  // namespace mendaro

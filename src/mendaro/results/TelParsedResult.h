@@ -18,6 +18,9 @@ class TelParsedResult : public ParsedResult {
   std::string stringForDisplay() const override { return number_; }
   std::shared_ptr<const platform::graphics::Image> icon() const override;
 
+ protected:
+  void populateActions(ActionList& actions) override;
+
  private:
   std::string number_;
 };

@@ -8,6 +8,8 @@
 
 namespace mendaro {
 
+class OpenUrlAction;
+
 // A microblog account: the whole scanned text, the account name without "@", and the
 // link found in the text, if any.
 class TwitterParsedResult : public ParsedResult {
@@ -24,6 +26,12 @@ class TwitterParsedResult : public ParsedResult {
   std::string typeName() const override { return classTypeName(); }
   std::string stringForDisplay() const override { return "@" + title_; }
   std::shared_ptr<const platform::graphics::Image> icon() const override;
+
+  // The link action this result offers.
+  std::shared_ptr<OpenUrlAction> createAction() const;
+
+ protected:
+  void populateActions(ActionList& actions) override;
 
  private:
   std::string urlString_;

@@ -1,6 +1,7 @@
 #include "mendaro/results/URIParsedResult.h"
 
 #include "mendaro/results/HostPattern.h"
+#include "mendaro/results/OpenUrlAction.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
 
@@ -49,5 +50,9 @@ std::shared_ptr<const platform::graphics::Image> URIParsedResult::icon() const {
   }
   return platform::graphics::Image::named(name);
 }
+
+std::shared_ptr<OpenUrlAction> URIParsedResult::createAction() const { return OpenUrlAction::actionWithURL(URL_); }
+
+void URIParsedResult::populateActions(ActionList& actions) { actions.push_back(createAction()); }
 
 }  // namespace mendaro

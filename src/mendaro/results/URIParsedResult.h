@@ -9,6 +9,8 @@
 
 namespace mendaro {
 
+class OpenUrlAction;
+
 // A web address: the text to show, a title no screen shows, and the URL value, which is
 // none when the address is not well formed.
 class URIParsedResult : public ParsedResult {
@@ -29,6 +31,12 @@ class URIParsedResult : public ParsedResult {
   std::string stringForDisplay() const override;
   // Microblog, social network or plain link, by the address.
   std::shared_ptr<const platform::graphics::Image> icon() const override;
+
+  // The link action this result offers.
+  std::shared_ptr<OpenUrlAction> createAction() const;
+
+ protected:
+  void populateActions(ActionList& actions) override;
 
  private:
   std::string urlString_;

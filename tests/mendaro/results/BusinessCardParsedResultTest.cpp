@@ -9,6 +9,7 @@
 #include "mendaro/results/AddContactAction.h"
 #include "mendaro/results/BusinessCardParsedResult.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/ui/ViewController.h"
 
 namespace mendaro {
 namespace {
@@ -163,16 +164,14 @@ TEST(BusinessCardParsedResult, WithoutARecordShowsNothingAndOffersNothing) {
 }
 
 TEST(AddContactAction, RunsAtOnceWithOrWithoutConfirmation) {
-  // The screens' platform is not there yet: a bare handle stands in for the controller,
-  // enough to see which one the action keeps.
-  const auto owner = std::make_shared<int>(0);
+  // A screen outside any navigation controller: nothing can be pushed, but the action
+  // still remembers where it was run from.
   for (const bool confirm : {true, false}) {
-    const std::shared_ptr<platform::ui::ViewController> controller(
-        owner, reinterpret_cast<platform::ui::ViewController*>(owner.get()));
+    const auto controller = std::make_shared<platform::ui::ViewController>();
     const auto action = AddContactAction::actionWithPerson(ab::Person::create());
-    EXPECT_FALSE(action->viewController());
+    EXPECT_TRUE(action->viewController().expired());
     action->performActionWithController(controller, confirm);
-    EXPECT_EQ(action->viewController(), controller) << confirm;
+    EXPECT_EQ(action->viewController().lock(), controller) << confirm;
   }
 }
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "DeviceSettings.h"
 #include "platform/addressbook/MultiValue.h"
 #include "platform/addressbook/Person.h"
-#include "DeviceSettings.h"
 
 namespace mendaro::testing {
 

@@ -58,7 +58,6 @@ TEST(ResultKinds, ShowTheirNameTextAndPicture) {
     EXPECT_EQ(c.result->typeName(), c.typeName);
     EXPECT_EQ(c.result->stringForDisplay(), c.display);
     EXPECT_EQ(iconName(*c.result), c.icon) << c.display;
-    EXPECT_TRUE(c.result->actions().empty());
   }
 }
 

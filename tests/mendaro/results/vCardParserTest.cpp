@@ -1,5 +1,3 @@
-#include "mendaro/results/vCardParser.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "mendaro/results/BusinessCardParsedResult.h"
 #include "mendaro/results/ContactConverter.h"
 #include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/vCardParser.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Log.h"
 

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/TabBarController.h"
+
+namespace platform::foundation {
+class UserDefaults;
+}
+namespace platform::ui {
+class ImageView;
+class Window;
+}  // namespace platform::ui
+
+namespace mendaro {
+
+// A screen that starts a scan when asked (see AppDelegate::triggerScan).
+class ScanActionResponder {
+ public:
+  virtual ~ScanActionResponder() = default;
+  virtual void scanAction() = 0;
+};
+
+// The application's delegate and the state the whole run shares: the window, the tab bar
+// controller with its five tabs, the two browser settings and the arrow over the selected
+// tab. Other code reaches it through sharedAppDelegate().
+class AppDelegate : public platform::ui::ApplicationDelegate,
+                    public platform::ui::TabBarControllerDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+ public:
+  // The tabs, in the order of the tab bar.
+  enum Tab { kProfileTab = 0, kContactsTab = 1, kScanTab = 2, kHistoryTab = 3, kMoreTab = 4 };
+
+  static constexpr std::string_view kBrowserTypeIndexKey = "BrowserTypeIndex";
+  static constexpr std::string_view kBrowserUserAgentKey = "BrowserUserAgent";
+  static constexpr double kArrowAnimationDuration = 0.25;
+  static constexpr double kArrowY = -6.0;
+  static constexpr int kThumbnailSide = 70;
+
+  // The shared application's delegate, when it is one of these.
+  static std::shared_ptr<AppDelegate> sharedAppDelegate();
+
+  const std::shared_ptr<platform::ui::Window>& window() const { return window_; }
+  void setWindow(std::shared_ptr<platform::ui::Window> window) { window_ = std::move(window); }
+  const std::shared_ptr<platform::ui::TabBarController>& tabBarController() const { return tabBarController_; }
+  void setTabBarController(std::shared_ptr<platform::ui::TabBarController> controller) {
+    tabBarController_ = std::move(controller);
+  }
+
+  // The user agent of the chosen browser type; none for the device's own. Read on any
+  // thread (every header a request sets asks for it), written on the main thread.
+  std::optional<std::string> browserUserAgent() const;
+  void setBrowserUserAgent(std::optional<std::string> userAgent);
+  // 0 (the device's own) to 4.
+  int browserTypeIndex() const;
+  void setBrowserTypeIndex(int index);
+  // Loads both browser settings from `defaults`. A stored type outside 0 to 4, or a user
+  // agent that is not a text, counts as the device's own type with no user agent.
+  void loadBrowserSettings(const platform::foundation::UserDefaults& defaults);
+
+  // The arrow picture laid on the tab bar.
+  const std::shared_ptr<platform::ui::ImageView>& indicatorImage() const { return indicatorImage_; }
+  void setIndicatorImage(std::shared_ptr<platform::ui::ImageView> image) { indicatorImage_ = std::move(image); }
+  // Slides the arrow over tab `index` with an ease-in-out animation of
+  // kArrowAnimationDuration on the run loop's clock. As on the platform, the frame holds
+  // its new value at once; the movement is on show until the animation ends. A tab bar
+  // without items removes the arrow for good.
+  void animateArrowIndicatorToIndex(int index);
+  bool isArrowAnimating() const { return arrowAnimations_ > 0; }
+
+  // The documents folder, the same on every call.
+  static std::string applicationDocumentsDirectory();
+  // A new universally unique identifier in its usual text form.
+  static std::string randomName();
+  // A fresh path in the system's temporary folder, "<prefix>-<random name>". None for a
+  // prefix that would leave the folder (one holding a path separator, or "..").
+  static std::optional<std::string> pathForTemporaryFileWithPrefix(std::string_view prefix);
+  // The picture stretched to 70 × 70 points, as JPEG of the best quality; none when the
+  // data is not a picture.
+  static std::optional<std::vector<std::uint8_t>> thumNailImageData(std::span<const std::uint8_t> data);
+
+  // Sends the shares the sharing kit kept while the device was offline.
+  void testOffline();
+
+  // The selected tab goes back to its first screen; if that screen starts scans, it is
+  // asked to on the next turn.
+  void triggerScan();
+
+ private:
+  std::shared_ptr<platform::ui::Window> window_;
+  std::shared_ptr<platform::ui::TabBarController> tabBarController_;
+  std::shared_ptr<platform::ui::ImageView> indicatorImage_;
+  int arrowAnimations_ = 0;
+
+  mutable std::mutex browserMutex_;
+  std::optional<std::string> browserUserAgent_;
+  int browserTypeIndex_ = 0;
+};
+
+}  // namespace mendaro

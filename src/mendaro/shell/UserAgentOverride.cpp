@@ -1,0 +1,58 @@
+#include "mendaro/shell/UserAgentOverride.h"
+
+#include <mutex>
+
+#include "mendaro/AppDelegate.h"
+#include "platform/services/URLRequest.h"
+
+namespace mendaro {
+namespace {
+
+using platform::services::URLRequest;
+
+struct InstallState {
+  std::mutex mutex;
+  bool installed = false;
+};
+
+InstallState& installState() {
+  static InstallState state;
+  return state;
+}
+
+}  // namespace
+
+void UserAgentOverride::install() {
+  auto& state = installState();
+  std::lock_guard lock(state.mutex);
+  if (state.installed) return;
+  URLRequest::setHeaderSetterOverride(&UserAgentOverride::setValue);
+  state.installed = true;
+}
+
+bool UserAgentOverride::isInstalled() {
+  auto& state = installState();
+  std::lock_guard lock(state.mutex);
+  return state.installed;
+}
+
+void UserAgentOverride::uninstallForTesting() {
+  auto& state = installState();
+  std::lock_guard lock(state.mutex);
+  URLRequest::setHeaderSetterOverride(nullptr);
+  state.installed = false;
+}
+
+void UserAgentOverride::setValue(URLRequest& request, const std::string& value, const std::string& field) {
+  if (field == "User-Agent") {
+    if (const auto delegate = AppDelegate::sharedAppDelegate()) {
+      if (auto agent = delegate->browserUserAgent()) {
+        request.originalSetValue(*agent, field);
+        return;
+      }
+    }
+  }
+  request.originalSetValue(value, field);
+}
+
+}  // namespace mendaro

@@ -1,0 +1,216 @@
+// The actions the result kinds offer, run from a screen as the result screen and the scan
+// tab run them.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "mendaro/results/CallAction.h"
+#include "mendaro/results/EmailAction.h"
+#include "mendaro/results/OpenUrlAction.h"
+#include "mendaro/results/SMSAction.h"
+#include "mendaro/results/ShowMapAction.h"
+#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/shell/WebViewController.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/services/MessageComposeViewController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/NavigationController.h"
+
+namespace mendaro {
+namespace {
+
+using platform::foundation::URL;
+using platform::ui::Device;
+using platform::ui::NavigationController;
+
+class ResultActionsTest : public korvix::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen_ = std::make_shared<platform::ui::ViewController>();
+    navigation_ = NavigationController::initWithRootViewController(screen_);
+    show(navigation_);
+  }
+
+  std::shared_ptr<ResultAction> onlyAction(std::string_view text) {
+    result_ = UniversalResultParser::parsedResultForString(text);
+    const auto& actions = result_->actions();
+    EXPECT_EQ(actions.size(), 1u) << text;
+    return actions.empty() ? nullptr : actions.front();
+  }
+
+  std::vector<std::string> opened() const {
+    std::vector<std::string> links;
+    for (const auto& url : application().openedURLs()) links.push_back(url.absoluteString());
+    return links;
+  }
+
+  std::shared_ptr<platform::ui::ViewController> presented() const {
+    return screen_->navigationController()->modalViewController();
+  }
+
+  std::shared_ptr<ParsedResult> result_;
+  std::shared_ptr<platform::ui::ViewController> screen_;
+  std::shared_ptr<NavigationController> navigation_;
+};
+
+TEST_F(ResultActionsTest, EachKindOffersItsActionWhereTheDeviceCan) {
+  struct Case {
+    const char* text;
+    const char* action;  // nullptr: none
+  };
+  const Case able[] = {
+      {"mailto:a@b.c", "EmailAction"}, {"geo:1,2", "ShowMapAction"}, {"SMSTO:1:hi", "SMSAction"},
+      {"tel:112", "CallAction"},       {"plain words", nullptr},     {"http://example.com/", "OpenUrlAction"},
+      {"@korvix", "OpenUrlAction"},
+  };
+  for (const auto& c : able) {
+    const auto result = UniversalResultParser::parsedResultForString(c.text);
+    const auto& actions = result->actions();
+    ASSERT_EQ(actions.size(), c.action ? 1u : 0u) << c.text;
+    if (c.action) {
+      const auto& action = *actions.front();
+      EXPECT_NE(std::string(typeid(action).name()).find(c.action), std::string::npos) << c.text;
+    }
+  }
+  // A device that cannot mail, text or call: those results offer nothing; the rest still do.
+  Device::currentDevice().setCanSendMail(false);
+  Device::currentDevice().setCanSendText(false);
+  Device::currentDevice().setCanMakeCalls(false);
+  for (const char* text : {"mailto:a@b.c", "SMSTO:1:hi", "tel:112"}) {
+    EXPECT_TRUE(UniversalResultParser::parsedResultForString(text)->actions().empty()) << text;
+  }
+  for (const char* text : {"geo:1,2", "http://example.com/", "@korvix"}) {
+    EXPECT_EQ(UniversalResultParser::parsedResultForString(text)->actions().size(), 1u) << text;
+  }
+}
+
+TEST_F(ResultActionsTest, ConfirmingShowsTheAlertAndRunsOnceAfterItHasGone) {
+  const auto action = onlyAction("tel:+15550100");
+  ASSERT_TRUE(action);
+  action->performActionWithController(screen_, true);
+  ASSERT_EQ(window().alerts().size(), 1u);
+  const auto alert = window().alerts().front();
+  EXPECT_EQ(alert->title(), "Call");
+  EXPECT_EQ(alert->message(), "Call +15550100?");
+  EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"Cancel", "Call"}));
+
+  // Cancel leaves everything as it was.
+  ASSERT_TRUE(alert->tapButton("Cancel"));
+  loop().runUntilIdle();
+  EXPECT_TRUE(window().alerts().empty());
+  EXPECT_TRUE(opened().empty());
+
+  action->performActionWithController(screen_, true);
+  ASSERT_TRUE(window().alerts().front()->tapButton("Call"));
+  EXPECT_TRUE(opened().empty());  // not while the alert is going
+  loop().runUntilIdle();
+  EXPECT_EQ(opened(), std::vector<std::string>{"tel:+15550100"});
+}
+
+TEST_F(ResultActionsTest, WebAddressesOpenInTheBrowserAndOtherLinksWithTheSystem) {
+  struct Case {
+    const char* link;
+    bool inBrowser;
+  };
+  for (const auto& c :
+       {Case{"http://example.com/a", true}, Case{"https://example.com/", true}, Case{"HTTP://EXAMPLE.COM/", false},
+        Case{"mailto:a@b.c", false}, Case{"ftp://files.example.com/x?next=http://example.com/y", true}}) {
+    SetUp();  // a fresh screen and application for each link
+    const auto action = OpenUrlAction::actionWithURL(URL::fromString(c.link));
+    action->performActionWithController(screen_, false);
+    loop().runUntilIdle();
+    const auto modal = presented();
+    const auto browserNavigation = std::dynamic_pointer_cast<NavigationController>(modal);
+    EXPECT_EQ(browserNavigation != nullptr, c.inBrowser) << c.link;
+    if (browserNavigation) {
+      EXPECT_TRUE(std::dynamic_pointer_cast<WebViewController>(browserNavigation->topViewController())) << c.link;
+      EXPECT_TRUE(opened().empty());
+    } else {
+      EXPECT_EQ(opened(), std::vector<std::string>{c.link});
+    }
+  }
+}
+
+TEST_F(ResultActionsTest, AnActionWithoutALinkDoesNothing) {
+  // A number with spaces makes no well-formed "tel:" link; the title still shows it.
+  const auto call = CallAction::actionWithNumber("+1 555 0100");
+  EXPECT_FALSE(call->URL());
+  EXPECT_EQ(call->title(), "Call +1 555 0100");
+  for (const bool confirm : {false, true}) {
+    call->performActionWithController(screen_, confirm);
+    loop().runUntilIdle();
+  }
+  EXPECT_TRUE(window().alerts().empty());
+  EXPECT_TRUE(opened().empty());
+  EXPECT_FALSE(presented());
+
+  // So does a web address that is not well formed.
+  const auto link = std::dynamic_pointer_cast<OpenUrlAction>(onlyAction("see http://host/a b"));
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->URL());
+}
+
+TEST_F(ResultActionsTest, AnAccountWithoutALinkOffersItsPage) {
+  const auto action = std::dynamic_pointer_cast<OpenUrlAction>(onlyAction("@korvix_app"));
+  ASSERT_TRUE(action);
+  ASSERT_TRUE(action->URL());
+  EXPECT_EQ(action->URL()->absoluteString(), "http://twitter.com/korvix_app");
+}
+
+TEST_F(ResultActionsTest, TheMapSearchKeepsTheCommaAndEscapesTheRest) {
+  const auto map = ShowMapAction::actionWithLocation("35.000000,139.000000");
+  ASSERT_TRUE(map->URL());
+  EXPECT_TRUE(map->URL()->absoluteString().ends_with("/maps?q=35.000000,139.000000"));
+  EXPECT_TRUE(
+      ShowMapAction::actionWithLocation("Köln Dom")->URL()->absoluteString().ends_with("/maps?q=K%C3%B6ln%20Dom"));
+}
+
+TEST_F(ResultActionsTest, TheMailComposerIsFilledAndGoesWhenItFinishes) {
+  using platform::services::MailComposeViewController;
+  struct Case {
+    const char* text;
+    std::string body;
+    std::string subject;
+  };
+  for (const auto& c :
+       {Case{"MATMSG:TO:a@b.c;SUB:Hi;BODY:Text;;", "Text Sent from Korvix", "Hi"}, Case{"mailto:a@b.c", "", ""}}) {
+    const auto action = onlyAction(c.text);
+    action->performActionWithController(screen_, false);
+    loop().runUntilIdle();
+    const auto composer = std::dynamic_pointer_cast<MailComposeViewController>(presented());
+    ASSERT_TRUE(composer) << c.text;
+    EXPECT_EQ(composer->toRecipients(), std::optional(std::vector<std::string>{"a@b.c"}));
+    EXPECT_EQ(composer->subject(), c.subject);
+    EXPECT_EQ(composer->messageBody(), c.body);
+    EXPECT_FALSE(composer->isBodyHTML());
+    composer->finish(platform::services::MailComposeResult::Cancelled);
+    loop().runUntilIdle();
+    EXPECT_FALSE(presented()) << c.text;
+  }
+}
+
+TEST_F(ResultActionsTest, TheMessageComposerIsFilledAndAComposerThatCannotBeMadeIsNotShown) {
+  using platform::services::MessageComposeViewController;
+  const auto action = onlyAction("SMSTO:+4917012345:See you");
+  action->performActionWithController(screen_, false);
+  loop().runUntilIdle();
+  const auto composer = std::dynamic_pointer_cast<MessageComposeViewController>(presented());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->recipients(), std::optional(std::vector<std::string>{"+4917012345"}));
+  EXPECT_EQ(composer->body(), "See you");
+  composer->finish(platform::services::MessageComposeResult::Sent);
+  loop().runUntilIdle();
+  EXPECT_FALSE(presented());
+
+  // The device lost the ability after the list was built: nothing is presented.
+  Device::currentDevice().setCanSendText(false);
+  action->performActionWithController(screen_, false);
+  loop().runUntilIdle();
+  EXPECT_FALSE(presented());
+  EXPECT_EQ(SMSAction::urlForNumber("123", std::string("a b"))->absoluteString(), "sms:123?body=a%20b");
+  EXPECT_EQ(SMSAction::urlForNumber("123", std::string())->absoluteString(), "sms:123");
+}
+
+}  // namespace
+}  // namespace mendaro
