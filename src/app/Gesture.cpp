@@ -1,0 +1,125 @@
+#include "app/Gesture.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace korvix::app {
+namespace {
+
+using Parsed = std::variant<Gesture, std::string>;
+
+Gesture make(Gesture::Kind kind, std::string text = {}) {
+  Gesture gesture;
+  gesture.kind = kind;
+  gesture.text = std::move(text);
+  return gesture;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A quoted text with its escapes undone, or a bare text as written; none for a quote
+// left open or something after the closing quote.
+std::optional<std::string> textArgument(std::string_view argument) {
+  if (argument.empty() || argument.front() != '"') return std::string(argument);
+  std::string text;
+  for (std::size_t i = 1; i < argument.size(); ++i) {
+    const char c = argument[i];
+    if (c == '\\' && i + 1 < argument.size()) {
+      text += argument[++i];
+    } else if (c == '"') {
+      if (!trimmed(argument.substr(i + 1)).empty()) return std::nullopt;
+      return text;
+    } else {
+      text += c;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> positiveNumber(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
+  return value;
+}
+
+Parsed withText(Gesture::Kind kind, std::string_view word, std::string_view argument) {
+  if (argument.empty()) return std::string(word) + ": missing text, as in " + std::string(word) + " \"OK\"";
+  auto text = textArgument(argument);
+  if (!text) return std::string(word) + ": unfinished quoted text " + std::string(argument);
+  return make(kind, std::move(*text));
+}
+
+Parsed withNumber(Gesture::Kind kind, std::string_view word, std::string_view argument) {
+  const auto number = positiveNumber(argument);
+  if (!number) return std::string(word) + ": expected a number from 1, got \"" + std::string(argument) + "\"";
+  auto gesture = make(kind);
+  gesture.index = *number;
+  return gesture;
+}
+
+Parsed withWord(Gesture::Kind kind, std::string_view word, std::string_view argument) {
+  if (argument.empty()) return std::string(word) + ": missing " + (kind == Gesture::Kind::Link ? "link" : "file name");
+  auto text = textArgument(argument);
+  if (!text) return std::string(word) + ": unfinished quoted text " + std::string(argument);
+  return make(kind, std::move(*text));
+}
+
+Parsed waitFor(std::string_view argument) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
+  if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() || !std::isfinite(seconds) ||
+      seconds < 0) {
+    return "wait: expected seconds (0 or more), got \"" + std::string(argument) + "\"";
+  }
+  auto gesture = make(Gesture::Kind::Wait);
+  gesture.seconds = seconds;
+  return gesture;
+}
+
+Parsed alone(Gesture::Kind kind, std::string_view word, std::string_view argument) {
+  if (!argument.empty()) return std::string(word) + " takes nothing after it";
+  return make(kind);
+}
+
+}  // namespace
+
+std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
+  line = trimmed(line);
+  if (line.empty() || line.front() == '#') return make(Kind::Nothing);
+  std::size_t split = 0;
+  while (split < line.size() && !isBlank(line[split])) ++split;
+  const auto word = line.substr(0, split);
+  const auto argument = trimmed(line.substr(split));
+
+  if (word == "tab") return withNumber(Kind::Tab, word, argument);
+  if (word == "tap") {
+    if (argument.starts_with("row") && (argument.size() == 3 || isBlank(argument[3]))) {
+      return withNumber(Kind::TapRow, "tap row", trimmed(argument.substr(3)));
+    }
+    return withText(Kind::Tap, word, argument);
+  }
+  if (word == "button") return withText(Kind::Button, word, argument);
+  if (word == "alert") return withText(Kind::Alert, word, argument);
+  if (word == "sheet") return withText(Kind::Sheet, word, argument);
+  if (word == "type") return withText(Kind::Type, word, argument);
+  if (word == "link") return withWord(Kind::Link, word, argument);
+  if (word == "album") return withWord(Kind::Album, word, argument);
+  if (word == "paste") return withWord(Kind::Paste, word, argument);
+  if (word == "camera") return withWord(Kind::Camera, word, argument);
+  if (word == "wait") return waitFor(argument);
+  if (word == "back") return alone(Kind::Back, word, argument);
+  if (word == "show") return alone(Kind::Show, word, argument);
+  if (word == "quit") return alone(Kind::Quit, word, argument);
+  return "unknown gesture \"" + std::string(word) +
+         "\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, wait, show, quit)";
+}
+
+}  // namespace korvix::app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace korvix::app {
+
+// One line of the gesture language, parsed: what to do and its argument.
+struct Gesture {
+  enum class Kind {
+    Nothing,  // a blank line or a comment
+    Tab,      // tab N (from 1)
+    Tap,      // tap "Text": a bar button, toolbar item or tab
+    TapRow,   // tap row N (from 1)
+    Button,   // button "Text": navigation-bar buttons only
+    Back,
+    Alert,   // alert "Button"
+    Sheet,   // sheet "Button"
+    Type,    // type "text"
+    Link,    // link URL
+    Album,   // album FILE
+    Paste,   // paste FILE
+    Camera,  // camera FILE
+    Wait,    // wait SECONDS
+    Show,
+    Quit,
+  };
+
+  Kind kind = Kind::Nothing;
+  std::string text;       // the quoted text, URL or file name
+  std::size_t index = 0;  // tab and row numbers, from 1
+  double seconds = 0;
+
+  // A gesture, or the one-line reason the line is not one. Texts are quoted with `\"`
+  // and `\\` escapes; a text that is a single word may go without quotes.
+  static std::variant<Gesture, std::string> parse(std::string_view line);
+};
+
+}  // namespace korvix::app

@@ -1,0 +1,251 @@
+#include "app/GestureInterpreter.h"
+
+#include <algorithm>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "app/Gesture.h"
+#include "app/VisibleScreen.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URL.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
+
+namespace korvix::app {
+namespace {
+
+using Kind = Gesture::Kind;
+using platform::ui::BarButtonItem;
+using Error = std::optional<std::string>;
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string listed(const std::vector<std::string>& labels) {
+  if (labels.empty()) return "none";
+  std::string out;
+  for (const auto& label : labels) out += (out.empty() ? "" : ", ") + label;
+  return out;
+}
+
+// A picture may be named with or without its file extension.
+bool matches(const std::string& label, std::string_view wanted) {
+  if (label == wanted) return true;
+  const auto dot = label.rfind('.');
+  return dot != std::string::npos && dot > 0 && std::string_view(label).substr(0, dot) == wanted;
+}
+
+// Something on screen a tap can reach: a bar button (or the back button), a toolbar
+// item, or a tab.
+struct Target {
+  std::string label;
+  std::shared_ptr<BarButtonItem> item;  // none for the back button and tabs
+  std::optional<std::size_t> tab;
+};
+
+std::vector<Target> barTargets(const VisibleScreen& screen) {
+  std::vector<Target> targets;
+  for (const auto& button : screen.barButtons()) targets.push_back({button.label, button.item, std::nullopt});
+  return targets;
+}
+
+std::vector<Target> tapTargets(const VisibleScreen& screen) {
+  auto targets = barTargets(screen);
+  for (const auto& toolbar : screen.toolbars()) {
+    for (const auto& item : toolbar->items()) {
+      if (item && !VisibleScreen::isSpace(*item)) targets.push_back({VisibleScreen::label(*item), item, std::nullopt});
+    }
+  }
+  if (const auto& tabs = screen.tabs()) {
+    const auto& screens = tabs->viewControllers();
+    for (std::size_t index = 0; index < screens.size(); ++index) {
+      targets.push_back({VisibleScreen::tabLabel(*screens[index]), nullptr, index});
+      // A tab with both shows its picture too, and may be named by it.
+      const auto& image = screens[index]->tabBarItem()->imageName();
+      if (!image.empty() && image != targets.back().label) targets.push_back({image, nullptr, index});
+    }
+  }
+  return targets;
+}
+
+Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, const VisibleScreen& screen) {
+  const auto found = std::find_if(targets.begin(), targets.end(), [&](const Target& target) {
+    return matches(target.label, wanted) ||
+           (!target.item && !target.tab && wanted == "< " + std::string(VisibleScreen::kBackLabel));
+  });
+  if (found == targets.end()) {
+    std::vector<std::string> labels;
+    for (const auto& target : targets) labels.push_back(target.label);
+    return "no button " + inQuotes(wanted) + " on screen (there are: " + listed(labels) + ")";
+  }
+  if (found->tab) {
+    screen.tabs()->tapTab(*found->tab);
+    return std::nullopt;
+  }
+  if (!found->item) {
+    screen.navigation()->tapBackButton();
+    return std::nullopt;
+  }
+  if (!found->item->isEnabled()) return inQuotes(found->label) + " is disabled";
+  found->item->tap();
+  return std::nullopt;
+}
+
+// Gestures that touch the screen under an alert or a sheet, which takes every touch
+// until it is answered.
+bool touchesScreen(Kind kind) {
+  switch (kind) {
+    case Kind::Tab:
+    case Kind::Tap:
+    case Kind::TapRow:
+    case Kind::Button:
+    case Kind::Back:
+    case Kind::Type:
+    case Kind::Album:
+    case Kind::Paste:
+    case Kind::Camera:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Error blockedBy(const platform::ui::Window& window) {
+  if (!window.alerts().empty()) {
+    return "an alert is up (" + inQuotes(window.alerts().back()->title()) + "): answer it with alert \"...\"";
+  }
+  if (!window.actionSheets().empty()) {
+    return "a sheet is up (" + inQuotes(window.actionSheets().back()->title().value_or("")) +
+           "): answer it with sheet \"...\"";
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<platform::media::ImagePickerController> shownPicker(const VisibleScreen& screen) {
+  for (auto controller = screen.front(); controller; controller = controller->parentViewController()) {
+    if (auto picker = std::dynamic_pointer_cast<platform::media::ImagePickerController>(controller)) return picker;
+  }
+  return nullptr;
+}
+
+Error pickFromAlbum(const VisibleScreen& screen, const std::string& name) {
+  const auto picker = shownPicker(screen);
+  if (!picker) return "album: no image picker on screen";
+  const auto choices = picker->choices();
+  if (std::find(choices.begin(), choices.end(), name) == choices.end()) {
+    return "album: no picture " + inQuotes(name) + " in the album (there are: " + listed(choices) + ")";
+  }
+  if (!picker->pick(name)) return "album: " + inQuotes(name) + " is not a picture that can be read";
+  return std::nullopt;
+}
+
+Error answer(const std::vector<std::string>& titles, std::string_view wanted, const char* what,
+             const std::function<bool(std::string_view)>& tap) {
+  if (std::find(titles.begin(), titles.end(), wanted) == titles.end()) {
+    return "no button " + inQuotes(wanted) + " on the " + what + " (there are: " + listed(titles) + ")";
+  }
+  tap(wanted);
+  return std::nullopt;
+}
+
+}  // namespace
+
+GestureInterpreter::GestureInterpreter(std::shared_ptr<platform::ui::Window> window) : window_(std::move(window)) {}
+
+std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
+  auto parsed = Gesture::parse(line);
+  if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
+  const auto& gesture = std::get<Gesture>(parsed);
+
+  auto& application = platform::ui::Application::sharedApplication();
+  switch (gesture.kind) {
+    case Kind::Nothing:
+    case Kind::Show:
+      return std::nullopt;
+    case Kind::Quit:
+      quit_ = true;
+      return std::nullopt;
+    case Kind::Wait:
+      platform::foundation::RunLoop::main().advance(gesture.seconds);
+      return std::nullopt;
+    case Kind::Link: {
+      const auto url = platform::foundation::URL::fromString(gesture.text);
+      if (!url) return "link: " + inQuotes(gesture.text) + " is not a well-formed link";
+      if (!application.openURLFromApplication(*url, kSourceApplication)) {
+        return "link: the application did not take " + gesture.text;
+      }
+      return std::nullopt;
+    }
+    default:
+      break;
+  }
+
+  const auto window = window_ ? window_ : application.keyWindow();
+  if (!window) return "no window on screen";
+  return perform(gesture, *window);
+}
+
+std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, platform::ui::Window& window) {
+  if (touchesScreen(gesture.kind)) {
+    if (auto blocked = blockedBy(window)) return blocked;
+  }
+  const auto screen = VisibleScreen::of(window);
+
+  switch (gesture.kind) {
+    case Kind::Tab: {
+      const auto& tabs = screen.tabs();
+      const auto name = "tab " + std::to_string(gesture.index);
+      if (!tabs) return name + ": there is no tab bar on screen";
+      const auto count = tabs->viewControllers().size();
+      if (gesture.index > count) return name + ": there are " + std::to_string(count) + " tabs";
+      tabs->tapTab(gesture.index - 1);
+      return std::nullopt;
+    }
+    case Kind::Tap:
+      return tapTarget(tapTargets(screen), gesture.text, screen);
+    case Kind::Button:
+      return tapTarget(barTargets(screen), gesture.text, screen);
+    case Kind::Back:
+      if (!screen.hasBar() || !screen.navigation() || !screen.navigation()->hasBackButton()) {
+        return "no back button on screen";
+      }
+      screen.navigation()->tapBackButton();
+      return std::nullopt;
+    case Kind::Alert: {
+      if (window.alerts().empty()) return "no alert on screen";
+      const auto alert = window.alerts().back();
+      return answer(alert->buttonTitles(), gesture.text, "alert",
+                    [&alert](std::string_view title) { return alert->tapButton(title); });
+    }
+    case Kind::Sheet: {
+      if (window.actionSheets().empty()) return "no sheet on screen";
+      const auto sheet = window.actionSheets().back();
+      return answer(sheet->buttonTitles(), gesture.text, "sheet",
+                    [&sheet](std::string_view title) { return sheet->tapButton(title); });
+    }
+    case Kind::Album:
+      return pickFromAlbum(screen, gesture.text);
+    // Screens offer no tables, text fields, pasteboard button or camera yet; each of these
+    // finds its target here once they do.
+    case Kind::TapRow:
+      return "tap row " + std::to_string(gesture.index) + ": there is no table on this screen";
+    case Kind::Type:
+      return "type: there is no text field on this screen";
+    case Kind::Paste:
+      return "paste: nothing on this screen takes a pasted picture";
+    case Kind::Camera:
+      return "camera: there is no camera on this screen";
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace korvix::app

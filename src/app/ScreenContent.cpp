@@ -1,0 +1,160 @@
+#include "app/ScreenContent.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "platform/addressbook/Labels.h"
+#include "platform/addressbook/PeoplePickerNavigationController.h"
+#include "platform/addressbook/UnknownPersonViewController.h"
+#include "platform/eventkit/EventEditViewController.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/media/PhotoAlbumViewController.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/services/MessageComposeViewController.h"
+
+namespace korvix::app {
+namespace {
+
+using platform::addressbook::MultiValue;
+using platform::addressbook::Person;
+
+std::string joined(const std::vector<std::string>& texts, std::string_view separator = ", ") {
+  std::string out;
+  for (const auto& text : texts) {
+    if (!out.empty()) out += separator;
+    out += text;
+  }
+  return out;
+}
+
+// A field whose value may run over several lines: the later lines are indented under
+// the first, so that a body can never pass for another field.
+void addField(std::vector<std::string>& lines, const std::string& name, std::string_view value) {
+  std::string prefix = name + ": ";
+  std::size_t start = 0;
+  while (true) {
+    const auto end = value.find('\n', start);
+    lines.push_back(prefix + std::string(value.substr(start, end == std::string_view::npos ? end : end - start)));
+    if (end == std::string_view::npos) break;
+    prefix = std::string(name.size() + 2, ' ');
+    start = end + 1;
+  }
+}
+
+// Unset recipients show as nothing after the colon, as the form shows an empty field.
+void addRecipients(std::vector<std::string>& lines, const std::string& name,
+                   const std::optional<std::vector<std::string>>& recipients, bool always) {
+  if (!recipients && !always) return;
+  lines.push_back(name + ":" + (recipients && !recipients->empty() ? " " + joined(*recipients) : ""));
+}
+
+// Dates in UTC, so that a rendering does not depend on the machine's zone.
+std::string formatDate(const std::optional<platform::foundation::Date>& date) {
+  if (!date) return "(none)";
+  return platform::foundation::DateFormatter("yyyy-MM-dd HH:mm 'UTC'", "UTC").stringFromDate(*date);
+}
+
+std::vector<std::string> describeMail(const platform::services::MailComposeViewController& mail) {
+  std::vector<std::string> lines;
+  addRecipients(lines, "To", mail.toRecipients(), true);
+  addRecipients(lines, "Cc", mail.ccRecipients(), false);
+  addRecipients(lines, "Bcc", mail.bccRecipients(), false);
+  addField(lines, "Subject", mail.subject());
+  addField(lines, mail.isBodyHTML() ? "Body (HTML)" : "Body", mail.messageBody());
+  for (const auto& attachment : mail.attachments()) {
+    lines.push_back("Attachment: " + attachment.fileName + " (" + attachment.mimeType + ")");
+  }
+  return lines;
+}
+
+std::vector<std::string> describeMessage(const platform::services::MessageComposeViewController& message) {
+  std::vector<std::string> lines;
+  addRecipients(lines, "To", message.recipients(), true);
+  addField(lines, "Body", message.body().value_or(""));
+  return lines;
+}
+
+std::vector<std::string> describeEvent(platform::eventkit::EventEditViewController& editor) {
+  const auto& event = editor.event();
+  if (!event) return {"(no event)"};
+  std::vector<std::string> lines;
+  addField(lines, "Title", event->title().value_or(""));
+  addField(lines, "Location", event->location().value_or(""));
+  lines.push_back("All-day: " + std::string(event->allDay() ? "yes" : "no"));
+  lines.push_back("Starts: " + formatDate(event->startDate()));
+  lines.push_back("Ends: " + formatDate(event->endDate()));
+  if (const auto& calendar = event->calendar()) lines.push_back("Calendar: " + calendar->title());
+  addField(lines, "Notes", event->notes().value_or(""));
+  if (editor.canDelete()) lines.push_back("[Delete Event]");
+  return lines;
+}
+
+std::string textOf(const platform::addressbook::Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* dictionary = std::get_if<platform::addressbook::Dictionary>(&value)) {
+    std::vector<std::string> parts;
+    for (const auto& [key, part] : *dictionary) parts.push_back(key + "=" + part);
+    return joined(parts, "; ");
+  }
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+  return "(value)";
+}
+
+// Each entry of a multi-valued property as "kind (label): value".
+void addMultiValue(std::vector<std::string>& lines, const Person& person, platform::addressbook::PropertyID property,
+                   const std::string& kind) {
+  const auto value = person.copyValue(property);
+  if (!value) return;
+  const auto* multi = std::get_if<MultiValue>(&*value);
+  if (!multi) return;
+  for (const auto& entry : multi->entries()) {
+    const auto label = entry.label ? " (" + platform::addressbook::copyLocalizedLabel(*entry.label) + ")" : "";
+    lines.push_back(kind + label + ": " + textOf(entry.value));
+  }
+}
+
+std::vector<std::string> describeUnknownPerson(const platform::addressbook::UnknownPersonViewController& card) {
+  std::vector<std::string> lines;
+  const auto& person = card.displayedPerson();
+  std::string name = person ? platform::addressbook::PeoplePickerNavigationController::displayName(*person) : "";
+  if (name.empty()) name = card.alternateName();
+  lines.push_back("Name: " + name);
+  if (!card.message().empty()) addField(lines, "Message", card.message());
+  if (person) {
+    addMultiValue(lines, *person, platform::addressbook::kABPersonPhoneProperty, "phone");
+    addMultiValue(lines, *person, platform::addressbook::kABPersonEmailProperty, "email");
+    addMultiValue(lines, *person, platform::addressbook::kABPersonURLProperty, "url");
+  }
+  if (card.allowsAddingToAddressBook()) lines.push_back("[Create New Contact] [Add to Existing Contact]");
+  return lines;
+}
+
+std::vector<std::string> describeAlbum(const platform::media::PhotoAlbumViewController& album) {
+  if (album.items().empty()) return {"album: (empty)"};
+  std::vector<std::string> lines;
+  for (const auto& item : album.items()) lines.push_back("album: " + item);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> describeScreenContent(platform::ui::ViewController& screen) {
+  if (const auto* mail = dynamic_cast<const platform::services::MailComposeViewController*>(&screen)) {
+    return describeMail(*mail);
+  }
+  if (const auto* message = dynamic_cast<const platform::services::MessageComposeViewController*>(&screen)) {
+    return describeMessage(*message);
+  }
+  if (auto* editor = dynamic_cast<platform::eventkit::EventEditViewController*>(&screen)) return describeEvent(*editor);
+  if (const auto* card = dynamic_cast<const platform::addressbook::UnknownPersonViewController*>(&screen)) {
+    return describeUnknownPerson(*card);
+  }
+  if (const auto* album = dynamic_cast<const platform::media::PhotoAlbumViewController*>(&screen)) {
+    return describeAlbum(*album);
+  }
+  return {};
+}
+
+}  // namespace korvix::app

@@ -1,0 +1,146 @@
+#include "app/ScreenRenderer.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/ScreenContent.h"
+#include "app/VisibleScreen.h"
+#include "platform/services/HTMLText.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NoticePanel.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+namespace korvix::app {
+namespace {
+
+using platform::ui::View;
+
+std::string button(const std::string& label) { return "[" + label + "]"; }
+
+std::string itemText(const platform::ui::BarButtonItem& item) {
+  const auto label = VisibleScreen::label(item);
+  return button(item.isEnabled() ? label : label + " (disabled)");
+}
+
+std::string toolbarLine(const platform::ui::Toolbar& toolbar) {
+  std::string line = "toolbar:";
+  for (const auto& item : toolbar.items()) {
+    if (item && !VisibleScreen::isSpace(*item)) line += " " + itemText(*item);
+  }
+  return line;
+}
+
+void addWebView(platform::ui::WebView& web, std::vector<std::string>& lines) {
+  const auto& engine = web.engine();
+  const auto title = platform::services::HTMLText::title(engine.html());
+  lines.push_back("page: " + (title.empty() ? std::string("(untitled)") : title));
+  const auto& request = web.request();
+  lines.push_back("address: " + (request ? request->url().absoluteString() : std::string("(none)")) +
+                  (web.isLoading() ? " (loading)" : ""));
+}
+
+// The views of the frontmost screen that show something of their own, front to back in
+// the order they were added. Toolbars are left to the bar lines. This is where tables,
+// text fields and the camera's preview come in once screens have them.
+void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines) {
+  if (!view || view->isHidden()) return;
+  if (std::dynamic_pointer_cast<platform::ui::Toolbar>(view)) return;
+  if (const auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view)) {
+    addWebView(*web, lines);
+    return;
+  }
+  if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
+    if (!image->imageName().empty()) lines.push_back("picture: " + image->imageName());
+  }
+  for (const auto& subview : view->subviews()) addViews(subview, lines);
+}
+
+std::string barLine(const VisibleScreen& screen) {
+  const auto title = screen.barTitle().empty() ? std::string("(untitled)") : screen.barTitle();
+  if (!screen.hasBar()) return "+- (bar hidden) " + title;
+  std::string left;
+  std::string right;
+  for (const auto& entry : screen.barButtons()) {
+    const auto text = entry.item ? itemText(*entry.item) : button("< " + entry.label);
+    (entry.left ? left : right) = text;
+  }
+  std::string line = "+-";
+  if (!left.empty()) line += " " + left;
+  line += " " + title;
+  if (!right.empty()) line += " " + right;
+  return line;
+}
+
+std::string alertLine(const platform::ui::AlertView& alert) {
+  std::string line = "+- alert: " + alert.title();
+  if (!alert.message().empty()) line += " | " + alert.message();
+  line += " |";
+  for (const auto& title : alert.buttonTitles()) line += " " + button(title);
+  return line;
+}
+
+std::string sheetLine(const platform::ui::ActionSheet& sheet) {
+  std::string line = "+- sheet: " + sheet.title().value_or("(untitled)") + " |";
+  for (int index = 0; index < sheet.numberOfButtons(); ++index) {
+    auto title = *sheet.buttonTitleAtIndex(index);
+    if (index == sheet.destructiveButtonIndex()) title += " (destructive)";
+    line += " " + button(title);
+  }
+  return line;
+}
+
+std::string noticeLine(const platform::ui::NoticePanel& notice) {
+  const bool error = notice.style() == platform::ui::NoticePanel::Style::Error;
+  std::string line = std::string("+- notice (") + (error ? "error" : "info") + "): " + notice.title();
+  if (notice.subtitle()) line += " | " + *notice.subtitle();
+  return line;
+}
+
+std::string tabsLine(const platform::ui::TabBarController& tabs) {
+  std::string line = "+- tabs:";
+  const auto selected = tabs.selectedIndex();
+  const auto& screens = tabs.viewControllers();
+  for (std::size_t index = 0; index < screens.size(); ++index) {
+    const auto& item = *screens[index]->tabBarItem();
+    std::string text = VisibleScreen::tabLabel(*screens[index]);
+    if (!item.title().empty() && !item.imageName().empty()) text += " <" + item.imageName() + ">";
+    if (!item.badgeValue().empty()) text += " (" + item.badgeValue() + ")";
+    if (selected == index) text = button(text);
+    line += (index == 0 ? " " : " | ") + text;
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string ScreenRenderer::render(const platform::ui::Window& window) {
+  const auto screen = VisibleScreen::of(window);
+  std::vector<std::string> lines;
+  if (!screen.front()) {
+    lines.push_back("+- (no screen)");
+  } else {
+    lines.push_back(barLine(screen));
+    std::vector<std::string> content = describeScreenContent(*screen.front());
+    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content);
+    for (const auto& toolbar : screen.toolbars()) content.push_back(toolbarLine(*toolbar));
+    for (const auto& line : content) lines.push_back("| " + line);
+  }
+  for (const auto& alert : window.alerts()) lines.push_back(alertLine(*alert));
+  for (const auto& sheet : window.actionSheets()) lines.push_back(sheetLine(*sheet));
+  for (const auto& notice : window.notices()) lines.push_back(noticeLine(*notice));
+  if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
+
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace korvix::app

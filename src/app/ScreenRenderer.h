@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace platform::ui {
+class Window;
+}
+
+namespace korvix::app {
+
+// What a person sees of a window, as plain text, top to bottom:
+//
+//   +- [Cancel] New Message [Send]          the navigation bar: left button, title, right
+//   | To: a@b.c                             the frontmost screen's content
+//   | toolbar: [Action] [ArrowLeft.png (disabled)] [Organize]
+//   +- alert: Call | Call +15550100? | [Cancel] [Call]
+//   +- sheet: Select Browser Type | [iPhone] [Cancel]
+//   +- notice (error): SCAN_ERROR
+//   +- tabs: Profile | Contacts | [Scan] | History | More
+//
+// Buttons are in brackets, pictures show as their resource names, a hidden bar says so.
+// The text depends only on what is on screen (no addresses, no times), so it can be
+// compared with a stored copy.
+class ScreenRenderer {
+ public:
+  static std::string render(const platform::ui::Window& window);
+};
+
+}  // namespace korvix::app

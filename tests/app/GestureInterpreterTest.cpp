@@ -1,0 +1,244 @@
+// The gestures of the korvix command, on the screens that exist today, and the gesture
+// scripts under tests/e2e with their transcripts in tests/data/screens.
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "FrontTestSupport.h"
+#include "platform/foundation/FileData.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PngCodec.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/media/PhotoAlbum.h"
+
+namespace korvix::app {
+namespace {
+
+using testing::expectGolden;
+using testing::FrontTest;
+
+class RecordingTabDelegate : public platform::ui::TabBarControllerDelegate {
+ public:
+  void didSelectViewController(platform::ui::TabBarController& controller,
+                               const std::shared_ptr<platform::ui::ViewController>&) override {
+    selected.push_back(*controller.selectedIndex());
+  }
+  std::vector<std::size_t> selected;
+};
+
+class RecordingLinkDelegate : public platform::ui::ApplicationDelegate {
+ public:
+  bool openURL(platform::ui::Application&, const platform::foundation::URL& url, const std::string& source,
+               const std::string&) override {
+    links.push_back(url.absoluteString() + " from " + source);
+    return answer;
+  }
+  std::vector<std::string> links;
+  bool answer = true;
+};
+
+class RecordingPickerDelegate : public platform::media::ImagePickerControllerDelegate {
+ public:
+  void didFinishPickingMediaWithInfo(platform::media::ImagePickerController&,
+                                     const platform::media::ImagePickerMediaInfo& info) override {
+    picked.push_back(info.mediaPath ? info.mediaPath->filename().string() : "?");
+  }
+  std::vector<std::string> picked;
+};
+
+class GestureInterpreterTest : public FrontTest {
+ protected:
+  std::vector<std::string> opened() const {
+    std::vector<std::string> links;
+    for (const auto& url : application().openedURLs()) links.push_back(url.absoluteString());
+    return links;
+  }
+
+  // Runs a script from tests/e2e and writes what happened as a transcript: each gesture
+  // after "> ", its error after "! ", and the screen wherever the script says `show`.
+  std::string runScript(const std::string& name) {
+    std::ifstream in(std::filesystem::path(KORVIX_E2E_DIR) / (name + ".gestures"));
+    EXPECT_TRUE(in) << name;
+    std::string transcript;
+    std::string line;
+    while (!interpreter.quitRequested() && std::getline(in, line)) {
+      const auto trimmedStart = line.find_first_not_of(" \t");
+      if (trimmedStart == std::string::npos || line[trimmedStart] == '#') continue;
+      transcript += "> " + line + "\n";
+      if (const auto error = interpreter.apply(line)) {
+        transcript += "! " + *error + "\n";
+      } else if (line.substr(trimmedStart).starts_with("show")) {
+        transcript += withoutPort(rendering());
+      }
+    }
+    return transcript;
+  }
+
+  GestureInterpreter interpreter;
+};
+
+TEST_F(GestureInterpreterTest, AGestureThatFitsNothingExplainsAndChangesNothing) {
+  showNavigationStack();
+  const auto before = rendering();
+  const auto transitions = application().transitions().size();
+  struct Case {
+    const char* gesture;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tap \"Nope\"", "no button \"Nope\" on screen (there are: Edit, Add, Action, ArrowLeft.png, Share)"},
+      {"button \"Share\"", "no button \"Share\" on screen (there are: Edit, Add)"},
+      {"tap \"ArrowLeft\"", "\"ArrowLeft.png\" is disabled"},
+      {"tab 1", "tab 1: there is no tab bar on screen"},
+      {"back", "no back button on screen"},
+      {"alert \"OK\"", "no alert on screen"},
+      {"sheet \"OK\"", "no sheet on screen"},
+      {"album photo.jpg", "album: no image picker on screen"},
+      {"tap row 2", "tap row 2: there is no table on this screen"},
+      {"type \"hello\"", "type: there is no text field on this screen"},
+      {"paste photo.png", "paste: nothing on this screen takes a pasted picture"},
+      {"camera frame.png", "camera: there is no camera on this screen"},
+      {"link \"not a link\"", "link: \"not a link\" is not a well-formed link"},
+      {"pinch",
+       "unknown gesture \"pinch\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, "
+       "camera, wait, show, quit)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(interpreter.apply(c.gesture), std::optional<std::string>(c.error)) << c.gesture;
+    loop().runUntilIdle();
+    EXPECT_EQ(rendering(), before) << c.gesture;
+  }
+  EXPECT_EQ(application().transitions().size(), transitions);
+  EXPECT_TRUE(opened().empty());
+}
+
+TEST_F(GestureInterpreterTest, AnAlertOrASheetTakesEveryTouchUntilAnswered) {
+  showResultAction("tel:+15550100", true);
+  const auto before = rendering();
+  for (const char* gesture : {"back", "tap \"Result\"", "tab 1", "album a.png", "tap row 1"}) {
+    EXPECT_EQ(interpreter.apply(gesture), "an alert is up (\"Call\"): answer it with alert \"...\"") << gesture;
+  }
+  EXPECT_EQ(interpreter.apply("alert \"Dial\""), "no button \"Dial\" on the alert (there are: Cancel, Call)");
+  EXPECT_EQ(rendering(), before);
+  EXPECT_EQ(interpreter.apply("alert Cancel"), std::nullopt);
+  EXPECT_TRUE(window().alerts().empty());
+
+  showBrowser("/");
+  ASSERT_EQ(interpreter.apply("tap Organize"), std::nullopt);
+  EXPECT_EQ(interpreter.apply("tap Refresh"), "a sheet is up (\"Select Browser Type\"): answer it with sheet \"...\"");
+  EXPECT_EQ(interpreter.apply("sheet Cancel"), std::nullopt);
+  EXPECT_TRUE(window().actionSheets().empty());
+}
+
+TEST_F(GestureInterpreterTest, TabsAreTappedByNumberOrTextAndTellTheDelegate) {
+  showTabs();
+  const auto delegate = std::make_shared<RecordingTabDelegate>();
+  tabs->setDelegate(delegate);
+  EXPECT_EQ(interpreter.apply("tab 4"), std::nullopt);
+  EXPECT_EQ(interpreter.apply("tap \"Contacts\""), std::nullopt);
+  EXPECT_EQ(interpreter.apply("tap More.png"), std::nullopt);
+  // Tapping the selected tab again still tells the delegate, as a person's tap does.
+  EXPECT_EQ(interpreter.apply("tab 5"), std::nullopt);
+  EXPECT_EQ(delegate->selected, (std::vector<std::size_t>{3, 1, 4, 4}));
+  EXPECT_EQ(interpreter.apply("tab 7"), "tab 7: there are 5 tabs");
+  EXPECT_EQ(tabs->selectedIndex(), 4u);
+}
+
+TEST_F(GestureInterpreterTest, BarButtonsAndTheBackButton) {
+  showNavigationStack();
+  EXPECT_EQ(interpreter.apply("button \"Add\""), std::nullopt);
+  loop().advance(platform::ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(navigation->topViewController()->title(), "Details");
+  EXPECT_EQ(interpreter.apply("tap \"< Back\""), std::nullopt);
+  loop().advance(platform::ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  EXPECT_EQ(interpreter.apply("tap Add"), std::nullopt);
+  loop().advance(platform::ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(interpreter.apply("back"), std::nullopt);
+  loop().advance(platform::ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(GestureInterpreterTest, AlbumPicksAPictureInTheShownPicker) {
+  const auto png =
+      platform::graphics::PngCodec::encode(platform::graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200)));
+  ASSERT_TRUE(png);
+  std::filesystem::create_directories(platform::media::PhotoAlbum::folder());
+  std::ofstream(platform::media::PhotoAlbum::folder() / "code.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  std::ofstream(platform::media::PhotoAlbum::folder() / "broken.png", std::ios::binary) << "not a picture";
+
+  auto scan = std::make_shared<platform::ui::ViewController>();
+  show(scan);
+  const auto delegate = std::make_shared<RecordingPickerDelegate>();
+  auto picker = platform::media::ImagePickerController::create();
+  picker->setDelegate(delegate);
+  scan->presentModalViewController(picker, true);
+  loop().runUntilIdle();
+  EXPECT_EQ(rendering(),
+            "+- Photos [Cancel]\n"
+            "| album: broken.png\n"
+            "| album: code.png\n");
+
+  EXPECT_EQ(interpreter.apply("album photo.jpg"),
+            "album: no picture \"photo.jpg\" in the album (there are: broken.png, code.png)");
+  EXPECT_EQ(interpreter.apply("album broken.png"), "album: \"broken.png\" is not a picture that can be read");
+  EXPECT_TRUE(delegate->picked.empty());
+  EXPECT_EQ(interpreter.apply("album code.png"), std::nullopt);
+  EXPECT_EQ(delegate->picked, std::vector<std::string>{"code.png"});
+  std::filesystem::remove_all(platform::media::PhotoAlbum::folder());
+}
+
+TEST_F(GestureInterpreterTest, LinkIsHandedOverAsFromAnotherApplication) {
+  const auto delegate = std::make_shared<RecordingLinkDelegate>();
+  application().setDelegate(delegate);
+  EXPECT_EQ(interpreter.apply("link qrhttp://example.com/a?b=c"), std::nullopt);
+  EXPECT_EQ(delegate->links, std::vector<std::string>{"qrhttp://example.com/a?b=c from korvix"});
+  delegate->answer = false;
+  EXPECT_EQ(interpreter.apply("link qrhttp://example.com/x"),
+            "link: the application did not take qrhttp://example.com/x");
+}
+
+TEST_F(GestureInterpreterTest, WaitMovesTheClockAndQuitIsRemembered) {
+  EXPECT_EQ(interpreter.apply("wait 0.25"), std::nullopt);
+  EXPECT_DOUBLE_EQ(loop().now(), 0.25);
+  EXPECT_FALSE(interpreter.quitRequested());
+  EXPECT_EQ(interpreter.apply("quit"), std::nullopt);
+  EXPECT_TRUE(interpreter.quitRequested());
+}
+
+TEST_F(GestureInterpreterTest, ScriptConfirmsACallAndTheLinkGoesToTheSystem) {
+  showResultAction("tel:+15550100", true);
+  expectGolden("e2e-call", runScript("call"));
+  EXPECT_EQ(opened(), std::vector<std::string>{"tel:+15550100"});
+}
+
+TEST_F(GestureInterpreterTest, ScriptWalksANavigationStack) {
+  showNavigationStack();
+  expectGolden("e2e-navigation", runScript("navigation"));
+}
+
+TEST_F(GestureInterpreterTest, ScriptUsesTheBrowserToolbarAndCloses) {
+  showBrowser("/");
+  expectGolden("e2e-browser", runScript("browser"));
+  EXPECT_FALSE(navigation->modalViewController());
+}
+
+TEST_F(GestureInterpreterTest, ScriptSendsTheMailOfAnEmailResult) {
+  showResultAction("MATMSG:TO:a@b.c;SUB:Hi;BODY:Text;;", false);
+  expectGolden("e2e-mail", runScript("mail"));
+  const auto outbox = platform::services::MailComposeViewController::outbox();
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_EQ(outbox[0].subject, "Hi");
+  EXPECT_FALSE(navigation->modalViewController());
+}
+
+TEST_F(GestureInterpreterTest, ScriptSwitchesTabsAndStopsAtQuit) {
+  showTabs();
+  expectGolden("e2e-tabs", runScript("tabs"));
+  EXPECT_TRUE(interpreter.quitRequested());
+  EXPECT_EQ(tabs->selectedIndex(), 3u);
+}
+
+}  // namespace
+}  // namespace korvix::app

@@ -1,0 +1,91 @@
+// Parsing of the gesture language, line by line.
+#include <gtest/gtest.h>
+
+#include "app/Gesture.h"
+
+namespace korvix::app {
+namespace {
+
+using Kind = Gesture::Kind;
+
+TEST(GestureTest, ReadsEachGestureWithItsArgument) {
+  struct Case {
+    const char* line;
+    Kind kind;
+    std::string text;
+    std::size_t index;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"", Kind::Nothing, "", 0, 0},
+      {"   # a comment", Kind::Nothing, "", 0, 0},
+      {"tab 3", Kind::Tab, "", 3, 0},
+      {"  tap \"Recents\"  ", Kind::Tap, "Recents", 0, 0},
+      {"tap Recents", Kind::Tap, "Recents", 0, 0},
+      {R"(tap "Say \"hi\" \\ bye")", Kind::Tap, R"(Say "hi" \ bye)", 0, 0},
+      {"tap \"row 2\"", Kind::Tap, "row 2", 0, 0},
+      {"tap row 2", Kind::TapRow, "", 2, 0},
+      {"tap rowing", Kind::Tap, "rowing", 0, 0},
+      {"button \"Done\"", Kind::Button, "Done", 0, 0},
+      {"type \"\"", Kind::Type, "", 0, 0},
+      {"type \"hello world\"", Kind::Type, "hello world", 0, 0},
+      {"alert \"OK\"", Kind::Alert, "OK", 0, 0},
+      {"sheet \"PASTE_PICKER\"", Kind::Sheet, "PASTE_PICKER", 0, 0},
+      {"album photo.jpg", Kind::Album, "photo.jpg", 0, 0},
+      {"paste \"my photo.png\"", Kind::Paste, "my photo.png", 0, 0},
+      {"camera frame.png", Kind::Camera, "frame.png", 0, 0},
+      {"link qrhttp://example.com/a?b=c", Kind::Link, "qrhttp://example.com/a?b=c", 0, 0},
+      {"wait 0.2", Kind::Wait, "", 0, 0.2},
+      {"wait 0", Kind::Wait, "", 0, 0},
+      {"back", Kind::Back, "", 0, 0},
+      {"show", Kind::Show, "", 0, 0},
+      {"quit\r", Kind::Quit, "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Gesture::parse(c.line);
+    ASSERT_TRUE(std::holds_alternative<Gesture>(parsed)) << c.line << ": " << std::get<std::string>(parsed);
+    const auto& gesture = std::get<Gesture>(parsed);
+    EXPECT_EQ(gesture.kind, c.kind) << c.line;
+    EXPECT_EQ(gesture.text, c.text) << c.line;
+    EXPECT_EQ(gesture.index, c.index) << c.line;
+    EXPECT_DOUBLE_EQ(gesture.seconds, c.seconds) << c.line;
+  }
+}
+
+TEST(GestureTest, ExplainsLinesThatAreNoGesture) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"swipe left", "unknown gesture \"swipe\""},
+      {"Tab 3", "unknown gesture \"Tab\""},
+      {"tab", "tab: expected a number from 1"},
+      {"tab 0", "tab: expected a number from 1, got \"0\""},
+      {"tab -1", "tab: expected a number from 1"},
+      {"tab 2x", "tab: expected a number from 1, got \"2x\""},
+      {"tap row two", "tap row: expected a number from 1"},
+      {"tap", "tap: missing text"},
+      {"tap \"Recents", "tap: unfinished quoted text"},
+      {"tap \"Recents\" now", "tap: unfinished quoted text"},
+      {"alert \"ends in escape\\\"", "alert: unfinished quoted text"},
+      {"wait", "wait: expected seconds"},
+      {"wait -1", "wait: expected seconds (0 or more), got \"-1\""},
+      {"wait soon", "wait: expected seconds"},
+      {"wait inf", "wait: expected seconds"},
+      {"album", "album: missing file name"},
+      {"link", "link: missing link"},
+      {"back now", "back takes nothing after it"},
+      {"quit please", "quit takes nothing after it"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Gesture::parse(c.line);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.line;
+    const auto& error = std::get<std::string>(parsed);
+    EXPECT_TRUE(error.starts_with(c.error)) << c.line << " gave: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace korvix::app

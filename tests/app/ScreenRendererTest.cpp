@@ -1,0 +1,134 @@
+// The text rendering of the window, compared with stored screens in tests/data/screens
+// (KORVIX_UPDATE_GOLDEN=1 rewrites them).
+#include <gmock/gmock.h>
+
+#include "FrontTestSupport.h"
+#include "platform/addressbook/MultiValue.h"
+#include "platform/addressbook/Person.h"
+#include "platform/addressbook/UnknownPersonViewController.h"
+#include "platform/eventkit/EventEditViewController.h"
+#include "platform/eventkit/EventStore.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NoticePanel.h"
+
+namespace korvix::app {
+namespace {
+
+using testing::expectGolden;
+using testing::FrontTest;
+using ::testing::HasSubstr;
+
+class ScreenRendererTest : public FrontTest {};
+
+TEST_F(ScreenRendererTest, NavigationStackShowsItsBarButtonsBackButtonAndToolbar) {
+  showNavigationStack();
+  expectGolden("navigation-root", rendering());
+  ASSERT_TRUE(navigation->topViewController()->navigationItem().rightBarButtonItem()->tap());
+  loop().advance(platform::ui::ViewController::kTransitionDuration);
+  expectGolden("navigation-pushed", rendering());
+
+  // Hiding the bar takes its buttons away but keeps the title in sight.
+  navigation->setNavigationBarHidden(true, false);
+  navigation->setToolbarHidden(true);
+  EXPECT_EQ(rendering(), "+- (bar hidden) Details\n");
+}
+
+TEST_F(ScreenRendererTest, BrowserShowsLoadingThenThePageWithItsToolbar) {
+  auto slow = korvix::testing::LoopbackHttpServer::page("Slow Page");
+  slow.delay = std::chrono::milliseconds(300);
+  server.route("/slow", slow);
+  auto scan = std::make_shared<platform::ui::ViewController>();
+  scan->setTitle("Scan");
+  navigation = NavigationController::initWithRootViewController(scan);
+  show(navigation);
+  browser = std::make_shared<mendaro::WebViewController>(*platform::foundation::URL::fromString(server.url("/slow")));
+  navigation->presentModalViewController(NavigationController::initWithRootViewController(browser), true);
+  loop().advance(platform::ui::ViewController::kTransitionDuration);
+  expectGolden("browser-loading", withoutPort(rendering()));
+
+  settleBrowser();
+  expectGolden("browser-page", withoutPort(rendering()));
+}
+
+TEST_F(ScreenRendererTest, BrowserTypeSheetListsItsButtonsWithTheCurrentTypeMarked) {
+  showBrowser("/");
+  ASSERT_TRUE(browser->browserTypeButton()->tap());
+  expectGolden("browser-type-sheet", withoutPort(rendering()));
+}
+
+TEST_F(ScreenRendererTest, ConfirmationAlertOfACallShowsOverTheScreen) {
+  showResultAction("tel:+15550100", true);
+  expectGolden("call-alert", rendering());
+}
+
+TEST_F(ScreenRendererTest, ComposersShowTheirFields) {
+  showResultAction("MATMSG:TO:a@b.c;SUB:Hi;BODY:Line one\nLine two;;", false);
+  expectGolden("mail-composer", rendering());
+}
+
+TEST_F(ScreenRendererTest, MessageComposerShowsRecipientsAndBody) {
+  showResultAction("SMSTO:+4917012345:See you", false);
+  EXPECT_EQ(rendering(),
+            "+- [Cancel] New Message [Send]\n"
+            "| To: +4917012345\n"
+            "| Body: See you\n");
+}
+
+TEST_F(ScreenRendererTest, TabBarMarksTheSelectedTabAndHidesUnderAPushedFullScreenPage) {
+  showTabs();
+  tabs->setSelectedIndex(2);
+  tabs->viewControllers()[2]->tabBarItem()->setBadgeValue("3");
+  expectGolden("tabs", rendering());
+
+  // A pushed screen that hides the bottom bar takes the tab line away.
+  auto page = std::make_shared<platform::ui::ViewController>();
+  page->setTitle("Page");
+  page->setHidesBottomBarWhenPushed(true);
+  std::static_pointer_cast<NavigationController>(tabs->selectedViewController())->pushViewController(page, false);
+  EXPECT_EQ(rendering(), "+- [< Back] Page\n");
+}
+
+TEST_F(ScreenRendererTest, PersonCardEventEditorPicturesAndNoticesShowWhatAPersonReads) {
+  using namespace platform::addressbook;
+  auto person = Person::create();
+  ASSERT_FALSE(person->setValue(kABPersonFirstNameProperty, std::string("Ada")));
+  ASSERT_FALSE(person->setValue(kABPersonLastNameProperty, std::string("Lovelace")));
+  MultiValue phones(kABMultiStringPropertyType);
+  phones.addValueAndLabel(std::string("+15550100"), std::string(kABPersonPhoneMobileLabel));
+  ASSERT_FALSE(person->setValue(kABPersonPhoneProperty, phones));
+  auto card = std::make_shared<UnknownPersonViewController>();
+  card->setDisplayedPerson(person);
+  card->setMessage("From a scanned card");
+  auto picture = std::make_shared<platform::graphics::Image>(1, 1, std::vector<std::uint8_t>(4, 255));
+  picture->setResourceName("Profile.png");
+  card->view()->addSubview(std::make_shared<platform::ui::ImageView>(picture));
+  show(NavigationController::initWithRootViewController(card));
+  platform::ui::NoticePanel::showPanelInView(card->view(), platform::ui::NoticePanel::Style::Error, "SCAN_ERROR",
+                                             std::string("Try again"));
+  expectGolden("person-card", rendering());
+
+  // The notice goes by itself.
+  loop().advance(platform::ui::NoticePanel::kDefaultHideAfter);
+  EXPECT_THAT(rendering(), ::testing::Not(HasSubstr("notice")));
+
+  auto store = platform::eventkit::EventStore::create();
+  auto editor = std::make_shared<platform::eventkit::EventEditViewController>();
+  editor->setEventStore(store);
+  editor->event()->setTitle(std::string("Launch"));
+  editor->event()->setStartDate(platform::foundation::Date(1'800'000'000));
+  editor->event()->setEndDate(platform::foundation::Date(1'800'003'600));
+  show(editor);
+  EXPECT_EQ(rendering(),
+            "+- [Cancel] New Event [Done]\n"
+            "| Title: Launch\n"
+            "| Location: \n"
+            "| All-day: no\n"
+            "| Starts: 2027-01-15 08:00 UTC\n"
+            "| Ends: 2027-01-15 09:00 UTC\n"
+            "| Notes: \n");
+}
+
+TEST_F(ScreenRendererTest, AnEmptyWindowSaysSo) { EXPECT_EQ(rendering(), "+- (no screen)\n"); }
+
+}  // namespace
+}  // namespace korvix::app
