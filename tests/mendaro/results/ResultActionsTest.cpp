@@ -10,6 +10,7 @@
 #include "mendaro/results/ShowMapAction.h"
 #include "mendaro/results/UniversalResultParser.h"
 #include "mendaro/shell/WebViewController.h"
+#include "platform/eventkit/EventEditViewController.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/ui/AlertView.h"
@@ -106,6 +107,57 @@ TEST_F(ResultActionsTest, ConfirmingShowsTheAlertAndRunsOnceAfterItHasGone) {
   EXPECT_TRUE(opened().empty());  // not while the alert is going
   loop().runUntilIdle();
   EXPECT_EQ(opened(), std::vector<std::string>{"tel:+15550100"});
+}
+
+TEST_F(ResultActionsTest, EveryKindConfirmsWithItsOwnTextsAndRunsOnceWhenAsked) {
+  struct Case {
+    const char* text;
+    const char* alertTitle;
+    const char* alertMessage;
+    const char* button;
+    const char* outcome;  // what the confirm button brings up
+  };
+  for (const auto& c : {
+           Case{"tel:+15550100", "Call", "Call +15550100?", "Call", "system"},
+           Case{"geo:35.000000,139.000000", "Show Map", "Show 35.000000,139.000000 on the map?", "Show", "browser"},
+           Case{"http://example.com/", "Open Link", "Open http://example.com/?", "Open", "browser"},
+           Case{"mailto:a@b.c", "Send Email", "Write an email to a@b.c?", "Write", "mail"},
+           Case{"SMSTO:123:hi", "Send SMS", "Write a text message to 123?", "Write", "message"},
+           Case{"BEGIN:VEVENT\r\nSUMMARY:Lunch\r\nEND:VEVENT", "Add Event", "Add \"Lunch\" to your calendar?", "Add",
+                "editor"},
+       }) {
+    SetUp();  // a fresh screen and application for each kind
+    const auto action = onlyAction(c.text);
+    ASSERT_TRUE(action) << c.text;
+    action->performActionWithController(screen_, true);
+    ASSERT_EQ(window().alerts().size(), 1u) << c.text;
+    const auto alert = window().alerts().front();
+    EXPECT_EQ(alert->title(), c.alertTitle);
+    EXPECT_EQ(alert->message(), c.alertMessage);
+    EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"Cancel", c.button}));
+
+    // Cancel leaves everything as it was.
+    ASSERT_TRUE(alert->tapButton("Cancel"));
+    loop().runUntilIdle();
+    EXPECT_TRUE(opened().empty()) << c.text;
+    EXPECT_FALSE(presented()) << c.text;
+
+    // The button runs the action once, after the alert has gone.
+    action->performActionWithController(screen_, true);
+    ASSERT_TRUE(window().alerts().front()->tapButton(c.button));
+    EXPECT_FALSE(presented()) << c.text;
+    loop().runUntilIdle();
+    EXPECT_TRUE(window().alerts().empty());
+    const std::string outcome =
+        !opened().empty()                                                                          ? "system"
+        : std::dynamic_pointer_cast<platform::services::MailComposeViewController>(presented())    ? "mail"
+        : std::dynamic_pointer_cast<platform::services::MessageComposeViewController>(presented()) ? "message"
+        : std::dynamic_pointer_cast<platform::eventkit::EventEditViewController>(presented())      ? "editor"
+        : std::dynamic_pointer_cast<NavigationController>(presented())                             ? "browser"
+                                                                                                   : "nothing";
+    EXPECT_EQ(outcome, c.outcome) << c.text;
+    EXPECT_LE(opened().size(), 1u);
+  }
 }
 
 TEST_F(ResultActionsTest, WebAddressesOpenInTheBrowserAndOtherLinksWithTheSystem) {
