@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/foundation/Text.h"
+
 namespace korvix::app {
 namespace {
 
@@ -18,12 +20,6 @@ Gesture make(Gesture::Kind kind, std::string text = {}) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A quoted text with its escapes undone, or a bare text as written; none for a quote
 // left open or something after the closing quote.
 std::optional<std::string> textArgument(std::string_view argument) {
@@ -34,7 +30,7 @@ std::optional<std::string> textArgument(std::string_view argument) {
     if (c == '\\' && i + 1 < argument.size()) {
       text += argument[++i];
     } else if (c == '"') {
-      if (!trimmed(argument.substr(i + 1)).empty()) return std::nullopt;
+      if (!platform::foundation::trimmedOf(argument.substr(i + 1), " \t\r\n").empty()) return std::nullopt;
       return text;
     } else {
       text += c;
@@ -92,17 +88,17 @@ Parsed alone(Gesture::Kind kind, std::string_view word, std::string_view argumen
 }  // namespace
 
 std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
-  line = trimmed(line);
+  line = platform::foundation::trimmedOf(line, " \t\r\n");
   if (line.empty() || line.front() == '#') return make(Kind::Nothing);
   std::size_t split = 0;
   while (split < line.size() && !isBlank(line[split])) ++split;
   const auto word = line.substr(0, split);
-  const auto argument = trimmed(line.substr(split));
+  const auto argument = platform::foundation::trimmedOf(line.substr(split), " \t\r\n");
 
   if (word == "tab") return withNumber(Kind::Tab, word, argument);
   if (word == "tap") {
     if (argument.starts_with("row") && (argument.size() == 3 || isBlank(argument[3]))) {
-      return withNumber(Kind::TapRow, "tap row", trimmed(argument.substr(3)));
+      return withNumber(Kind::TapRow, "tap row", platform::foundation::trimmedOf(argument.substr(3), " \t\r\n"));
     }
     return withText(Kind::Tap, word, argument);
   }

@@ -217,18 +217,6 @@ class Scanner {
   std::size_t position_ = 0;
 };
 
-std::vector<std::string> split(std::string_view text, std::string_view separators) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || separators.find(text[i]) != std::string_view::npos) {
-      parts.emplace_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
 bool sameIgnoringCase(const std::string& text, std::string_view other) {
   return CaseInsensitiveIndexing::indexOfCaseInsensitiveString(std::span(&text, 1), other).has_value();
 }
@@ -236,7 +224,8 @@ bool sameIgnoringCase(const std::string& text, std::string_view other) {
 // The parts of a property's name: the property itself, then its parameters.
 class NameParts {
  public:
-  explicit NameParts(std::string_view name) : parts_(split(name, ";=,.")) {}
+  explicit NameParts(std::string_view name)
+      : parts_(platform::foundation::componentsSeparatedByCharacters(name, ";=,.")) {}
 
   const std::string& property() const { return parts_.front(); }
   bool has(std::string_view part) const {
@@ -325,7 +314,7 @@ void readProperty(Property property, const NameParts& name, std::string_view val
   const std::string whole(value);
   switch (property) {
     case Property::N: {
-      const auto parts = split(value, ";");
+      const auto parts = platform::foundation::componentsSeparatedByCharacters(value, ";");
       setPart(card, ab::kABPersonLastNameProperty, parts, 0);
       setPart(card, ab::kABPersonFirstNameProperty, parts, 1);
       break;
@@ -346,7 +335,7 @@ void readProperty(Property property, const NameParts& name, std::string_view val
       card[ab::kABPersonNoteProperty] = whole;
       break;
     case Property::Org: {
-      const auto parts = split(value, ";");
+      const auto parts = platform::foundation::componentsSeparatedByCharacters(value, ";");
       setPart(card, ab::kABPersonOrganizationProperty, parts, 0);
       setPart(card, ab::kABPersonDepartmentProperty, parts, 1);
       break;
@@ -371,7 +360,7 @@ void readProperty(Property property, const NameParts& name, std::string_view val
 }
 
 void readAddress(const NameParts& name, std::string_view value, PersonDictionary& card) {
-  const auto parts = split(value, ";");
+  const auto parts = platform::foundation::componentsSeparatedByCharacters(value, ";");
   ab::Dictionary address;
   // Parts 0 and 1 (post-office box and extended address) are not kept.
   setField(address, ab::kABPersonAddressStreetKey, parts, 2);

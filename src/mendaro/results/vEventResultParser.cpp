@@ -31,17 +31,6 @@ std::string_view withoutLeadingBlanks(std::string_view text) {
   return text;
 }
 
-std::vector<std::string> splitAtSemicolons(std::string_view value) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (auto semicolon = value.find(';'); semicolon != std::string_view::npos; semicolon = value.find(';', start)) {
-    parts.emplace_back(value.substr(start, semicolon - start));
-    start = semicolon + 1;
-  }
-  parts.emplace_back(value.substr(start));
-  return parts;
-}
-
 }  // namespace
 
 std::shared_ptr<ParsedResult> vEventResultParser::parsedResultForString(std::string_view text) {
@@ -68,7 +57,7 @@ std::shared_ptr<ParsedResult> vEventResultParser::parsedResultForString(std::str
     if (key.empty() || value.empty()) continue;
     // Parameters after the name ("DTSTART;VALUE=DATE") are not part of it.
     const auto name = platform::foundation::uppercased(key.substr(0, key.find_first_of(";=,.")));
-    event.insert_or_assign(name, splitAtSemicolons(value));
+    event.insert_or_assign(name, platform::foundation::componentsSeparatedByCharacters(value, ";"));
   }
   if (event.empty()) return nullptr;
   return std::make_shared<EventParsedResult>(std::move(event));

@@ -22,6 +22,9 @@
 namespace platform::addressbook {
 namespace {
 
+// Spaces and tabs: what a card may put around its names, parameters and values.
+constexpr std::string_view kBlanks = " \t";
+
 using Bytes = std::vector<std::uint8_t>;
 
 // --- Text helpers ---
@@ -44,13 +47,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
 }
 
 bool isValidUtf8(std::string_view text) {
@@ -252,11 +248,11 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 
 // "BEGIN:VCARD" or "END:VCARD", in any case and spacing.
 bool isBoundary(std::string_view line, std::string_view keyword) {
-  const auto text = trim(line);
+  const auto text = foundation::trimmedOf(line, kBlanks);
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) return false;
-  return equalsIgnoringCase(trim(text.substr(0, colon)), keyword) &&
-         equalsIgnoringCase(trim(text.substr(colon + 1)), "VCARD");
+  return equalsIgnoringCase(foundation::trimmedOf(text.substr(0, colon), kBlanks), keyword) &&
+         equalsIgnoringCase(foundation::trimmedOf(text.substr(colon + 1), kBlanks), "VCARD");
 }
 
 // The index after the END of a card whose BEGIN came before `index`; the end of the
@@ -301,7 +297,7 @@ std::vector<std::string_view> splitUnquoted(std::string_view text, char separato
 // A parameter value without its quotes, with the caret escapes that let a value hold
 // quotes and line breaks (^' ^n ^^).
 std::string parameterValue(std::string_view raw) {
-  raw = trim(raw);
+  raw = foundation::trimmedOf(raw, kBlanks);
   if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
   std::string out;
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -355,7 +351,7 @@ std::size_t parseHead(std::string_view line, ContentLine& out) {
   const auto colon = findUnquoted(line, ':');
   if (colon == std::string_view::npos) return colon;
   const auto parts = splitUnquoted(line.substr(0, colon), ';');
-  const auto name = trim(parts.front());
+  const auto name = foundation::trimmedOf(parts.front(), kBlanks);
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
     out.group = lowercase(name.substr(0, dot));
     out.name = uppercase(name.substr(dot + 1));
@@ -363,7 +359,7 @@ std::size_t parseHead(std::string_view line, ContentLine& out) {
     out.name = uppercase(name);
   }
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    const auto part = trim(parts[i]);
+    const auto part = foundation::trimmedOf(parts[i], kBlanks);
     if (part.empty()) continue;
     const auto equals = findUnquoted(part, '=');
     if (equals == std::string_view::npos) {
@@ -373,14 +369,15 @@ std::size_t parseHead(std::string_view line, ContentLine& out) {
       out.parameters.push_back({encoding ? "ENCODING" : "TYPE", std::string(part)});
       continue;
     }
-    auto parameterName = uppercase(trim(part.substr(0, equals)));
+    auto parameterName = uppercase(foundation::trimmedOf(part.substr(0, equals), kBlanks));
     const auto raw = part.substr(equals + 1);
     if (parameterName == "TYPE") {
       // Type lists are split on commas whether or not they are quoted.
       std::string unquoted;
       std::ranges::copy_if(raw, std::back_inserter(unquoted), [](char c) { return c != '"'; });
       for (const auto value : splitUnquoted(unquoted, ',')) {
-        if (!trim(value).empty()) out.parameters.push_back({"TYPE", std::string(trim(value))});
+        if (!foundation::trimmedOf(value, kBlanks).empty())
+          out.parameters.push_back({"TYPE", std::string(foundation::trimmedOf(value, kBlanks))});
       }
     } else {
       out.parameters.push_back({std::move(parameterName), parameterValue(raw)});
@@ -426,7 +423,7 @@ std::vector<std::string> contentLines(std::span<const std::string_view> lines, b
       i = endOfCard(lines, i);
       continue;
     }
-    if (trim(first).empty()) continue;
+    if (foundation::trimmedOf(first, kBlanks).empty()) continue;
     std::string line(first);
     // Known once the head is whole, which is nearly always in the first line.
     auto encoding = encodingOf(line);
@@ -453,8 +450,8 @@ std::vector<std::string> contentLines(std::span<const std::string_view> lines, b
 
 std::string versionOf(std::span<const std::string_view> lines) {
   for (const auto line : lines) {
-    const auto text = trim(line);
-    if (startsWithIgnoringCase(text, "VERSION:")) return std::string(trim(text.substr(8)));
+    const auto text = foundation::trimmedOf(line, kBlanks);
+    if (startsWithIgnoringCase(text, "VERSION:")) return std::string(foundation::trimmedOf(text.substr(8), kBlanks));
   }
   return {};
 }
@@ -480,7 +477,7 @@ std::optional<Bytes> photoData(const ContentLine& line) {
   const auto encoding = line.encoding();
   if (encoding == "b" || encoding == "base64") return decodeBase64(line.value);
   // 4.0 embeds pictures as data URIs; a picture elsewhere on the web is not fetched.
-  const auto value = trim(line.value);
+  const auto value = foundation::trimmedOf(line.value, kBlanks);
   if (!startsWithIgnoringCase(value, "data:")) return std::nullopt;
   const auto comma = value.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
@@ -496,7 +493,7 @@ std::optional<Bytes> photoData(const ContentLine& line) {
 class DayReader {
  public:
   std::optional<foundation::Date> read(std::string_view text) const {
-    text = trim(text);
+    text = foundation::trimmedOf(text, kBlanks);
     if (const auto t = text.find_first_of("Tt"); t != std::string_view::npos) text = text.substr(0, t);
     const bool digits = std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c) || c == '-'; });
     if (!digits) return std::nullopt;
@@ -512,7 +509,7 @@ class DayReader {
 
 template <typename Number>
 std::optional<Number> number(std::string_view text) {
-  text = trim(text);
+  text = foundation::trimmedOf(text, kBlanks);
   Number value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -597,7 +594,7 @@ class CardBuilder {
     } else if (name == "X-SOCIALPROFILE") {
       readSocialProfile(line, unescape(text));
     } else if (name == "X-ABSHOWAS" || name == "KIND") {
-      readKind(lowercase(trim(unescape(text))));
+      readKind(lowercase(foundation::trimmedOf(unescape(text), kBlanks)));
     } else if (name == "X-ANDROID-CUSTOM") {
       // Android's 2.1 cards carry the nickname in their own extension.
       const auto parts = components(text);
@@ -677,7 +674,7 @@ class CardBuilder {
 
   void addText(MultiValue& values, const ContentLine& line, VCardEntryKind kind, std::string text) {
     // Phones write empty fields for numbers the contact does not have.
-    if (trim(text).empty()) return;
+    if (foundation::trimmedOf(text, kBlanks).empty()) return;
     values.addValueAndLabel(std::move(text), labelOf(line, kind));
   }
 
@@ -710,7 +707,7 @@ class CardBuilder {
   }
 
   void addMessaging(const ContentLine& line, std::optional<std::string> service, std::string username) {
-    if (trim(username).empty()) return;
+    if (foundation::trimmedOf(username, kBlanks).empty()) return;
     Dictionary account;
     if (service && !service->empty()) account.emplace(kABPersonInstantMessageServiceKey, *std::move(service));
     account.emplace(kABPersonInstantMessageUsernameKey, std::move(username));
@@ -770,7 +767,7 @@ class CardBuilder {
     if (const auto user = line.parameter("X-USER"); user && !user->empty()) {
       profile.emplace(kABPersonSocialProfileUsernameKey, std::string(*user));
     }
-    if (!trim(url).empty()) profile.emplace(kABPersonSocialProfileURLKey, std::move(url));
+    if (!foundation::trimmedOf(url, kBlanks).empty()) profile.emplace(kABPersonSocialProfileURLKey, std::move(url));
     if (!profile.contains(kABPersonSocialProfileUsernameKey) && !profile.contains(kABPersonSocialProfileURLKey)) return;
     socialProfiles_.addValueAndLabel(std::move(profile), labelOf(line, VCardEntryKind::SocialProfile));
   }

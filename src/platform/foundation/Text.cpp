@@ -72,6 +72,24 @@ bool containsWhitespace(std::string_view text) {
   return false;
 }
 
+std::string_view trimmedOf(std::string_view text, std::string_view characters) {
+  const auto first = text.find_first_not_of(characters);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+std::vector<std::string> componentsSeparatedByCharacters(std::string_view text, std::string_view separators) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (auto found = text.find_first_of(separators); found != std::string_view::npos;
+       found = text.find_first_of(separators, start)) {
+    parts.emplace_back(text.substr(start, found - start));
+    start = found + 1;
+  }
+  parts.emplace_back(text.substr(start));
+  return parts;
+}
+
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);
   std::string out;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // UTF-8 text helpers that stand in for the platform string type's operations.
 // Texts are UTF-8 everywhere; the platform counts lengths in UTF-16 units, which
@@ -25,6 +26,13 @@ std::optional<std::string_view> restAfterCaseInsensitivePrefix(std::string_view 
 // horizontal tab. Line breaks are not in it.
 bool isWhitespace(char32_t c);
 bool containsWhitespace(std::string_view text);
+
+// The text without any of `characters` at either end.
+std::string_view trimmedOf(std::string_view text, std::string_view characters);
+
+// The parts between the separator characters, in order; two separators in a row give an
+// empty part between them, and a text without separators is one part.
+std::vector<std::string> componentsSeparatedByCharacters(std::string_view text, std::string_view separators);
 
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);

@@ -14,8 +14,6 @@
 namespace platform::services {
 namespace {
 
-std::string lowered(std::string_view text) { return foundation::lowercased(text); }
-
 void appendUTF8(std::string& out, std::uint32_t cp) {
   // NUL, surrogates and values past Unicode become the replacement character, as HTML says.
   if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
@@ -122,12 +120,12 @@ std::string HTMLText::decodeEntities(std::string_view text) {
 }
 
 std::string HTMLText::declaredCharset(std::string_view body, std::string_view contentType) {
-  const std::string type = lowered(contentType);
+  const std::string type = foundation::lowercased(contentType);
   if (const auto at = type.find("charset"); at != std::string::npos) {
     if (auto value = charsetValueAt(type, at); !value.empty()) return value;
   }
   // Browsers look for the <meta> in the first kilobyte only.
-  const std::string head = lowered(body.substr(0, 1024));
+  const std::string head = foundation::lowercased(body.substr(0, 1024));
   for (auto meta = head.find("<meta"); meta != std::string::npos; meta = head.find("<meta", meta + 5)) {
     const auto end = head.find('>', meta);
     const auto at = head.find("charset", meta);
@@ -153,7 +151,7 @@ std::string HTMLText::utf8Body(std::string_view body, std::string_view contentTy
 }
 
 std::string HTMLText::title(std::string_view html) {
-  const std::string lower = lowered(html);
+  const std::string lower = foundation::lowercased(html);
   std::size_t from = 0;
   while (true) {
     const auto open = lower.find("<title", from);

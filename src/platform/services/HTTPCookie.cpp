@@ -4,24 +4,12 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/foundation/Text.h"
 #include "platform/services/CurlHandles.h"
 #include "platform/services/URLComponents.h"
 
 namespace platform::services {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 bool isIPAddress(std::string_view host) {
   if (host.starts_with('[')) return true;
@@ -39,7 +27,7 @@ std::string defaultPath(std::string_view requestPath) {
 }  // namespace
 
 bool HTTPCookie::domainMatches(std::string_view host) const {
-  const std::string cookieDomain = lowered(domain);
+  const std::string cookieDomain = foundation::lowercased(domain);
   if (!cookieDomain.starts_with('.')) return host == cookieDomain;
   const std::string_view bare = std::string_view(cookieDomain).substr(1);
   if (host == bare) return true;
@@ -71,8 +59,8 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookieHeader(std::string_view field
   const auto equals = pair.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
   HTTPCookie cookie;
-  cookie.name = std::string(trimmed(pair.substr(0, equals)));
-  cookie.value = std::string(trimmed(pair.substr(equals + 1)));
+  cookie.name = std::string(foundation::trimmedOf(pair.substr(0, equals), " \t"));
+  cookie.value = std::string(foundation::trimmedOf(pair.substr(equals + 1), " \t"));
   if (cookie.name.empty()) return std::nullopt;
 
   std::optional<std::string> domainAttribute;
@@ -82,11 +70,11 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookieHeader(std::string_view field
   while (!rest.empty()) {
     const std::string_view attribute = nextSegment();
     const auto eq = attribute.find('=');
-    const std::string key = lowered(trimmed(attribute.substr(0, eq)));
+    const std::string key = foundation::lowercased(foundation::trimmedOf(attribute.substr(0, eq), " \t"));
     const std::string_view value =
-        eq == std::string_view::npos ? std::string_view() : trimmed(attribute.substr(eq + 1));
+        eq == std::string_view::npos ? std::string_view() : foundation::trimmedOf(attribute.substr(eq + 1), " \t");
     if (key == "domain" && !value.empty()) {
-      domainAttribute = lowered(value);
+      domainAttribute = foundation::lowercased(value);
     } else if (key == "path" && value.starts_with('/')) {
       pathAttribute = std::string(value);
     } else if (key == "expires") {

@@ -12,15 +12,6 @@
 namespace platform::services {
 namespace {
 
-std::string lowered(std::string_view text) { return foundation::lowercased(text); }
-
-std::string_view trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Everything one transfer's callbacks write to.
 struct Transfer {
   const std::atomic<bool>* cancelled = nullptr;
@@ -36,8 +27,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   if (line.starts_with("HTTP/")) {
     transfer.headers.clear();
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    transfer.headers.emplace_back(std::string(trimmed(line.substr(0, colon))),
-                                  std::string(trimmed(line.substr(colon + 1))));
+    transfer.headers.emplace_back(std::string(foundation::trimmedOf(line.substr(0, colon), " \t\r\n")),
+                                  std::string(foundation::trimmedOf(line.substr(colon + 1), " \t\r\n")));
   }
   return size * count;
 }
@@ -128,7 +119,7 @@ bool isRedirect(long status) {
 
 std::optional<std::string> headerValue(const std::vector<URLRequest::HeaderField>& headers, std::string_view name) {
   for (const auto& [field, value] : headers) {
-    if (lowered(field) == name) return value;
+    if (foundation::lowercased(field) == name) return value;
   }
   return std::nullopt;
 }
@@ -240,7 +231,7 @@ PageLoadResult PageLoader::load(const URLRequest& request, const std::atomic<boo
     // Cookies of every hop count, the redirects' included.
     std::vector<std::string> setCookies;
     for (const auto& [field, value] : transfer.headers) {
-      if (lowered(field) == "set-cookie") setCookies.push_back(value);
+      if (foundation::lowercased(field) == "set-cookie") setCookies.push_back(value);
     }
     if (!setCookies.empty())
       HTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaders(setCookies, current.url());
@@ -248,8 +239,9 @@ PageLoadResult PageLoader::load(const URLRequest& request, const std::atomic<boo
     const auto location = headerValue(transfer.headers, "location");
     if (isRedirect(outcome.status) && location) {
       // A redirect to a scheme the engine cannot show ends like a link to it.
-      if (const auto target = foundation::URL::fromString(trimmed(*location)); target && target->scheme()) {
-        const std::string scheme = lowered(*target->scheme());
+      if (const auto target = foundation::URL::fromString(foundation::trimmedOf(*location, " \t\r\n"));
+          target && target->scheme()) {
+        const std::string scheme = foundation::lowercased(*target->scheme());
         if (scheme != "http" && scheme != "https") {
           result.error = WebError{WebError::kFrameLoadInterrupted, "Frame load interrupted", target->absoluteString()};
           return result;
