@@ -39,10 +39,14 @@ struct ParameterFree {
 struct BufferFree {
   void operator()(char* buffer) const { icalmemory_free_buffer(buffer); }
 };
+struct ParserFree {
+  void operator()(icalparser* parser) const { icalparser_free(parser); }
+};
 using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 using PropertyPtr = std::unique_ptr<icalproperty, PropertyFree>;
 using ParameterPtr = std::unique_ptr<icalparameter, ParameterFree>;
 using BufferPtr = std::unique_ptr<char, BufferFree>;
+using ParserPtr = std::unique_ptr<icalparser, ParserFree>;
 
 constexpr const char* kProductIdentifier = "-//Korvix//Event Store//EN";
 // Calendars live in X- properties, which other calendar programs pass over:
@@ -144,6 +148,71 @@ std::optional<Date> readTime(icalcomponent* root, icalproperty* property, const 
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%sT%02d%02d%02d", dayText(time).c_str(), time.hour, time.minute, time.second);
   return DateFormatter("yyyyMMdd'T'HHmmss", zoneName).dateFromString(buffer);
+}
+
+// Hands libical's parser the text a line at a time, as fgets would from a file.
+char* nextLine(char* buffer, std::size_t size, void* data) {
+  auto& rest = *static_cast<const char**>(data);
+  if (!*rest || size < 2) return nullptr;
+  std::size_t length = 0;
+  while (rest[length] && length + 1 < size) {
+    if (rest[length++] == '\n') break;
+  }
+  std::memcpy(buffer, rest, length);
+  buffer[length] = '\0';
+  rest += length;
+  return buffer;
+}
+
+// 1 for a content line that begins a component, -1 for one that ends one, 0 otherwise;
+// told as libical's parser tells them, by the name before the first ";" or ":".
+int nesting(std::string_view line) {
+  const auto end = line.find_first_of(";:");
+  if (end == std::string_view::npos) return 0;
+  const auto name = line.substr(0, end);
+  const auto is = [&](std::string_view word) {
+    return name.size() == word.size() && ::strncasecmp(name.data(), word.data(), word.size()) == 0;
+  };
+  return is("BEGIN") ? 1 : is("END") ? -1 : 0;
+}
+
+// A file cut short, of which libical's parser answers nothing: the calendar as far as
+// the cut, with every component that was complete. The one the cut fell in is left out
+// with what it held, since any of its lines may be missing. None when nothing was begun.
+ComponentPtr parseCutShort(const std::string& text) {
+  const ParserPtr parser(icalparser_new());
+  if (!parser) return nullptr;
+  const char* rest = text.c_str();
+  icalparser_set_gen_data(parser.get(), &rest);
+  const icalerrorstate errorState = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+  icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+  int open = 0;  // components begun and not yet ended
+  ComponentPtr complete;
+  while (!complete) {
+    const BufferPtr line(icalparser_get_line(parser.get(), nextLine));
+    if (!line) break;
+    open = std::max(0, open + nesting(line.get()));
+    complete.reset(icalparser_add_line(parser.get(), line.get()));
+  }
+  icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, errorState);
+  if (complete) return complete;
+  if (open == 0) return nullptr;
+  // Cleaning closes what is open; the parser keeps what it answers and frees it with itself.
+  icalcomponent* partial = icalparser_clean(parser.get());
+  if (!partial) return nullptr;
+  ComponentPtr root(icalcomponent_new_clone(partial));
+  if (root && open > 1) {
+    icalcomponent* last = nullptr;
+    for (icalcomponent* child = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+      last = child;
+    }
+    if (last) {
+      icalcomponent_remove_component(root.get(), last);
+      icalcomponent_free(last);
+    }
+  }
+  return root;
 }
 
 std::string describe(const std::vector<std::string>& problems) {
@@ -266,14 +335,18 @@ ICalendarFile::Decoded ICalendarFile::decode(std::string_view text) {
   auto& contents = result.contents;
   auto& problems = result.problems;
   const std::string terminated(text);
-  const ComponentPtr root(icalparser_parse_string(terminated.c_str()));
+  ComponentPtr root(icalparser_parse_string(terminated.c_str()));
+  const bool cutShort = !root;
+  if (cutShort) root = parseCutShort(terminated);
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
     contents = freshContents();
     problems.emplace_back("it holds no calendar");
     return result;
   }
-  // libical puts an X-LIC-ERROR property in place of each value it cannot read.
-  if (const int errors = icalcomponent_count_errors(root.get()); errors > 0) {
+  if (cutShort) problems.emplace_back("it is cut short");
+  // libical puts an X-LIC-ERROR property in place of each value it cannot read, and one
+  // in the calendar of a file cut short, which is told already.
+  if (const int errors = icalcomponent_count_errors(root.get()) - (cutShort ? 1 : 0); errors > 0) {
     problems.push_back(std::to_string(errors) + (errors == 1 ? " value does not read" : " values do not read"));
   }
 

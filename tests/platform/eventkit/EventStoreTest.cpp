@@ -522,6 +522,50 @@ TEST_F(EventStoreTest, ReadsEventsOtherCalendarProgramsWrote) {
   EXPECT_EQ(reread[0]->endDate(), utc(2024, 3, 15, 11, 30));
 }
 
+TEST_F(EventStoreTest, AFileCutShortKeepsEveryCompleteEvent) {
+  const std::string complete =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+      "BEGIN:VEVENT\r\nUID:first\r\nDTSTART:20240315T100000Z\r\nDTEND:20240315T110000Z\r\nSUMMARY:first\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:second\r\nDTSTART;VALUE=DATE:20240316\r\nSUMMARY:second\r\nEND:VEVENT\r\n";
+  // Where the file ends: in the third event, or just before it.
+  const std::vector<std::string> cuts = {
+      "",
+      "BEGIN:VEV",
+      "BEGIN:VEVENT\r\n",
+      "BEGIN:VEVENT\r\nUID:thi",
+      "BEGIN:VEVENT\r\nUID:third\r\nDTSTART:20240317T100000Z\r\n",
+      "BEGIN:VEVENT\r\nUID:third\r\nDTSTART:20240317T100000Z\r\nBEGIN:VALARM\r\nACTI",
+      "BEGIN:VEVENT\r\nUID:third\r\nDTSTART:20240317T100000Z\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\n"
+      "SUMMARY:thi",
+  };
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut);
+    std::filesystem::remove(inFolder("Calendar.ics.corrupt"));
+    std::ofstream(calendarFile(), std::ios::binary | std::ios::trunc) << complete << cut;
+    const std::string original = contentsOf(calendarFile());
+    Log::Capture log;
+    auto store = EventStore::create();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Calendar.ics"), std::string::npos) << log.lines()[0];
+    const auto events = everything(store);
+    ASSERT_EQ(titles(events), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(events[0]->eventIdentifier(), "first");
+    EXPECT_EQ(events[0]->endDate(), utc(2024, 3, 15, 11));
+    EXPECT_TRUE(events[1]->allDay());
+    EXPECT_FALSE(std::filesystem::exists(inFolder("Calendar.ics.corrupt")));
+
+    saved(store, "new", utc(2024, 3, 20, 10), std::nullopt);
+    EXPECT_EQ(contentsOf(inFolder("Calendar.ics.corrupt")), original);
+    const auto reread = everything(EventStore::create());
+    EXPECT_EQ(titles(reread), (std::vector<std::string>{"first", "second", "new"}));
+    ASSERT_EQ(reread.size(), 3u);
+    EXPECT_EQ(reread[0]->startDate(), utc(2024, 3, 15, 10));
+    EXPECT_EQ(reread[1]->startDate(), utc(2024, 3, 15, 23));
+    EXPECT_TRUE(reread[1]->allDay());
+  }
+}
+
 class DamagedCalendarFileTest : public EventStoreTest,
                                 public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
