@@ -4,10 +4,12 @@
 #include <libical/ical.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unicode/timezone.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UnicodeConversion.h"
 
 namespace platform::eventkit {
 namespace {
@@ -129,7 +132,65 @@ icaltimetype utcTime(Date date) {
   return icaltime_from_timet_with_zone(seconds, 0, icaltimezone_get_utc_timezone());
 }
 
-// The moment a DTSTART or DTEND stands for.
+// A wall-clock time in seconds since 1970 as though it were UTC, with libical's carrying
+// over of fields (a 30 February is 2 March) as for the times of the file's own zones.
+std::int64_t wallClockSeconds(const icaltimetype& time) {
+  return icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone());
+}
+
+// Whether the fields name a real day and time of day, which times of zones known by name
+// and floating times must; those of the file's own zones are carried over instead.
+bool isRealTime(const icaltimetype& time) {
+  const std::chrono::year_month_day date{std::chrono::year(time.year),
+                                         std::chrono::month(static_cast<unsigned>(time.month)),
+                                         std::chrono::day(static_cast<unsigned>(time.day))};
+  return date.ok() && time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 && time.second >= 0 &&
+         time.second < 60;
+}
+
+// The moment a wall-clock time of a zone stands for, given the zone's offset from UTC at
+// any moment (in seconds). Around a change of the clocks, as iCalendar has it: a time
+// they skip takes the offset from before the change (02:30 in a gap from 02:00 to 03:00
+// is 03:30 new time), and a time they pass twice is its first occurrence.
+template <typename OffsetAt>
+std::int64_t momentOfWallClock(std::int64_t wallClock, OffsetAt offsetAt) {
+  // The offsets a day either side; zones change theirs far less often than that.
+  constexpr std::int64_t kDay = 86400;
+  const std::int64_t before = offsetAt(wallClock - kDay);
+  const std::int64_t after = offsetAt(wallClock + kDay);
+  const std::int64_t withBefore = wallClock - before;
+  const std::int64_t withAfter = wallClock - after;
+  const bool beforeFits = offsetAt(withBefore) == before;
+  const bool afterFits = offsetAt(withAfter) == after;
+  if (beforeFits && afterFits) return std::min(withBefore, withAfter);
+  if (afterFits) return withAfter;
+  return withBefore;
+}
+
+// A time of a VTIMEZONE of the file.
+std::int64_t momentIn(icaltimezone* zone, std::int64_t wallClock) {
+  return momentOfWallClock(wallClock, [zone](std::int64_t moment) {
+    icaltimetype utc = icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, icaltimezone_get_utc_timezone());
+    int daylight = 0;
+    return static_cast<std::int64_t>(icaltimezone_get_utc_offset_of_utc_time(zone, &utc, &daylight));
+  });
+}
+
+// A time of a zone known by name; one the platform does not know is UTC, as its date
+// reading takes it.
+std::int64_t momentIn(const std::string& zoneName, std::int64_t wallClock) {
+  const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(foundation::toUnicode(zoneName)));
+  return momentOfWallClock(wallClock, [&zone](std::int64_t moment) {
+    if (!zone) return std::int64_t{0};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0;
+    int32_t daylight = 0;
+    zone->getOffset(static_cast<UDate>(moment) * 1000.0, false, raw, daylight, status);
+    return U_SUCCESS(status) ? static_cast<std::int64_t>(raw + daylight) / 1000 : std::int64_t{0};
+  });
+}
+
+// The moment a DTSTART or DTEND stands for; `time` is its value, or one derived from it.
 std::optional<Date> readTime(icalcomponent* root, icalproperty* property, const icaltimetype& time,
                              const DateFormatter& days) {
   if (icaltime_is_null_time(time) || time.year < 1 || time.year > kLatestYear) return std::nullopt;
@@ -142,12 +203,12 @@ std::optional<Date> readTime(icalcomponent* root, icalproperty* property, const 
   const auto zoneName = parameter(property, "TZID");
   if (zoneName) {
     if (icaltimezone* zone = icalcomponent_get_timezone(root, zoneName->c_str())) {
-      return Date(static_cast<double>(icaltime_as_timet_with_zone(time, zone)));
+      return Date(static_cast<double>(momentIn(zone, wallClockSeconds(time))));
     }
   }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%sT%02d%02d%02d", dayText(time).c_str(), time.hour, time.minute, time.second);
-  return DateFormatter("yyyyMMdd'T'HHmmss", zoneName).dateFromString(buffer);
+  if (!isRealTime(time)) return std::nullopt;
+  return Date(
+      static_cast<double>(momentIn(zoneName.value_or(DateFormatter::deviceTimeZone()), wallClockSeconds(time))));
 }
 
 // Hands libical's parser the text a line at a time, as fgets would from a file.

@@ -37,6 +37,16 @@ Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second 
   return Date(static_cast<double>(::timegm(&tm)));
 }
 
+// A moment as a UTC text, for comparisons whose failures show which moment it was.
+std::string utcText(const std::optional<Date>& date) {
+  if (!date) return "none";
+  const auto seconds = static_cast<std::time_t>(date->timeIntervalSince1970());
+  std::tm tm{};
+  char text[32] = "?";
+  if (::gmtime_r(&seconds, &tm)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%SZ", &tm);
+  return text;
+}
+
 std::string contentsOf(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -564,6 +574,69 @@ TEST_F(EventStoreTest, AFileCutShortKeepsEveryCompleteEvent) {
     EXPECT_EQ(reread[1]->startDate(), utc(2024, 3, 15, 23));
     EXPECT_TRUE(reread[1]->allDay());
   }
+}
+
+// Berlin's rules as a well-known calendar program writes them into its files.
+constexpr const char* kWesternEuropeZone =
+    "BEGIN:VTIMEZONE\r\nTZID:W. Europe Standard Time\r\n"
+    "BEGIN:STANDARD\r\nDTSTART:16010101T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+    "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nEND:STANDARD\r\n"
+    "BEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+    "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+TEST_F(EventStoreTest, LocalTimesAroundAChangeOfTheClocksAreReadAsTheirWriterMeantThem) {
+  // A time the clocks skip takes the offset from before the change (02:30 is 03:30
+  // summer time); one they pass twice is its first occurrence.
+  struct Case {
+    const char* start;
+    const char* end;
+    Date expectedStart;
+    Date expectedEnd;
+  };
+  const std::vector<Case> cases = {
+      {";TZID=W. Europe Standard Time:20260329T020000", ";TZID=W. Europe Standard Time:20260329T023000",
+       utc(2026, 3, 29, 1), utc(2026, 3, 29, 1, 30)},
+      {";TZID=W. Europe Standard Time:20261025T020000", ";TZID=W. Europe Standard Time:20261025T023000",
+       utc(2026, 10, 25, 0), utc(2026, 10, 25, 0, 30)},
+      {";TZID=America/New_York:20260308T023000", ";TZID=America/New_York:20260308T033000", utc(2026, 3, 8, 7, 30),
+       utc(2026, 3, 8, 7, 30)},
+      {";TZID=America/New_York:20261101T013000", ";TZID=America/New_York:20261101T020000", utc(2026, 11, 1, 5, 30),
+       utc(2026, 11, 1, 7)},
+      // Floating times are the device's, Berlin.
+      {":20260329T023000", ":20260329T040000", utc(2026, 3, 29, 1, 30), utc(2026, 3, 29, 2)},
+      {":20261025T023000", ":20261025T033000", utc(2026, 10, 25, 0, 30), utc(2026, 10, 25, 2, 30)},
+  };
+  std::string file = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n") + kWesternEuropeZone;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    file += "BEGIN:VEVENT\r\nUID:" + std::to_string(i) + "\r\nDTSTART" + cases[i].start + "\r\nDTEND" + cases[i].end +
+            "\r\nEND:VEVENT\r\n";
+  }
+  file += "END:VCALENDAR\r\n";
+  std::ofstream(calendarFile(), std::ios::binary) << file;
+
+  Log::Capture log;
+  auto store = EventStore::create();
+  EXPECT_TRUE(log.lines().empty());
+  const auto check = [&](const std::vector<std::shared_ptr<Event>>& events) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].start);
+      const auto it = std::ranges::find(events, std::optional(std::to_string(i)), &Event::eventIdentifier);
+      if (it == events.end()) {
+        ADD_FAILURE() << "the event is missing";
+        continue;
+      }
+      EXPECT_EQ(utcText((*it)->startDate()), utcText(cases[i].expectedStart));
+      EXPECT_EQ(utcText((*it)->endDate()), utcText(cases[i].expectedEnd));
+    }
+  };
+  check(everything(store));
+  // Nothing of the file is lost when it is next written.
+  saved(store, "new", utc(2026, 3, 20, 10), std::nullopt);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_FALSE(std::filesystem::exists(inFolder("Calendar.ics.corrupt")));
+  const auto reread = everything(EventStore::create());
+  EXPECT_EQ(reread.size(), cases.size() + 1);
+  check(reread);
 }
 
 class DamagedCalendarFileTest : public EventStoreTest,
