@@ -66,6 +66,8 @@ constexpr const char* kDefaultCalendarTitle = "Calendar";
 constexpr std::string_view kDayPattern = "yyyyMMdd";
 // libical counts later years as invalid times.
 constexpr int kLatestYear = 3000;
+// More days than the years the file can hold: a longer duration ends out of range.
+constexpr std::int64_t kMostDays = 366LL * kLatestYear;
 
 void add(icalcomponent* component, PropertyPtr property) {
   if (property) icalcomponent_add_property(component, property.release());
@@ -209,6 +211,29 @@ std::optional<Date> readTime(icalcomponent* root, icalproperty* property, const 
   if (!isRealTime(time)) return std::nullopt;
   return Date(
       static_cast<double>(momentIn(zoneName.value_or(DateFormatter::deviceTimeZone()), wallClockSeconds(time))));
+}
+
+// The end of an event given by DTSTART and DURATION. Weeks and days are calendar days of
+// the start's zone (the device's for a day), so a day is 23 or 25 hours across a change
+// of the clocks; hours, minutes and seconds are exact.
+std::optional<Date> readEnd(icalcomponent* root, icalproperty* start, const icaldurationtype& duration,
+                            const DateFormatter& days) {
+  const std::int64_t sign = duration.is_neg ? -1 : 1;
+  const std::int64_t calendarDays = 7LL * duration.weeks + duration.days;
+  const icaltimetype first = icalproperty_get_dtstart(start);
+  if (calendarDays > kMostDays || first.month < 1 || first.month > 12) return std::nullopt;
+  // The same time of day, that many days on.
+  using namespace std::chrono;
+  const year_month_day day(sys_days(year(first.year) / month(static_cast<unsigned>(first.month)) / 1) +
+                           std::chrono::days(first.day - 1 + sign * calendarDays));
+  icaltimetype last = first;
+  last.year = static_cast<int>(day.year());
+  last.month = static_cast<int>(static_cast<unsigned>(day.month()));
+  last.day = static_cast<int>(static_cast<unsigned>(day.day()));
+  const auto moment = readTime(root, start, last, days);
+  if (!moment) return std::nullopt;
+  const std::int64_t exact = 3600LL * duration.hours + 60LL * duration.minutes + duration.seconds;
+  return Date(moment->timeIntervalSince1970() + static_cast<double>(sign * exact));
 }
 
 // Hands libical's parser the text a line at a time, as fgets would from a file.
@@ -457,8 +482,8 @@ ICalendarFile::Decoded ICalendarFile::decode(std::string_view text) {
       record.endDate = readTime(root.get(), end, icalproperty_get_dtend(end), days);
       if (!record.endDate) problems.emplace_back("an event without a readable end");
     } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-      const int seconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
-      record.endDate = Date(startDate->timeIntervalSince1970() + seconds);
+      record.endDate = readEnd(root.get(), start, icalproperty_get_duration(duration), days);
+      if (!record.endDate) problems.emplace_back("an event without a readable end");
     }
 
     // Identifiers must be unique in the store; an event without one, or with one taken

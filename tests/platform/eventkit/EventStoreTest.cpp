@@ -639,6 +639,68 @@ TEST_F(EventStoreTest, LocalTimesAroundAChangeOfTheClocksAreReadAsTheirWriterMea
   check(reread);
 }
 
+TEST_F(EventStoreTest, DaysAndWeeksOfADurationAreCalendarDays) {
+  // Berlin, the device's zone, has days of 23 hours on 29 March 2026 and of 25 hours on
+  // 25 October; hours and less are exact.
+  struct Case {
+    const char* start;
+    const char* duration;
+    Date expectedEnd;
+    const char* endDay;  // the DTEND written for an all-day event
+  };
+  const std::vector<Case> cases = {
+      {";VALUE=DATE:20260315", "P1D", utc(2026, 3, 15, 23), "20260316"},
+      {";VALUE=DATE:20260329", "P1D", utc(2026, 3, 29, 22), "20260330"},
+      {";VALUE=DATE:20261025", "P1D", utc(2026, 10, 25, 23), "20261026"},
+      {";VALUE=DATE:20260326", "P1W", utc(2026, 4, 1, 22), "20260402"},
+      {";VALUE=DATE:20260327", "P2D", utc(2026, 3, 28, 23), "20260329"},
+      {";TZID=Europe/Berlin:20260328T100000", "P1D", utc(2026, 3, 29, 8), nullptr},
+      {";TZID=Europe/Berlin:20260328T100000", "PT24H", utc(2026, 3, 29, 9), nullptr},
+      {";TZID=W. Europe Standard Time:20261024T100000", "P1DT2H", utc(2026, 10, 25, 11), nullptr},
+      {":20261024T100000", "P1D", utc(2026, 10, 25, 9), nullptr},
+      {":20260328T100000Z", "P1D", utc(2026, 3, 29, 10), nullptr},
+  };
+  std::string file = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n") + kWesternEuropeZone;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    file += "BEGIN:VEVENT\r\nUID:" + std::to_string(i) + "\r\nDTSTART" + cases[i].start +
+            "\r\nDURATION:" + cases[i].duration + "\r\nEND:VEVENT\r\n";
+  }
+  file += "END:VCALENDAR\r\n";
+  std::ofstream(calendarFile(), std::ios::binary) << file;
+
+  Log::Capture log;
+  auto store = EventStore::create();
+  EXPECT_TRUE(log.lines().empty());
+  const auto check = [&](const std::vector<std::shared_ptr<Event>>& events) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(std::string(cases[i].start) + " " + cases[i].duration);
+      const auto it = std::ranges::find(events, std::optional(std::to_string(i)), &Event::eventIdentifier);
+      if (it == events.end()) {
+        ADD_FAILURE() << "the event is missing";
+        continue;
+      }
+      EXPECT_EQ((*it)->allDay(), cases[i].endDay != nullptr);
+      EXPECT_EQ(utcText((*it)->endDate()), utcText(cases[i].expectedEnd));
+    }
+  };
+  check(everything(store));
+  // Written back, an all-day event keeps its days.
+  saved(store, "new", utc(2026, 3, 20, 10), std::nullopt);
+  check(everything(EventStore::create()));
+  const LibicalView written(calendarFile());
+  const auto vevents = written.events();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (!cases[i].endDay) continue;
+    SCOPED_TRACE(std::string(cases[i].start) + " " + cases[i].duration);
+    const auto vevent =
+        std::ranges::find_if(vevents, [&](icalcomponent* e) { return std::to_string(i) == icalcomponent_get_uid(e); });
+    ASSERT_NE(vevent, vevents.end());
+    icalproperty* end = icalcomponent_get_first_property(*vevent, ICAL_DTEND_PROPERTY);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(day(icalproperty_get_dtend(end)), cases[i].endDay);
+  }
+}
+
 class DamagedCalendarFileTest : public EventStoreTest,
                                 public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
