@@ -820,8 +820,8 @@ class CardBuilder {
 }  // namespace
 
 std::vector<VCardReader::Card> VCardReader::read(std::string_view bytes) {
-  // Some address books export UTF-16, always with a byte-order mark, which the converter
-  // reads and drops.
+  // Some address books export UTF-16; with a byte-order mark it is known for what it is,
+  // and the converter reads the mark and drops it.
   std::string decoded;
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     decoded = convertToUtf8(bytes, "UTF-16").value_or(std::string());
