@@ -16,10 +16,11 @@ std::shared_ptr<ParsedResult> vCardParser::parsedResultForString(std::string_vie
   const auto& person = people.front();
 
   // The imported person belongs to no address book; make sure the device's book does
-  // not keep it either.
+  // not keep it either. A book that cannot be opened (its file unreadable) fails the
+  // removal like any other error.
   const auto book = addressbook::AddressBook::create();
   int saved = 0;
-  auto error = book->removeRecord(person);
+  auto error = book ? book->removeRecord(person) : addressbook::Error{"the address book cannot be opened"};
   if (!error) {
     error = book->save();
     saved = error ? 0 : 1;

@@ -24,7 +24,7 @@ using platform::graphics::Rect;
 std::string decodedText(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  return platform::foundation::withValidUtf8(text);
+  return platform::foundation::validUtf8(text);
 }
 
 TwoDDecoderResult::Points pointsOf(const ZXing::Position& position) {

@@ -19,6 +19,21 @@ namespace {
 constexpr std::string_view kFileName = "AddressBook.vcf";
 constexpr std::string_view kSortOrderingKey = "ABPersonSortOrdering";
 
+bool keepUnreadableFileAside(const std::filesystem::path& file) {
+  const auto kept = foundation::keepCopyAside(file);
+  if (!kept.path) {
+    foundation::Log::write("AddressBook::create",
+                           file.string() + " holds no readable card and cannot be kept aside: " + kept.error);
+    return false;
+  }
+  // Left in place, the file would be kept aside again at every opening until a save.
+  std::error_code error;
+  std::filesystem::remove(file, error);
+  foundation::Log::write("AddressBook::create", file.string() + " holds no readable card; it is kept as " +
+                                                    kept.path->string() + " and the address book starts empty");
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<AddressBook> AddressBook::create() {
@@ -32,14 +47,18 @@ std::shared_ptr<AddressBook> AddressBook::create() {
     return nullptr;
   }
   const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  auto cards = VCardReader::read(text);
+  // The book writes an empty file when it has no people, so a file that holds something
+  // and yields no card was damaged or written by something else.
+  if (cards.empty() && !text.empty()) return keepUnreadableFileAside(file) ? book : nullptr;
   // Cards keep the ids they were saved with; a card without one (or with one taken
-  // already) gets a new id after them.
+  // already, or one past the last id) gets a new id after them.
   std::vector<std::shared_ptr<Person>> withoutID;
-  for (auto& card : VCardReader::read(text)) {
+  for (auto& card : cards) {
     auto& person = *card.person;
     if (card.creationDate) person.setValue(kABPersonCreationDateProperty, *card.creationDate);
     if (card.modificationDate) person.setValue(kABPersonModificationDateProperty, *card.modificationDate);
-    if (card.recordID && !book->records_.contains(*card.recordID)) {
+    if (card.recordID && *card.recordID < kNoRecordIDLeft && !book->records_.contains(*card.recordID)) {
       person.recordID_ = *card.recordID;
       book->records_.emplace(*card.recordID, card.person);
       book->nextRecordID_ = std::max(book->nextRecordID_, *card.recordID + 1);
@@ -47,8 +66,16 @@ std::shared_ptr<AddressBook> AddressBook::create() {
       withoutID.push_back(std::move(card.person));
     }
   }
+  // Once the ids after the last one have run out, the lowest free ones serve: nothing has
+  // been given out yet while the book is open.
+  RecordID freeID = 1;
   for (auto& person : withoutID) {
-    person->recordID_ = book->nextRecordID_++;
+    if (book->nextRecordID_ < kNoRecordIDLeft) {
+      person->recordID_ = book->nextRecordID_++;
+    } else {
+      while (book->records_.contains(freeID)) ++freeID;
+      person->recordID_ = freeID;
+    }
     book->records_.emplace(person->recordID_, std::move(person));
   }
   book->markSaved();
@@ -74,6 +101,7 @@ std::optional<Error> AddressBook::addRecord(const std::shared_ptr<Person>& perso
     if (it != records_.end() && it->second == person) return Error{"the record is in the address book already"};
     return Error{"the record belongs to another address book"};
   }
+  if (nextRecordID_ == kNoRecordIDLeft) return Error{"the address book has no record id left"};
   person->recordID_ = nextRecordID_++;
   records_.emplace(person->recordID_, person);
   return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,7 +20,10 @@ class AddressBook {
   enum class SortOrdering { ByFirstName = 0, ByLastName = 1 };
 
   // The book as the file holds it (an empty book when there is no file), or none when
-  // the file is there but cannot be read: a save would overwrite the people in it.
+  // the file is there but cannot be read: a save would overwrite the people in it. A
+  // file that holds something but no card is moved aside, to "AddressBook.vcf.corrupt"
+  // or, not to replace an earlier one, ".corrupt.1" and on; a log line names it, and the
+  // book starts empty.
   static std::shared_ptr<AddressBook> create();
 
   // In record-id order.
@@ -27,8 +31,8 @@ class AddressBook {
   // None when no record of the book has the id.
   std::shared_ptr<Person> personWithRecordID(RecordID recordID) const;
 
-  // Gives the record the book's next id. An error for no record and for a record that
-  // is already in this book or in another one.
+  // Gives the record the book's next id. An error for no record, for a record that is
+  // already in this book or in another one, and once the ids have run out.
   std::optional<Error> addRecord(const std::shared_ptr<Person>& person);
   // Takes the record out of the book; it has no id afterwards. A record that is not in
   // the book is left as it is, which is no error.
@@ -53,6 +57,10 @@ class AddressBook {
     std::shared_ptr<Person> record;
     Person values;
   };
+
+  // No record has this id: the next id stays below it, so that it never overflows. A
+  // card in the file that claims it, or a larger one, gets a new id.
+  static constexpr RecordID kNoRecordIDLeft = std::numeric_limits<RecordID>::max();
 
   explicit AddressBook(std::filesystem::path file) : file_(std::move(file)) {}
   void markSaved();

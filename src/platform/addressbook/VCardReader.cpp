@@ -820,6 +820,13 @@ class CardBuilder {
 }  // namespace
 
 std::vector<VCardReader::Card> VCardReader::read(std::string_view bytes) {
+  // Some address books export UTF-16; with a byte-order mark it is known for what it is,
+  // and the converter reads the mark and drops it.
+  std::string decoded;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    decoded = convertToUtf8(bytes, "UTF-16").value_or(std::string());
+    bytes = decoded;
+  }
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   // Most texts offered here hold no card at all; they are turned away before any work.
   if (!foundation::findIgnoringAsciiCase(bytes, "VCARD")) return {};

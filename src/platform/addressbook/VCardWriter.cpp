@@ -13,6 +13,7 @@
 #include "platform/addressbook/VCardLabels.h"
 #include "platform/addressbook/VCardReader.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Text.h"
 
 namespace platform::addressbook {
 namespace {
@@ -138,12 +139,18 @@ class CardWriter {
 
  private:
   // One content line, folded so that no line passes 75 octets and no UTF-8 character
-  // is cut in two.
-  void line(std::string_view text) {
+  // is cut in two. Records may hold bytes that are not UTF-8 (a scanned card's, say);
+  // they are written as U+FFFD, which keeps the file UTF-8 and every fold short.
+  void line(std::string_view content) {
+    const std::string valid = foundation::validUtf8(content);
+    std::string_view text = valid;
     std::size_t limit = kLineOctets;
     while (text.size() > limit) {
       std::size_t cut = limit;
-      while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      // Valid UTF-8 has a character start within any four bytes; should the text still
+      // have none, it is cut where the line is full rather than not at all.
+      if (cut == 0) cut = limit;
       out_.append(text.substr(0, cut));
       out_ += "\r\n ";
       text.remove_prefix(cut);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 namespace platform::foundation {
@@ -51,6 +52,24 @@ std::optional<std::string> writeToFileAtomically(const std::filesystem::path& pa
     ::close(folder);
   }
   return std::nullopt;
+}
+
+KeptCopy keepCopyAside(const std::filesystem::path& path) {
+  constexpr int kMostCopies = 1000;
+  for (int attempt = 0; attempt < kMostCopies; ++attempt) {
+    auto copy = path;
+    copy += attempt == 0 ? ".corrupt" : ".corrupt." + std::to_string(attempt);
+    // A second name for the file, which a later write in its place leaves alone; the
+    // link fails rather than replace a name that is taken.
+    if (::link(path.c_str(), copy.c_str()) == 0) return {copy, {}};
+    if (errno == EEXIST) continue;
+    if (errno == ENOENT) return {std::nullopt, std::strerror(errno)};
+    // A file system without links: a copy, which never replaces an earlier one either.
+    std::error_code error;
+    if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::none, error)) return {copy, {}};
+    if (error != std::errc::file_exists) return {std::nullopt, error.message()};
+  }
+  return {std::nullopt, "too many copies"};
 }
 
 }  // namespace platform::foundation

@@ -17,4 +17,15 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::files
 // never a part of either. Answers the system's error text, or none on success.
 std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
+// Where `keepCopyAside` put the copy, or why it made none.
+struct KeptCopy {
+  std::optional<std::filesystem::path> path;
+  std::string error;
+};
+
+// Keeps the file's present contents under a name beside it that nothing else writes,
+// NAME.corrupt, or NAME.corrupt.1, .2, ... when that is taken: an earlier copy is never
+// replaced. For a store's file that cannot be read, before the store writes over it.
+KeptCopy keepCopyAside(const std::filesystem::path& path);
+
 }  // namespace platform::foundation

@@ -104,7 +104,7 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
   return out;
 }
 
-std::string withValidUtf8(std::string_view text) {
+std::string validUtf8(std::string_view text) {
   if (isValidUtf8(text)) return std::string(text);
   return toUtf8(toUnicode(text));
 }

@@ -37,8 +37,10 @@ std::vector<std::string> componentsSeparatedByCharacters(std::string_view text, 
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);
 
-// The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string withValidUtf8(std::string_view text);
+// The text with every byte that is not part of a well-formed UTF-8 character replaced
+// by U+FFFD (a cut-off sequence counts as one), so that it can be stored, folded and
+// shown as text.
+std::string validUtf8(std::string_view text);
 
 // Unicode lower- and upper-casing in the root locale.
 std::string lowercased(std::string_view text);

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ContactTestSupport.h"
+#include "Finishing.h"
 #include "ResultTestSupport.h"
+#include "TemporaryDataFolder.h"
 #include "mendaro/results/BusinessCardParsedResult.h"
 #include "mendaro/results/ContactConverter.h"
 #include "mendaro/results/MeCardParser.h"
 #include "mendaro/results/MemoryCardParser.h"
+#include "mendaro/results/UniversalResultParser.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/VCard.h"
+#include "platform/foundation/Text.h"
 
 namespace mendaro {
 namespace {
@@ -283,6 +290,27 @@ std::shared_ptr<ab::Person> cardPerson() {
                                                        "<Work>"},
                                                       {ab::Dictionary{{"Street", "2 Side St"}}, "<Home>"}})));
   return person;
+}
+
+TEST(MeCardParser, ACardWithBytesThatAreNotUtf8IsAddedAndExportedWithReplacementCharacters) {
+  korvix::testing::TemporaryDataFolder folder;
+  // Stray bytes, and a run of continuation bytes longer than a line of the book's file.
+  const std::string first = "J\xFF\xC3rg" + std::string(100, '\x80');
+  const auto result = UniversalResultParser::parsedResultForString("MECARD:N:Doe," + first + ";TEL:1;;");
+  const auto card = std::dynamic_pointer_cast<BusinessCardParsedResult>(result);
+  ASSERT_TRUE(card && card->currentPerson());
+  const auto person = card->currentPerson();
+
+  // What adding the contact does, and the export that shows it as a QR code.
+  korvix::testing::finishedWithin(std::chrono::seconds(10), [&] {
+    const auto book = ab::AddressBook::create();
+    EXPECT_FALSE(book->addRecord(person));
+    EXPECT_FALSE(book->save());
+    EXPECT_FALSE(ab::createVCardRepresentation({person}).empty());
+  });
+  const auto people = ab::AddressBook::create()->people();
+  ASSERT_EQ(people.size(), 1u);
+  EXPECT_EQ(namesOf(*people[0]), (Names{platform::foundation::validUtf8(first), {}, "Doe"}));
 }
 
 TEST(CardReaders, ReadBackWhatTheMecardWriterWrote) {

@@ -67,5 +67,18 @@ TEST(vCardParser, LeavesTheAddressBookAsItWas) {
   EXPECT_EQ(ab::AddressBook::create()->people().size(), 1u);
 }
 
+TEST(vCardParser, AnAddressBookThatCannotBeOpenedIsLoggedAndTheResultStands) {
+  korvix::testing::TemporaryDataFolder folder;
+  const auto file = folder.path() / "AddressBook.vcf";
+  std::filesystem::create_directory(file);
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nEND:VCARD\r\n";
+  for (const auto& parse : {vCardParser::parsedResultForString, UniversalResultParser::parsedResultForString}) {
+    platform::foundation::Log::Capture log;
+    EXPECT_EQ(firstName(parse(card)), "John");
+    EXPECT_EQ(log.lines().back(), "+[vCardParser parsedResultForString:] 0, Remove Error");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
 }  // namespace
 }  // namespace mendaro

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "AddressBookTestSupport.h"
@@ -10,6 +11,7 @@
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UnicodeConversion.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform::addressbook {
@@ -20,6 +22,7 @@ using korvix::testing::TemporaryDataFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Pair;
 using ::testing::SizeIs;
 
 std::shared_ptr<Person> named(std::string first, std::string last = {}) {
@@ -208,6 +211,132 @@ TEST_F(AddressBookTest, CardsWithoutAnIdOrWithATakenOneGetNewIdsAfterTheOthers) 
   for (const auto& person : book->people()) names.push_back(*text(*person, kABPersonFirstNameProperty));
   EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{2, 7, 8, 9}));
   EXPECT_EQ(names, (std::vector<std::string>{"Two", "Seven", "Dropped in", "Copy"}));
+}
+
+TEST_F(AddressBookTest, IdsPastTheLastAreReadAsNoIdAndTheNextIdNeverOverflows) {
+  // The largest id a record can have is one below the largest number.
+  std::ofstream(file(), std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Largest;;;\r\nX-KORVIX-RECORD-ID:2147483647\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Past;;;\r\nX-KORVIX-RECORD-ID:2147483648\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Two;;;\r\nX-KORVIX-RECORD-ID:2\r\nEND:VCARD\r\n";
+  auto book = load();
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{2, 3, 4}));
+  EXPECT_EQ(text(*book->personWithRecordID(3), kABPersonFirstNameProperty), "Largest");
+  ASSERT_EQ(book->addRecord(named("Ann")), std::nullopt);
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{2, 3, 4, 5}));
+
+  // The last id taken: a card without one gets the lowest free id, and adding is refused.
+  std::ofstream(file(), std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Last;;;\r\nX-KORVIX-RECORD-ID:2147483646\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;One;;;\r\nX-KORVIX-RECORD-ID:1\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Dropped in;;;\r\nEND:VCARD\r\n";
+  book = load();
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{1, 2, 2147483646}));
+  EXPECT_EQ(text(*book->personWithRecordID(2), kABPersonFirstNameProperty), "Dropped in");
+  const auto ann = named("Ann");
+  EXPECT_NE(book->addRecord(ann), std::nullopt);
+  EXPECT_EQ(ann->recordID(), kABRecordInvalidID);
+  ASSERT_EQ(book->removeRecord(book->personWithRecordID(1)), std::nullopt);
+  ASSERT_EQ(book->save(), std::nullopt);
+  EXPECT_EQ(idsOf(*load()), (std::vector<RecordID>{2, 2147483646}));
+}
+
+// What an address book of another system exports, or what is left of a damaged file:
+// none of it is a card the book can read.
+struct UnreadableFile {
+  const char* what;
+  std::string bytes;
+};
+
+std::vector<UnreadableFile> unreadableFiles() {
+  std::string random;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245 + 12345;
+    random.push_back(static_cast<char>(state >> 24));
+  }
+  return {
+      {"random bytes", random},
+      {"a plain list", "Ann Arbor, +1 555 0100\nBob Brown, bob@example.com\n"},
+      {"a card holding nothing", "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n"},
+      {"a byte-order mark alone", "\xFF\xFE"},
+  };
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(AddressBookTest, AFileWithoutAReadableCardIsKeptAsideAndTheBookStartsEmpty) {
+  for (const auto& [what, bytes] : unreadableFiles()) {
+    SCOPED_TRACE(what);
+    TemporaryDataFolder folder;
+    const auto file = folder.path() / "AddressBook.vcf";
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::shared_ptr<AddressBook> book;
+    {
+      foundation::Log::Capture log;
+      book = AddressBook::create();
+      ASSERT_NE(book, nullptr);
+      EXPECT_THAT(log.lines(), ElementsAre(HasSubstr(file.string())));
+    }
+    EXPECT_THAT(book->people(), IsEmpty());
+    ASSERT_EQ(book->addRecord(named("Ann")), std::nullopt);
+    ASSERT_EQ(book->save(), std::nullopt);
+
+    EXPECT_TRUE(contentsOf(folder.path() / "AddressBook.vcf.corrupt") == bytes);
+    foundation::Log::Capture quiet;
+    const auto reloaded = AddressBook::create();
+    EXPECT_THAT(reloaded->people(), SizeIs(1));
+    EXPECT_THAT(quiet.lines(), IsEmpty());
+  }
+}
+
+TEST_F(AddressBookTest, AnEarlierCopyOfAnUnreadableFileIsNeverReplaced) {
+  const auto files = unreadableFiles();
+  for (const auto& damaged : files) {
+    std::ofstream(file(), std::ios::binary) << damaged.bytes;
+    EXPECT_THAT(load()->people(), IsEmpty());
+  }
+  EXPECT_TRUE(contentsOf(folder_.path() / "AddressBook.vcf.corrupt") == files[0].bytes);
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const auto copy = folder_.path() / ("AddressBook.vcf.corrupt." + std::to_string(i));
+    EXPECT_TRUE(contentsOf(copy) == files[i].bytes) << files[i].what;
+  }
+}
+
+// The card as an export in UTF-16 with its byte-order mark, little- or big-endian.
+std::string utf16(std::string_view utf8, bool littleEndian) {
+  const auto units = foundation::toUnicode(utf8);
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (int32_t i = 0; i < units.length(); ++i) {
+    const auto unit = static_cast<std::uint16_t>(units.charAt(i));
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+TEST_F(AddressBookTest, ReadsAnExportInUtf16WithItsByteOrderMark) {
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jürgen;;;\r\nTEL;TYPE=CELL:+49 170 1\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Zoë 😀;;;\r\nEND:VCARD\r\n";
+  for (const bool littleEndian : {true, false}) {
+    SCOPED_TRACE(littleEndian ? "little-endian" : "big-endian");
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << utf16(card, littleEndian);
+    foundation::Log::Capture log;
+    const auto book = load();
+    ASSERT_THAT(book->people(), SizeIs(2));
+    EXPECT_EQ(text(*book->people()[0], kABPersonFirstNameProperty), "Jürgen");
+    EXPECT_EQ(text(*book->people()[0], kABPersonLastNameProperty), "Müller");
+    EXPECT_THAT(texts(*book->people()[0], kABPersonPhoneProperty),
+                ElementsAre(Pair("+49 170 1", std::string(kABPersonPhoneMobileLabel))));
+    EXPECT_EQ(text(*book->people()[1], kABPersonFirstNameProperty), "Zoë 😀");
+    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "AddressBook.vcf.corrupt"));
+  }
 }
 
 TEST_F(AddressBookTest, SortOrderingIsADeviceSettingKeptInTheUserDefaults) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <unicode/unistr.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "AddressBookTestSupport.h"
+#include "Finishing.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCard.h"
 
@@ -218,6 +220,50 @@ TEST_F(VCardExport, FoldsAt75OctetsAndNeverInsideACharacter) {
   EXPECT_EQ(note->size(), 75u);
   EXPECT_EQ(*(note + 1), " " + std::string(74, 'a'));
   EXPECT_EQ(*(note + 2), " " + std::string(200 - 70 - 74, 'a'));
+}
+
+TEST_F(VCardExport, WritesBytesThatAreNotUtf8AsReplacementCharactersAndStillFolds) {
+  // A lead byte without its continuation, and runs of continuation bytes longer than a
+  // line, in a value and in a parameter value.
+  const std::string r = "\uFFFD";
+  struct Case {
+    std::string bytes;
+    std::string text;
+  } const cases[] = {
+      {"J\xFF\xC3rg", "J" + r + r + "rg"},
+      {"\xC3" + std::string(100, '\xA9'),
+       [&] {
+         std::string text = "\u00E9";
+         for (int i = 0; i < 99; ++i) text += r;
+         return text;
+       }()},
+      {std::string(200, '\x80'),
+       [&] {
+         std::string text;
+         for (int i = 0; i < 200; ++i) text += r;
+         return text;
+       }()},
+  };
+  for (const auto& [bytes, replaced] : cases) {
+    auto person = Person::create();
+    person->setValue(kABPersonFirstNameProperty, bytes);
+    person->setValue(kABPersonSocialProfileProperty,
+                     multiValue<Dictionary>(kABMultiDictionaryPropertyType,
+                                            {{{{"service", bytes}, {"username", bytes}}, "<Home>"}}));
+    const auto exported =
+        korvix::testing::finishedWithin(std::chrono::seconds(10), [&] { return createVCardRepresentation({person}); });
+    for (const auto& line : physicalLines(exported)) {
+      EXPECT_LE(line.size(), 75u);
+      EXPECT_TRUE(isUtf8(line)) << line;
+    }
+    const auto back = createPeopleWithVCardRepresentation(exported);
+    ASSERT_THAT(back, SizeIs(1));
+    EXPECT_EQ(text(*back[0], kABPersonFirstNameProperty), replaced);
+    const auto profiles = maps(*back[0], kABPersonSocialProfileProperty);
+    ASSERT_THAT(profiles, SizeIs(1));
+    EXPECT_EQ(profiles[0].first.at("service"), replaced);
+    EXPECT_EQ(profiles[0].first.at("username"), replaced);
+  }
 }
 
 TEST_F(VCardExport, WritesLabelsAsTypesOrGroupLabelsAndPhotosWithTheirFormat) {

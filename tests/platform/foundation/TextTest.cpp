@@ -141,6 +141,28 @@ TEST(TextTest, PercentDecodedGivesValidUtf8OrNone) {
   for (const auto& c : cases) EXPECT_EQ(percentDecoded(c.text), c.decoded) << c.text;
 }
 
+TEST(TextTest, ValidUtf8ReplacesEachBadByteAndKeepsTheRest) {
+  const std::string r = "\uFFFD";
+  struct Case {
+    std::string text;
+    std::string valid;
+  } const cases[] = {
+      {"", ""},
+      {"plain \u00E9\u20AC\U0001F600", "plain \u00E9\u20AC\U0001F600"},
+      {"a\0b"s, "a\0b"s},
+      {"\xFF", r},
+      {"J\xFF\xC3rg", "J" + r + r + "rg"},  // a lead byte without its continuation
+      {"\xC3(", r + "("},
+      {"\x80\x80\x80", r + r + r},  // continuation bytes without a lead
+      {"\xE2\x82", r},              // a cut-off character is one
+      {"x\xF0\x9F\x98", "x" + r},
+      {"\xC0\x80", r + r},                  // overlong
+      {"\xED\xA0\x80", r + r + r},          // an encoded surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(PercentEscaped, EscapesWhatMayNotStandInAURL) {
   struct Case {
     const char* text;
