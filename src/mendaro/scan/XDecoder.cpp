@@ -3,6 +3,8 @@
 #include <ZXing/ImageView.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "mendaro/scan/ZXingWidgetControllerCallback.h"
@@ -27,11 +29,28 @@ std::string decodedText(std::string_view text) {
   return platform::foundation::validUtf8(text);
 }
 
-TwoDDecoderResult::Points pointsOf(const ZXing::Position& position) {
+TwoDDecoderResult::Points pointsOf(const ZXing::Position& position, double scale) {
   TwoDDecoderResult::Points points;
   points.reserve(position.size());
-  for (const auto& corner : position) points.push_back({double(corner.x), double(corner.y)});
+  for (const auto& corner : position) points.push_back({corner.x * scale, corner.y * scale});
   return points;
+}
+
+// The part of the rectangle that lies on the picture; none when the rectangle is not
+// finite or that part has no area. Worked out in doubles, so that no size, however
+// large, overflows on the way.
+std::optional<Rect> clipped(const Rect& rect, const platform::graphics::Size& picture) {
+  const auto [x, y] = rect.origin;
+  const auto [width, height] = rect.size;
+  for (const double v : {x, y, width, height}) {
+    if (!std::isfinite(v)) return std::nullopt;
+  }
+  const double left = std::max(x, 0.0);
+  const double top = std::max(y, 0.0);
+  const double right = std::min(x + width, picture.width);
+  const double bottom = std::min(y + height, picture.height);
+  if (!(right > left) || !(bottom > top)) return std::nullopt;
+  return Rect{{left, top}, {right - left, bottom - top}};
 }
 
 }  // namespace
@@ -46,8 +65,7 @@ bool XDecoder::decodeImage(const ImagePtr& image) {
   willDecodeImage();
   auto result = readSubset();
   if (!result && subsetImage_ && (subsetWidth_ < size.width || subsetHeight_ < size.height)) {
-    prepareSubsetAtScale(1);
-    result = readSubset();
+    result = readFullSize();
   }
   return report(std::move(result));
 }
@@ -61,35 +79,41 @@ bool XDecoder::decodeImage(const ImagePtr& image, const Rect& cropRect) {
 }
 
 void XDecoder::prepareSubset() {
-  const auto width = static_cast<float>(cropRect_.size.width);
-  const auto height = static_cast<float>(cropRect_.size.height);
-  // The smaller side shrinks to 360 pixels; a rectangle with a side of 360 or less stays.
-  prepareSubsetAtScale(std::min(1.0f, std::max(kSubsetSide / width, kSubsetSide / height)));
-}
-
-void XDecoder::prepareSubsetAtScale(float scale) {
-  const auto width = static_cast<float>(cropRect_.size.width);
-  const auto height = static_cast<float>(cropRect_.size.height);
   subset_.reset();
   subsetImage_.reset();
   subsetWidth_ = 0;
   subsetHeight_ = 0;
   subsetBytesPerRow_ = 0;
-  // A picture without pixels or a rectangle without area has nothing to read.
-  if (!image_ || image_->width() <= 0 || image_->height() <= 0 || !(width > 0) || !(height > 0)) return;
+  clippedRect_ = {};
+  scale_ = 1;
+  // A picture without pixels, or a rectangle with no area on it, has nothing to read.
+  if (!image_ || image_->width() <= 0 || image_->height() <= 0) return;
+  const auto rect = clipped(cropRect_, image_->size());
+  if (!rect) return;
+  clippedRect_ = *rect;
 
-  subsetWidth_ = static_cast<std::uint32_t>(scale * width);
-  subsetHeight_ = static_cast<std::uint32_t>(scale * height);
+  const auto width = static_cast<float>(rect->size.width);
+  const auto height = static_cast<float>(rect->size.height);
+  // The smaller side shrinks to 360 pixels; a rectangle with a side of 360 or less stays.
+  scale_ = std::min(1.0f, std::max(kSubsetSide / width, kSubsetSide / height));
+  subsetWidth_ = static_cast<std::uint32_t>(scale_ * width);
+  subsetHeight_ = static_cast<std::uint32_t>(scale_ * height);
   subsetBytesPerRow_ = (subsetWidth_ + 15) & ~std::uint32_t{15};
   if (subsetWidth_ == 0 || subsetHeight_ == 0) return;
 
-  subset_ = std::make_unique<platform::graphics::GrayBitmapContext>(
-      static_cast<int>(subsetWidth_), static_cast<int>(subsetHeight_), static_cast<int>(subsetBytesPerRow_));
-  // The crop's top-left corner lands on the subset's first pixel.
-  const auto size = image_->size();
-  subset_->drawImage(*image_, Rect{{-cropRect_.origin.x * scale, -cropRect_.origin.y * scale},
-                                   {size.width * scale, size.height * scale}});
+  subset_ = drawGrey(scale_, subsetWidth_, subsetHeight_);
   subsetImage_ = subset_->makeImage();
+}
+
+std::unique_ptr<platform::graphics::GrayBitmapContext> XDecoder::drawGrey(float scale, std::uint32_t width,
+                                                                          std::uint32_t height) const {
+  auto grey = std::make_unique<platform::graphics::GrayBitmapContext>(
+      static_cast<int>(width), static_cast<int>(height), static_cast<int>((width + 15) & ~std::uint32_t{15}));
+  // The rectangle's top-left corner lands on the first pixel.
+  const auto size = image_->size();
+  grey->drawImage(*image_, Rect{{-clippedRect_.origin.x * scale, -clippedRect_.origin.y * scale},
+                                {size.width * scale, size.height * scale}});
+  return grey;
 }
 
 void XDecoder::willDecodeImage() {
@@ -100,27 +124,41 @@ bool XDecoder::decode() { return report(readSubset()); }
 
 std::shared_ptr<TwoDDecoderResult> XDecoder::readSubset() {
   std::shared_ptr<TwoDDecoderResult> kept;
-  if (subset_) {
-    const ZXing::ImageView view(subset_->data(), static_cast<int>(subsetWidth_), static_cast<int>(subsetHeight_),
-                                ZXing::ImageFormat::Lum, static_cast<int>(subsetBytesPerRow_));
-    // Every reader has its turn; when several find a code, the last one's is reported.
-    for (const auto& reader : readers_) {
-      if (!reader) continue;
-      ZXingWidgetControllerCallback callback(this);
-      try {
-        const auto result = reader->decode(view, callback);
-        // No code, or a code that cannot be read: the next reader is tried, silently.
-        if (!result.isValid()) continue;
-        kept = std::make_shared<TwoDDecoderResult>(decodedText(result.text()), pointsOf(result.position()));
-      } catch (const std::invalid_argument& error) {
-        Log::write(std::string("failed to decode, caught IllegalArgumentException '") + error.what() + "'");
-      } catch (...) {
-        Log::write("Caught unknown exception!");
-      }
-    }
-  }
+  if (subset_) kept = read(*subset_, 1);
   // The greyscale pixels are not needed once the readers are done.
   subset_.reset();
+  return kept;
+}
+
+std::shared_ptr<TwoDDecoderResult> XDecoder::readFullSize() {
+  // Grey alone, a byte a pixel, and no picture made of it: the delegate keeps the subset
+  // it was shown, and the points come back in the subset's pixels.
+  const auto width = static_cast<std::uint32_t>(clippedRect_.size.width);
+  const auto height = static_cast<std::uint32_t>(clippedRect_.size.height);
+  if (width == 0 || height == 0) return nullptr;
+  return read(*drawGrey(1, width, height), scale_);
+}
+
+std::shared_ptr<TwoDDecoderResult> XDecoder::read(const platform::graphics::GrayBitmapContext& grey, float toSubset) {
+  std::shared_ptr<TwoDDecoderResult> kept;
+  const ZXing::ImageView view(grey.data(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, grey.bytesPerRow());
+  pointScale_ = toSubset;
+  // Every reader has its turn; when several find a code, the last one's is reported.
+  for (const auto& reader : readers_) {
+    if (!reader) continue;
+    ZXingWidgetControllerCallback callback(this);
+    try {
+      const auto result = reader->decode(view, callback);
+      // No code, or a code that cannot be read: the next reader is tried, silently.
+      if (!result.isValid()) continue;
+      kept = std::make_shared<TwoDDecoderResult>(decodedText(result.text()), pointsOf(result.position(), toSubset));
+    } catch (const std::invalid_argument& error) {
+      Log::write(std::string("failed to decode, caught IllegalArgumentException '") + error.what() + "'");
+    } catch (...) {
+      Log::write("Caught unknown exception!");
+    }
+  }
+  pointScale_ = 1;
   return kept;
 }
 
@@ -145,7 +183,9 @@ void XDecoder::failedToDecodeImage(const std::string& reason) {
 }
 
 void XDecoder::resultPointCallback(const Point& point) {
-  if (auto delegate = this->delegate()) delegate->foundPossibleResultPoint(*this, point);
+  if (auto delegate = this->delegate()) {
+    delegate->foundPossibleResultPoint(*this, {point.x * pointScale_, point.y * pointScale_});
+  }
 }
 
 }  // namespace mendaro

@@ -30,10 +30,13 @@ class XDecoder : public std::enable_shared_from_this<XDecoder> {
   static constexpr float kSubsetSide = 360;
 
   // The whole picture. When the subset finds no code and the picture is larger than the
-  // subset, the picture is tried once more at full size, so that dense codes are read.
+  // subset, the picture is tried once more at full size, so that dense codes are read:
+  // in grey alone, a byte a pixel. The delegate still gets the subset picture, and the
+  // points in its pixels.
   bool decodeImage(const ImagePtr& image);
-  // A rectangle of the picture, in the picture's own units. True when a reader found a
-  // code; what it found reaches the delegate.
+  // A rectangle of the picture, in the picture's own units; what lies outside the
+  // picture is cut off, and a rectangle that is not finite or has no area on the picture
+  // reads nothing. True when a reader found a code; what it found reaches the delegate.
   bool decodeImage(const ImagePtr& image, const platform::graphics::Rect& cropRect);
 
   // The steps of a decode.
@@ -63,13 +66,22 @@ class XDecoder : public std::enable_shared_from_this<XDecoder> {
  private:
   XDecoder() = default;
 
-  void prepareSubsetAtScale(float scale);
+  std::unique_ptr<platform::graphics::GrayBitmapContext> drawGrey(float scale, std::uint32_t width,
+                                                                  std::uint32_t height) const;
   std::shared_ptr<TwoDDecoderResult> readSubset();
+  std::shared_ptr<TwoDDecoderResult> readFullSize();
+  // Runs the readers over the grey pixels; `toSubset` turns their pixels into the subset's.
+  std::shared_ptr<TwoDDecoderResult> read(const platform::graphics::GrayBitmapContext& grey, float toSubset);
   bool report(std::shared_ptr<TwoDDecoderResult> result);
 
   ReaderSet readers_;
   ImagePtr image_;
   platform::graphics::Rect cropRect_;
+  // The part of cropRect_ on the picture, and the subset's scale of it.
+  platform::graphics::Rect clippedRect_;
+  float scale_ = 1;
+  // What a candidate point is multiplied by on its way to the delegate.
+  float pointScale_ = 1;
   ImagePtr subsetImage_;
   std::unique_ptr<platform::graphics::GrayBitmapContext> subset_;
   std::atomic<std::uint32_t> subsetWidth_{0};

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/graphics/DecodeLimits.h"
+
 #ifndef JCS_ALPHA_EXTENSIONS
 #error "libjpeg-turbo with RGBA output (JCS_EXT_RGBA) is needed"
 #endif
@@ -253,6 +255,17 @@ Orientation orientationFromMarkers(jpeg_saved_marker_ptr marker) {
   return Orientation::Up;
 }
 
+// The most pixels `fileBytes` of JPEG can hold. Every 8 × 8 block of the picture's
+// full-resolution component has its DC difference coded in a scan, in at least one bit
+// of Huffman code: at most 512 pixels a byte. Flat pictures from libjpeg come to 85
+// (sequential) and 250 (progressive grey), photographs to a few. Arithmetic coding,
+// which cameras and editors do not write, can pack a flat picture tighter; such a file
+// beyond the bound is refused all the same.
+std::uint64_t mostPixelsIn(std::uint64_t fileBytes) {
+  constexpr std::uint64_t kPixelsPerBit = 64;
+  return fileBytes * 8 * kPixelsPerBit;
+}
+
 }  // namespace
 
 std::optional<Image> JpegCodec::decode(std::span<const std::uint8_t> bytes) {
@@ -265,7 +278,9 @@ std::optional<Image> JpegCodec::decode(std::span<const std::uint8_t> bytes) {
   if (info.num_components != 1 && info.num_components != 3) return std::nullopt;
   const std::uint64_t width = info.output_width;
   const std::uint64_t height = info.output_height;
-  if (width == 0 || height == 0 || width * height > kMaxPixels || info.output_components != 4) return std::nullopt;
+  if (width == 0 || height == 0 || info.output_components != 4) return std::nullopt;
+  // Before libjpeg's own buffers for the picture are taken too, in starting to decompress.
+  if (!DecodeLimits::allow("JPEG", width, height, bytes.size(), mostPixelsIn(bytes.size()))) return std::nullopt;
 
   const Orientation orientation = orientationFromMarkers(info.marker_list);
   std::vector<std::uint8_t> rgba(width * height * 4);

@@ -11,7 +11,7 @@
 namespace platform::graphics {
 
 // PNG pictures through libpng; any colour type and bit depth decodes to RGBA, and a
-// picture encodes as 8-bit RGBA.
+// picture encodes as 8-bit RGBA. Sizes that DecodeLimits refuses give none.
 class PngCodec {
  public:
   static std::optional<Image> decode(std::span<const std::uint8_t> bytes);

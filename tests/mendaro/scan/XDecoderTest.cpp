@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
+#include "AllocationMeter.h"
 #include "JpegFixtures.h"
 #include "ScanTestSupport.h"
 #include "mendaro/scan/MultiFormatOneDReader.h"
@@ -289,6 +292,97 @@ TEST_F(XDecoderTest, APhotoIsReadTheWayItIsShown) {
   const auto sideways = Image::imageWithData(plain);
   ASSERT_TRUE(sideways);
   EXPECT_FALSE(decode(std::make_shared<Image>(*sideways), std::nullopt, {std::make_shared<MultiFormatOneDReader>()}));
+}
+
+TEST_F(XDecoderTest, TheRectangleIsClippedToThePicture) {
+  // A 400 × 400 picture with a code of 84 pixels at (40, 40).
+  const auto qr = pictureWith(BarcodeFormat::QRCode, "clipped", 400, 400, 40, 40, 4);
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  using Subset = std::array<std::uint32_t, 3>;  // width, height, bytes per row
+  struct Case {
+    const char* name;
+    Rect rect;
+    bool found;
+    Subset subset;
+  } const cases[] = {
+      // What lies outside the picture is cut off; the rest is read as if asked for.
+      {"larger on every side", {{-50, -50}, {10000, 10000}}, true, {360, 360, 368}},
+      {"far too wide", {{0, 0}, {4e9, 400}}, true, {360, 360, 368}},
+      {"before the top-left corner", {{-100, -100}, {300, 300}}, true, {200, 200, 208}},
+      {"on past the far corner", {{300, 300}, {1e30, 1e30}}, false, {100, 100, 112}},
+      // Nothing to read: no subset, and the failure arrives as for any picture without a code.
+      {"not a number for x", {{kNaN, 0}, {400, 400}}, false, {0, 0, 0}},
+      {"not a number for the width", {{0, 0}, {kNaN, 400}}, false, {0, 0, 0}},
+      {"infinitely wide", {{0, 0}, {kInfinity, 400}}, false, {0, 0, 0}},
+      {"from minus infinity", {{-kInfinity, 0}, {kInfinity, 400}}, false, {0, 0, 0}},
+      {"beside the picture", {{500, 0}, {100, 100}}, false, {0, 0, 0}},
+      {"touching its right edge", {{400, 0}, {50, 400}}, false, {0, 0, 0}},
+      {"above the picture", {{0, -200}, {400, 200}}, false, {0, 0, 0}},
+      {"negative width", {{100, 100}, {-50, 50}}, false, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate_ = std::make_shared<RecordingDelegate>();
+    bool found = !c.found;
+    EXPECT_NO_THROW(found = decode(qr, c.rect, bothReaders()));
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"will", c.found ? "did" : kFailure}));
+    EXPECT_EQ(sizes_, c.subset);
+    if (c.subset[0] == 0) {
+      EXPECT_EQ(delegate_->subset, nullptr);
+    } else {
+      ASSERT_TRUE(delegate_->subset);
+      EXPECT_EQ(delegate_->subset->width(), static_cast<int>(c.subset[0]));
+      EXPECT_EQ(delegate_->subset->height(), static_cast<int>(c.subset[1]));
+    }
+  }
+}
+
+TEST_F(XDecoderTest, AFineCodeIsReadAtFullSizeAndReportedInSubsetPixels) {
+  // A code of some 160 modules at 3 pixels a module: too fine once the picture shrinks to
+  // its 360 × 360 subset, so the whole picture is read again at full size. The delegate
+  // still gets the subset it was shown before the decode, and the points in its pixels.
+  std::string text;
+  for (int i = 0; i < 2200; ++i) text.push_back(static_cast<char>('a' + (i * 7 + i / 26) % 26));
+  const int side = testing::codeOf(BarcodeFormat::QRCode, text).width() * 3;
+  ASSERT_GT(side, 450);
+  const auto dense = pictureWith(BarcodeFormat::QRCode, text, 600, 600, 30, 30, 3);
+  EXPECT_TRUE(decode(dense, std::nullopt, {std::make_shared<QRCodeReader>()}));
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"will", "did"}));
+  EXPECT_EQ(sizes_, (std::array<std::uint32_t, 3>{360, 360, 368}));
+  ASSERT_TRUE(delegate_->subset);
+  EXPECT_EQ(delegate_->subset->width(), 360);
+  ASSERT_TRUE(delegate_->result);
+  EXPECT_EQ(delegate_->result->text(), text);
+  const auto& points = delegate_->result->points();
+  ASSERT_EQ(points.size(), 4u);
+  for (const auto& p : points) {
+    for (const double v : {p.x, p.y})
+      EXPECT_TRUE(std::abs(v - 30 * 0.6) < 2 || std::abs(v - (30 + side) * 0.6) < 2) << v;
+  }
+  EXPECT_EQ(delegate_->candidates, points);
+}
+
+TEST_F(XDecoderTest, TheFullSizeRetryTakesAboutAByteAPixel) {
+  if (!korvix::testing::AllocationMeter::available()) GTEST_SKIP() << "the allocation meter needs the sanitizer build";
+  // Neither the 480 × 360 subset nor the full-size picture holds a code, so both are read.
+  constexpr int kWidth = 2400;
+  constexpr int kHeight = 1800;
+  const auto blank = std::make_shared<Image>(kWidth, kHeight, testing::whiteCanvas(kWidth, kHeight));
+  std::uint64_t peak = 0;
+  {
+    const korvix::testing::AllocationMeter meter;
+    EXPECT_FALSE(decode(blank, std::nullopt, bothReaders()));
+    peak = meter.peakBytes();
+  }
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"will", kFailure}));
+  EXPECT_EQ(sizes_, (std::array<std::uint32_t, 3>{480, 360, 480}));
+  // The grey picture the readers see, a byte a pixel, and the library's black-and-white
+  // image of it, another; besides them the small subset picture (0.7 MB here) and the
+  // library's odds and ends. A colour copy of the picture would add four bytes a pixel.
+  constexpr std::uint64_t kPixels = std::uint64_t{kWidth} * kHeight;
+  EXPECT_LE(peak, 2 * kPixels + (2 << 20)) << peak / double(kPixels) << " bytes a pixel";
 }
 
 TEST(TwoDDecoderResult, CopiesAreEqualAndIndependent) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "AllocationMeter.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
@@ -20,6 +23,7 @@
 
 using namespace platform::graphics;
 using platform::foundation::Bundle;
+using platform::foundation::Log;
 using Bytes = std::vector<std::uint8_t>;
 using Pixel = Image::Pixel;
 
@@ -77,7 +81,8 @@ struct PngSpec {
   Bytes transparency;
 };
 
-Bytes encodePng(const PngSpec& spec) {
+// With `deflate`, IDAT holds the rows compressed as tightly as zlib can.
+Bytes encodePng(const PngSpec& spec, bool deflate = false) {
   Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   putBigEndian(header, spec.width);
@@ -91,7 +96,15 @@ Bytes encodePng(const PngSpec& spec) {
     raw.push_back(0);  // filter: none
     raw.insert(raw.end(), row.begin(), row.end());
   }
-  appendChunk(png, "IDAT", zlibStored(raw));
+  if (deflate) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(size);
+    EXPECT_EQ(compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+    packed.resize(size);
+    appendChunk(png, "IDAT", packed);
+  } else {
+    appendChunk(png, "IDAT", zlibStored(raw));
+  }
   appendChunk(png, "IEND", {});
   return png;
 }
@@ -167,6 +180,86 @@ TEST(PngCodecTest, BrokenBytesGiveNone) {
 
   EXPECT_FALSE(PngCodec::decodeFile("/nonexistent/korvix/picture.png").has_value());
   EXPECT_FALSE(PngCodec::decodeFile(*Bundle::main()->pathForResource("settings", "json")).has_value());
+}
+
+// Rows of a one-bit grey picture, white with one black pixel a row on a slant, so that
+// the file is not much smaller than such a picture can be.
+std::vector<Bytes> slantedLine(std::uint32_t width, std::uint32_t height) {
+  std::vector<Bytes> rows(height, Bytes((width + 7) / 8, 0xFF));
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint32_t x = (y * 7919u) % width;
+    rows[y][x / 8] = static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
+  }
+  return rows;
+}
+
+TEST(PngCodecTest, RefusesMorePixelsThanAPictureMayHaveBeforeTakingTheirMemory) {
+  // 10001 × 10001 pixels in about 70 KB: 400 MB once decoded.
+  const Bytes png = encodePng({10001, 10001, 1, 0, slantedLine(10001, 10001), {}, {}}, true);
+  ASSERT_LT(png.size(), 200'000u);
+  const Log::Capture log;
+  const korvix::testing::AllocationMeter meter;
+  EXPECT_FALSE(PngCodec::decode(png).has_value());
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"refused a PNG picture of 10001 x 10001 pixels: more than 100000000 pixels"});
+  if (korvix::testing::AllocationMeter::available()) {
+    EXPECT_LT(meter.peakBytes(), 1u << 20);
+  }
+}
+
+TEST(PngCodecTest, RefusesSizesItsDataCannotHold) {
+  // Deflate makes at most 1032 bytes of one, so a header must not claim more pixels
+  // than its file could inflate to; each of these would take hundreds of megabytes.
+  struct Case {
+    std::string_view name;
+    PngSpec png;
+  } const cases[] = {
+      {"one-bit grey", {9000, 9000, 1, 0, {Bytes(1125, 0)}, {}, {}}},
+      {"palette", {9000, 9000, 1, 3, {Bytes(1125, 0)}, {0, 0, 0, 255, 255, 255}, {}}},
+      {"RGB", {5000, 5000, 8, 2, {Bytes(15000, 0)}, {}, {}}},
+      {"sixteen-bit grey", {5000, 5000, 16, 0, {Bytes(10000, 0)}, {}, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes png = encodePng(c.png);
+    const Log::Capture log;
+    const korvix::testing::AllocationMeter meter;
+    EXPECT_FALSE(PngCodec::decode(png).has_value());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"refused a PNG picture of " + std::to_string(c.png.width) + " x " +
+                                                    std::to_string(c.png.height) + " pixels: more than its " +
+                                                    std::to_string(png.size()) + " bytes can hold"});
+    if (korvix::testing::AllocationMeter::available()) {
+      EXPECT_LT(meter.peakBytes(), 1u << 20);
+    }
+  }
+  // 4 GiB of RGBA in a few bytes: the pixel cap is met first.
+  const Log::Capture log;
+  EXPECT_FALSE(PngCodec::decode(encodePng({32768, 32768, 8, 6, {Bytes(16, 0)}, {}, {}})).has_value());
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"refused a PNG picture of 32768 x 32768 pixels: more than 100000000 pixels"});
+}
+
+TEST(PngCodecTest, TheTightestRealFilesStillDecode) {
+  // Blank pictures, compressed as far as zlib goes: a real file comes no closer to the
+  // bound than these.
+  struct Case {
+    std::string_view name;
+    PngSpec png;
+    Pixel pixel;
+  } const cases[] = {
+      {"one-bit grey", {3000, 3000, 1, 0, std::vector<Bytes>(3000, Bytes(375, 0)), {}, {}}, {0, 0, 0, 255}},
+      {"palette with transparency",
+       {3000, 3000, 1, 3, std::vector<Bytes>(3000, Bytes(375, 0)), {10, 20, 30}, {128}},
+       {10, 20, 30, 128}},
+      {"RGB", {1200, 1200, 8, 2, std::vector<Bytes>(1200, Bytes(3600, 90)), {}, {}}, {90, 90, 90, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto image = PngCodec::decode(encodePng(c.png, true));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width(), static_cast<int>(c.png.width));
+    EXPECT_EQ(image->pixel(static_cast<int>(c.png.width) - 1, static_cast<int>(c.png.height) - 1), c.pixel);
+  }
 }
 
 TEST(PngCodecTest, EncodesAPictureThatDecodesToTheSamePixels) {

@@ -18,13 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include "AllocationMeter.h"
 #include "JpegFixtures.h"
 #include "TemporaryDataFolder.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
 
 using namespace platform::graphics;
+using platform::foundation::Log;
 using Bytes = std::vector<std::uint8_t>;
 using korvix::testing::compress;
 using korvix::testing::Exif;
@@ -176,9 +179,67 @@ TEST(JpegCodecTest, RefusesHugePicturesBeforeTakingTheirMemory) {
     huge[at] = 65000 >> 8;
     huge[at + 1] = 65000 & 0xFF;
   }
+  const Log::Capture log;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(JpegCodec::decode(huge).has_value());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"refused a JPEG picture of 65000 x 65000 pixels: more than 100000000 pixels"});
+}
+
+// The picture with its frame header claiming another size.
+Bytes claiming(Bytes jpeg, std::uint8_t frameMarker, std::uint16_t width, std::uint16_t height) {
+  const std::size_t frame = findMarker(jpeg, frameMarker);
+  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8);
+  jpeg[frame + 6] = static_cast<std::uint8_t>(height & 0xFF);
+  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8);
+  jpeg[frame + 8] = static_cast<std::uint8_t>(width & 0xFF);
+  return jpeg;
+}
+
+TEST(JpegCodecTest, RefusesSizesItsDataCannotHold) {
+  // Every 8 × 8 block takes at least a bit, so no file holds more than 512 pixels a byte;
+  // each of these claims 400 MB in less than a kilobyte.
+  struct Case {
+    std::string_view name;
+    Bytes jpeg;
+    std::uint16_t frameMarker;
+    std::uint16_t width;
+    std::uint16_t height;
+  } const cases[] = {
+      {"baseline", twoBlockJpeg(), 0xC0, 10000, 10000},
+      {"progressive", compress(blocks(2, 1, 3, {kRedish, kBlueish}), true), 0xC2, 10000, 10000},
+      {"grey", compress(blocks(1, 1, 1, {{90}})), 0xC0, 20000, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes jpeg = claiming(c.jpeg, static_cast<std::uint8_t>(c.frameMarker), c.width, c.height);
+    const Log::Capture log;
+    const korvix::testing::AllocationMeter meter;
+    EXPECT_FALSE(JpegCodec::decode(jpeg).has_value());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"refused a JPEG picture of " + std::to_string(c.width) + " x " +
+                                                    std::to_string(c.height) + " pixels: more than its " +
+                                                    std::to_string(jpeg.size()) + " bytes can hold"});
+    if (korvix::testing::AllocationMeter::available()) {
+      EXPECT_LT(meter.peakBytes(), 1u << 20);
+    }
+  }
+}
+
+TEST(JpegCodecTest, FlatPicturesStillDecode) {
+  // A flat picture is as small as a real file gets: progressive grey comes closest to the
+  // bound, at about half of it.
+  for (const bool progressive : {false, true}) {
+    for (const int components : {1, 3}) {
+      SCOPED_TRACE(std::to_string(components) + (progressive ? " components, progressive" : " components"));
+      const Raster flat{2048, 2048, components, Bytes(std::size_t{2048} * 2048 * components, 77)};
+      const auto jpeg = compress(flat, progressive);
+      const auto image = JpegCodec::decode(jpeg);
+      ASSERT_TRUE(image.has_value());
+      EXPECT_EQ(image->width(), 2048);
+      expectPixelNear(image->pixel(2047, 2047), {77, 77, 77}, 2, "last pixel");
+    }
+  }
 }
 
 // --- EXIF orientation ---
