@@ -40,6 +40,11 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string withValidUtf8(std::string_view text);
 
+// The text with each byte that is not part of a well-formed UTF-8 character replaced by
+// U+FFFD, one replacement per byte, so that any bytes become a text that can be stored
+// and shown.
+std::string validUtf8(std::string_view text);
+
 // Unicode lower- and upper-casing in the root locale.
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);

@@ -154,4 +154,31 @@ TEST(PercentEscaped, EscapesWhatMayNotStandInAURL) {
   }
 }
 
+TEST(ValidUtf8, ReplacesEachByteOutsideAWellFormedCharacter) {
+  const std::string r = "\uFFFD";
+  struct Case {
+    std::string text;
+    std::string valid;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"Grüße \u20AC \U0001F600", "Grüße \u20AC \U0001F600"},
+      {"\uFFFD", "\uFFFD"},  // a replacement character that was there stays one
+      {"a\xFF" "b", "a" + r + "b"},
+      {"\xE9t\xE9", r + "t" + r},                // Latin-1 bytes
+      {"\xC0\x80", r + r},                       // overlong NUL
+      {"\xE0\x80\xAF", r + r + r},               // overlong slash
+      {"\xED\xA0\x80", r + r + r},               // encoded surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},       // above U+10FFFF
+      {"\xF5\xF8\xFE", r + r + r},               // bytes that never start a character
+      {"\xE2\x82", r + r},                       // cut short at the end
+      {"\xE2\x82x", r + r + "x"},                // cut short in the middle
+      {"\x80\xBF", r + r},                       // stray continuation bytes
+      {"\xF0\x9F\x98\x80\x80", "\U0001F600" + r},  // one continuation byte too many
+      {"a\0b"s, "a\0b"s},                          // NUL is a character
+  };
+  for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << ::testing::PrintToString(c.text);
+}
+
 }  // namespace
