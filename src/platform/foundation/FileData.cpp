@@ -1,12 +1,16 @@
 #include "platform/foundation/FileData.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <system_error>
+
+#include "platform/foundation/Log.h"
 
 namespace platform::foundation {
 
@@ -50,6 +54,42 @@ std::optional<std::string> writeToFileAtomically(const std::filesystem::path& pa
     ::fsync(folder);
     ::close(folder);
   }
+  return std::nullopt;
+}
+
+namespace {
+
+// Enough for any real history of damage; past it something keeps damaging the file and
+// the names are not searched for ever.
+constexpr int kMostCopiesAside = 1000;
+
+// Renames without replacing: false with errno EEXIST when `to` is taken.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot rename without replacing: look first, then rename.
+  std::error_code error;
+  if (std::filesystem::symlink_status(to, error).type() != std::filesystem::file_type::not_found) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view reason) {
+  const std::string base = file.string() + ".corrupt";
+  for (int n = 0; n < kMostCopiesAside; ++n) {
+    const std::filesystem::path aside = n == 0 ? base : base + "." + std::to_string(n);
+    if (renameWithoutReplacing(file, aside)) {
+      Log::write("keepAside", "kept " + file.string() + " aside as " + aside.string() + ": " + std::string(reason));
+      return aside;
+    }
+    if (errno != EEXIST) break;
+  }
+  const std::string error = errno == EEXIST ? "no free name" : std::strerror(errno);
+  Log::write("keepAside", "cannot keep " + file.string() + " aside (" + std::string(reason) + "): " + error);
   return std::nullopt;
 }
 
