@@ -1,10 +1,14 @@
 // korvix_history_writer DATA_DIR [ROUND]
+// korvix_history_writer DATA_DIR seed
 //
 // Stores scan history entries in DATA_DIR until it is killed, the way the application
 // stores one per scan. After each entry has been committed its ident goes to standard
 // output as one line, so that whoever kills this process knows which entries must
 // survive. Entry n of a run reads "entry ROUND.n – Grüße" (n from 1) and every fifth
 // one is a favourite, so a reader can tell exactly what each row must hold.
+//
+// With "seed" it only seeds DATA_DIR's history from the resources, as start-up does,
+// and exits: so that the copy can be cut short from outside.
 
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Database.h"
 #include "platform/foundation/SearchPaths.h"
 
@@ -42,6 +47,10 @@ int main(int argc, char** argv) {
   }
   const std::string round = argc == 3 ? argv[2] : "0";
   platform::foundation::SearchPaths::setDocumentsFolder(argv[1]);
+  if (round == "seed") {
+    mendaro::DBConnection::createEditableCopyOfDatabaseIfNeeded();
+    return 0;
+  }
   auto database = mendaro::Database::sharedDatabase();
 
   for (std::int64_t n = 1;; ++n) {

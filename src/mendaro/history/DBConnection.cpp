@@ -1,13 +1,18 @@
 #include "mendaro/history/DBConnection.h"
 
 #include <sqlite3.h>
+#include <strings.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "mendaro/history/ScanSchema.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,10 +24,21 @@ using platform::foundation::Log;
 
 constexpr std::string_view kLaunchCount = "launchCount";
 constexpr int kClosesBetweenMaintenance = 50;
+// How long a write waits while another program (a backup, the sqlite3 shell) holds a
+// lock on the file, before it gives up and the scan is lost.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+// The columns the store binds and reads.
+constexpr std::string_view kScanColumns[] = {"id", "text", "stamp", "bin", "flag", "latitude", "longitude"};
 
 SqliteConnection& sharedSlot() {
   static SqliteConnection slot;
   return slot;
+}
+
+// Why the last open failed, for the log line of a write that found no connection.
+std::string& openFailure() {
+  static std::string failure;
+  return failure;
 }
 
 std::filesystem::path pathInDocuments(std::string_view name) {
@@ -34,11 +50,37 @@ bool hasScanTable(sqlite3* db) {
   return query.step() == SQLITE_ROW;
 }
 
+// The columns of table SCAN that the store uses and the table lacks, compared as SQLite
+// compares names (without case).
+std::string missingScanColumns(sqlite3* db) {
+  std::vector<std::string> present;
+  Statement columns(db, "SELECT name FROM pragma_table_info('SCAN')");
+  while (columns.step() == SQLITE_ROW) present.push_back(columns.getString(0).value_or(std::string()));
+  std::string missing;
+  for (const auto column : kScanColumns) {
+    const bool found = std::any_of(present.begin(), present.end(), [&](const std::string& name) {
+      return name.size() == column.size() && ::strncasecmp(name.c_str(), column.data(), column.size()) == 0;
+    });
+    if (found) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += column;
+  }
+  return missing;
+}
+
 // A database without table SCAN (the seed copy failed, or an empty file stands in its
 // place) would drop every scan without a trace: give it the seed's table. An existing
-// table and its rows are never touched.
+// table and its rows are never touched; one that lacks columns the store uses cannot be
+// listed or written, which the log says once.
 void ensureScanTable(sqlite3* db) {
-  if (hasScanTable(db)) return;
+  if (hasScanTable(db)) {
+    if (const auto missing = missingScanColumns(db); !missing.empty()) {
+      Log::write("DBConnection::getSharedDatabase",
+                 "table SCAN of " + std::string(sqlite3_db_filename(db, "main")) + " lacks the columns " + missing +
+                     ": the history cannot be listed or stored; its rows are left as they are");
+    }
+    return;
+  }
   const std::string schema(kScanSchema);
   char* error = nullptr;
   if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -66,8 +108,13 @@ void DBConnection::createEditableCopyOfDatabaseIfNeeded() {
   if (std::filesystem::exists(target, ec)) return;
   const auto seed = platform::foundation::Bundle::main()->pathForResource(kDatabaseName);
   if (!seed) return;
+  const auto bytes = platform::foundation::dataWithContentsOfFile(*seed);
+  if (!bytes) return;
   std::filesystem::create_directories(target.parent_path(), ec);
-  std::filesystem::copy_file(*seed, target, ec);
+  // Through a temporary file and a rename: a copy cut short (a kill, a full disk) must
+  // not stand at the history's name, where it would stay for good.
+  platform::foundation::writeToFileAtomically(
+      target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 SqliteConnection DBConnection::openDatabase(std::string_view name) {
@@ -76,7 +123,16 @@ SqliteConnection DBConnection::openDatabase(std::string_view name) {
   SqliteConnection db;
   const int result = sqlite3_open(path.c_str(), &handle);
   db.reset(handle);
-  if (result != SQLITE_OK) db.reset();
+  if (result != SQLITE_OK) {
+    std::string failure = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(result);
+    if (const int error = handle ? sqlite3_system_errno(handle) : 0; error != 0) {
+      failure += std::string(" (") + std::strerror(error) + ")";
+    }
+    openFailure() = path.string() + ": " + failure;
+    db.reset();
+    return db;
+  }
+  sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
   return db;
 }
 
@@ -109,7 +165,8 @@ std::unique_ptr<Statement> DBConnection::statementWithQuery(std::string_view que
 
 void DBConnection::alert() {
   sqlite3* db = getSharedDatabase();
-  Log::write(std::string("database alert:") + (db ? sqlite3_errmsg(db) : "no database connection"));
+  Log::write(std::string("database alert:") +
+             (db ? std::string(sqlite3_errmsg(db)) : "no database connection to " + openFailure()));
 }
 
 std::int64_t DBConnection::lastInsertRowId() {

@@ -21,9 +21,11 @@ class DBConnection {
 
   static constexpr std::string_view kDatabaseName = "scans.2.0.sqlite";
 
-  // Copies the seed database into the documents folder unless a file is there already.
+  // Copies the seed database into the documents folder unless a file is there already;
+  // the copy takes the file's name only once it is whole.
   static void createEditableCopyOfDatabaseIfNeeded();
-  // Opens the named file of the documents folder; none when SQLite cannot open it.
+  // Opens the named file of the documents folder; none when SQLite cannot open it. A
+  // connection waits a few seconds for another program's lock before a write fails.
   static SqliteConnection openDatabase(std::string_view name);
   // The shared connection, opened on first use; none while it cannot be opened.
   static sqlite3* getSharedDatabase();
@@ -34,7 +36,8 @@ class DBConnection {
   // why.
   static bool commitTransaction();
   static std::unique_ptr<Statement> statementWithQuery(std::string_view query);
-  // Writes "database alert:" and the connection's current error message to the log.
+  // Writes "database alert:" and the connection's current error message to the log;
+  // without a connection, the file that could not be opened and why.
   static void alert();
   static std::int64_t lastInsertRowId();
   // Periodic maintenance, then closes the shared connection.

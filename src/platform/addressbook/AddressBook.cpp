@@ -19,21 +19,6 @@ namespace {
 constexpr std::string_view kFileName = "AddressBook.vcf";
 constexpr std::string_view kSortOrderingKey = "ABPersonSortOrdering";
 
-bool keepUnreadableFileAside(const std::filesystem::path& file) {
-  const auto kept = foundation::keepCopyAside(file);
-  if (!kept.path) {
-    foundation::Log::write("AddressBook::create",
-                           file.string() + " holds no readable card and cannot be kept aside: " + kept.error);
-    return false;
-  }
-  // Left in place, the file would be kept aside again at every opening until a save.
-  std::error_code error;
-  std::filesystem::remove(file, error);
-  foundation::Log::write("AddressBook::create", file.string() + " holds no readable card; it is kept as " +
-                                                    kept.path->string() + " and the address book starts empty");
-  return true;
-}
-
 }  // namespace
 
 std::shared_ptr<AddressBook> AddressBook::create() {
@@ -50,7 +35,11 @@ std::shared_ptr<AddressBook> AddressBook::create() {
   auto cards = VCardReader::read(text);
   // The book writes an empty file when it has no people, so a file that holds something
   // and yields no card was damaged or written by something else.
-  if (cards.empty() && !text.empty()) return keepUnreadableFileAside(file) ? book : nullptr;
+  // It moves aside rather than waiting for the next save, so that later openings find
+  // no file and stay quiet.
+  if (cards.empty() && !text.empty()) {
+    return foundation::keepAside(file, "it holds no readable card; the address book starts empty") ? book : nullptr;
+  }
   // Cards keep the ids they were saved with; a card without one (or with one taken
   // already, or one past the last id) gets a new id after them.
   std::vector<std::shared_ptr<Person>> withoutID;

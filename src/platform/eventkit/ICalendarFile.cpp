@@ -538,37 +538,16 @@ CalendarContents ICalendarFile::read() {
   return decoded.contents;
 }
 
-std::optional<std::string> ICalendarFile::keepDamagedCopy() const {
-  std::error_code error;
-  if (!std::filesystem::exists(path_, error)) return std::nullopt;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    auto copy = path_;
-    copy += attempt == 0 ? ".corrupt" : ".corrupt." + std::to_string(attempt);
-    // A second name for the old file, which the write then leaves alone.
-    if (::link(path_.c_str(), copy.c_str()) == 0) {
-      foundation::Log::write("EventStore", "kept the unreadable calendar file as " + copy.string());
-      return std::nullopt;
-    }
-    if (errno == EEXIST) continue;
-    // A file system without links: a copy, which never replaces an earlier one either.
-    if (std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::none, error)) {
-      foundation::Log::write("EventStore", "kept the unreadable calendar file as " + copy.string());
-      return std::nullopt;
-    }
-    if (error != std::errc::file_exists) {
-      return "cannot keep a copy of the unreadable " + path_.string() + ": " + error.message();
-    }
-  }
-  return "cannot keep a copy of the unreadable " + path_.string() + ": too many copies";
-}
-
 ICalendarFile::Written ICalendarFile::write(const CalendarContents& contents) {
   const std::string text = encode(contents);
   auto decoded = decode(text);
   if (!decoded.problems.empty())
     return {std::nullopt, "the calendar does not read back: " + describe(decoded.problems)};
   if (damaged_) {
-    if (auto error = keepDamagedCopy()) return {std::nullopt, std::move(*error)};
+    std::error_code error;
+    if (std::filesystem::exists(path_, error) && !foundation::keepAside(path_, "it could not be read whole")) {
+      return {std::nullopt, "cannot keep the unreadable " + path_.string() + " aside"};
+    }
     damaged_ = false;
   }
   struct stat status {};

@@ -87,7 +87,6 @@ class ICalendarFile {
     bool operator==(const Signature& other) const;
   };
   static Signature signatureOf(const std::filesystem::path& path);
-  std::optional<std::string> keepDamagedCopy() const;
 
   std::filesystem::path path_;
   Signature signature_;

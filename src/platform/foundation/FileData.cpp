@@ -1,6 +1,7 @@
 #include "platform/foundation/FileData.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/foundation/Log.h"
 
 namespace platform::foundation {
 
@@ -54,22 +57,46 @@ std::optional<std::string> writeToFileAtomically(const std::filesystem::path& pa
   return std::nullopt;
 }
 
-KeptCopy keepCopyAside(const std::filesystem::path& path) {
-  constexpr int kMostCopies = 1000;
-  for (int attempt = 0; attempt < kMostCopies; ++attempt) {
-    auto copy = path;
-    copy += attempt == 0 ? ".corrupt" : ".corrupt." + std::to_string(attempt);
-    // A second name for the file, which a later write in its place leaves alone; the
-    // link fails rather than replace a name that is taken.
-    if (::link(path.c_str(), copy.c_str()) == 0) return {copy, {}};
-    if (errno == EEXIST) continue;
-    if (errno == ENOENT) return {std::nullopt, std::strerror(errno)};
-    // A file system without links: a copy, which never replaces an earlier one either.
-    std::error_code error;
-    if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::none, error)) return {copy, {}};
-    if (error != std::errc::file_exists) return {std::nullopt, error.message()};
+namespace {
+
+// Enough for any real history of damage; past it something keeps damaging the file and
+// the names are not searched for ever.
+constexpr int kMostCopiesAside = 1000;
+
+// Renames without replacing: false with errno EEXIST when `to` is taken.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot rename without replacing: look first, then rename.
+  std::error_code error;
+  if (std::filesystem::symlink_status(to, error).type() != std::filesystem::file_type::not_found) {
+    errno = EEXIST;
+    return false;
   }
-  return {std::nullopt, "too many copies"};
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view reason) {
+  // A folder or a device in the file's place is the user's too, and not ours to move.
+  std::error_code status;
+  if (!std::filesystem::is_regular_file(std::filesystem::status(file, status))) {
+    Log::write("keepAside", "cannot keep " + file.string() + " aside (" + std::string(reason) + "): not a file");
+    return std::nullopt;
+  }
+  const std::string base = file.string() + ".corrupt";
+  for (int n = 0; n < kMostCopiesAside; ++n) {
+    const std::filesystem::path aside = n == 0 ? base : base + "." + std::to_string(n);
+    if (renameWithoutReplacing(file, aside)) {
+      Log::write("keepAside", "kept " + file.string() + " aside as " + aside.string() + ": " + std::string(reason));
+      return aside;
+    }
+    if (errno != EEXIST) break;
+  }
+  const std::string error = errno == EEXIST ? "no free name" : std::strerror(errno);
+  Log::write("keepAside", "cannot keep " + file.string() + " aside (" + std::string(reason) + "): " + error);
+  return std::nullopt;
 }
 
 }  // namespace platform::foundation

@@ -17,15 +17,10 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::files
 // never a part of either. Answers the system's error text, or none on success.
 std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
-// Where `keepCopyAside` put the copy, or why it made none.
-struct KeptCopy {
-  std::optional<std::filesystem::path> path;
-  std::string error;
-};
-
-// Keeps the file's present contents under a name beside it that nothing else writes,
-// NAME.corrupt, or NAME.corrupt.1, .2, ... when that is taken: an earlier copy is never
-// replaced. For a store's file that cannot be read, before the store writes over it.
-KeptCopy keepCopyAside(const std::filesystem::path& path);
+// Keeps a damaged file of the user's out of the way of the next write: renames it to the
+// first free name of NAME.corrupt, NAME.corrupt.1, NAME.corrupt.2, ..., so that an earlier
+// copy kept aside is never replaced, and logs one line naming the file and the reason.
+// Answers the new path, or none (with a log line saying why) when it could not be moved.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view reason);
 
 }  // namespace platform::foundation

@@ -37,9 +37,9 @@ std::vector<std::string> componentsSeparatedByCharacters(std::string_view text, 
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);
 
-// The text with every byte that is not part of a well-formed UTF-8 character replaced
-// by U+FFFD (a cut-off sequence counts as one), so that it can be stored, folded and
-// shown as text.
+// The text with each byte that is not part of a well-formed UTF-8 character replaced by
+// U+FFFD, one replacement per byte, so that any bytes become a text that can be stored
+// and shown.
 std::string validUtf8(std::string_view text);
 
 // Unicode lower- and upper-casing in the root locale.

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include "TemporaryDataFolder.h"
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Database.h"
+#include "platform/foundation/Bundle.h"
 
 namespace {
 
@@ -260,6 +262,64 @@ TEST(CrashSafety, KilledWriterLosesNoCommittedEntryAndLeavesAUsableFile) {
 
     survived = std::move(rows);
     ++round;
+  }
+}
+
+// Runs the writer's seeding alone with files limited to `limit` bytes, as a disk that
+// fills up in the middle of the copy. With SIGXFSZ at its default the writer is killed
+// at the write that crosses the limit; ignored, that write fails and the writer goes on.
+// Answers the wait status.
+int seedWithFileSizeLimit(const fs::path& dataDir, rlim_t limit, bool killedAtTheLimit) {
+  const std::string program = writerExecutable().string();
+  const std::string folder = dataDir.string();
+  char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
+                        const_cast<char*>("seed"), nullptr};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit size{limit, limit};
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXFSZ, killedAtTheLimit ? SIG_DFL : SIG_IGN);
+    ::execv(program.c_str(), argv);
+    ::_exit(127);
+  }
+  int status = -1;
+  if (pid > 0) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  return status;
+}
+
+TEST(CrashSafety, ASeedCopyCutShortLeavesNoHistoryBehind) {
+  ASSERT_TRUE(fs::exists(writerExecutable())) << writerExecutable();
+  const auto seed = platform::foundation::Bundle::main()->pathForResource(mendaro::DBConnection::kDatabaseName);
+  ASSERT_TRUE(seed);
+  const auto seedSize = fs::file_size(*seed);
+  ASSERT_GT(seedSize, 1u);
+
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed mid-copy" : "disk full mid-copy");
+    korvix::testing::TemporaryDataFolder folder(mendaro::DBConnection::resetSharedDatabase);
+    const auto file = folder.path() / std::string(mendaro::DBConnection::kDatabaseName);
+    const int status = seedWithFileSizeLimit(folder.path(), seedSize / 2, killed);
+    if (killed) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "wait status " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    }
+    // Half a database at the history's name would be found by every later start.
+    EXPECT_FALSE(fs::exists(file)) << fs::file_size(file) << " of " << seedSize << " bytes";
+
+    // The next start seeds afresh, and the history works.
+    mendaro::DBConnection::createEditableCopyOfDatabaseIfNeeded();
+    const auto scan = mendaro::Database::sharedDatabase()->addScanWithText("first", nullptr, 0);
+    EXPECT_EQ(scan->ident(), 1);
+    mendaro::DBConnection::resetSharedDatabase();
+    std::vector<Row> rows;
+    ASSERT_NO_FATAL_FAILURE(readCheckedRows(file, rows));
+    EXPECT_EQ(rows, (std::vector<Row>{{1, "first", 0}}));
   }
 }
 

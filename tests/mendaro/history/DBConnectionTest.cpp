@@ -99,6 +99,38 @@ TEST(DBConnection, LeavesAnExistingTableAndItsRowsAlone) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+TEST(DBConnection, ATableWithoutTheColumnsTheStoreUsesIsReportedAndLeftAlone) {
+  HistoryFolder folder;
+  // A history from another program's layout: the place and the picture are missing
+  // (column names are compared as SQLite does, without case).
+  const std::string rows = "INSERT INTO SCAN VALUES (1, 'mine', 1.5, 0); INSERT INTO SCAN VALUES (2, 'also', 2.5, 1)";
+  ASSERT_EQ(testing::execute(folder.database(),
+                             "CREATE TABLE SCAN (id INTEGER PRIMARY KEY, TEXT TEXT, stamp DOUBLE, flag INTEGER);" + rows),
+            SQLITE_OK);
+  Log::Capture log;
+  EXPECT_TRUE(texts().empty());
+  EXPECT_TRUE(texts().empty());  // said once, not at every listing
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"DBConnection::getSharedDatabase table SCAN of " +
+                                                  folder.database().string() +
+                                                  " lacks the columns bin, latitude, longitude: the history cannot be "
+                                                  "listed or stored; its rows are left as they are"});
+
+  // The user's rows are still there, as they were.
+  DBConnection::resetSharedDatabase();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(folder.database().c_str(), &db), SQLITE_OK);
+  {
+    Statement all(db, "SELECT * FROM SCAN ORDER BY id");
+    std::vector<std::string> found;
+    while (all.step() == SQLITE_ROW) {
+      found.push_back(std::to_string(all.getInt32(0)) + " " + all.getString(1).value_or("") + " " +
+                      std::to_string(all.getDouble(2)) + " " + std::to_string(all.getInt32(3)));
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"1 mine 1.500000 0", "2 also 2.500000 1"}));
+  }
+  sqlite3_close(db);
+}
+
 TEST(DBConnection, WithoutAConnectionTheStoreIsEmptyAndSaysSo) {
   HistoryFolder folder;
   // A folder in the way of the database file: SQLite cannot open it.
@@ -111,7 +143,10 @@ TEST(DBConnection, WithoutAConnectionTheStoreIsEmptyAndSaysSo) {
   const auto scan = Database::sharedDatabase()->addScanWithText("lost?", nullptr, 0);
   EXPECT_EQ(scan->ident(), 0);
   EXPECT_EQ(scan->text(), "lost?");
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"database alert:no database connection"});
+  // The line names the file and why it could not be opened.
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"database alert:no database connection to " +
+                                                  folder.database().string() +
+                                                  ": unable to open database file (Is a directory)"});
   EXPECT_TRUE(Database::sharedDatabase()->scans(0).empty());
   EXPECT_EQ(Database::sharedDatabase()->getBinData(1), std::nullopt);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "HistoryTestSupport.h"
 #include "mendaro/history/Database.h"
 #include "platform/foundation/Log.h"
@@ -155,9 +159,59 @@ TEST_F(DatabaseTest, AnInsertThatStoresNoRowHasNoIdAndIsLogged) {
   EXPECT_EQ(texts(0), std::vector<std::string>{"earlier"});
 }
 
+// Holds a lock on the history as another program would (a backup, the sqlite3 shell),
+// and lets go of it from a thread of its own after a while.
+class OtherProgram {
+ public:
+  OtherProgram(const std::filesystem::path& file, const char* lockingSql) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, lockingSql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~OtherProgram() {
+    if (releaser_.joinable()) releaser_.join();
+    sqlite3_close(db_);
+  }
+  void releaseAfter(std::chrono::milliseconds delay) {
+    releaser_ = std::thread([this, delay] {
+      std::this_thread::sleep_for(delay);
+      released_ = true;
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    });
+  }
+  bool released() const { return released_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::atomic<bool> released_ = false;
+  std::thread releaser_;
+};
+
+TEST_F(DatabaseTest, AnInsertWaitsForAnotherProgramsLockInsteadOfLosingTheScan) {
+  store().addScanWithText("before", nullptr, 0);
+  struct Case {
+    const char* name;
+    const char* lockingSql;
+  };
+  for (const auto& c : {Case{"a reader", "BEGIN; SELECT count(*) FROM SCAN"}, Case{"a writer", "BEGIN IMMEDIATE"},
+                        Case{"an exclusive lock", "BEGIN EXCLUSIVE"}}) {
+    SCOPED_TRACE(c.name);
+    OtherProgram other(folder_.database(), c.lockingSql);
+    other.releaseAfter(std::chrono::milliseconds(300));
+    Log::Capture log;
+    const auto scan = store().addScanWithText(c.name, nullptr, 0);
+    // It could only be stored once the lock was gone.
+    EXPECT_TRUE(other.released());
+    EXPECT_NE(scan->ident(), 0);
+    EXPECT_EQ(log.lines(), std::vector<std::string>());
+  }
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"before", "a reader", "a writer", "an exclusive lock"}));
+}
+
 TEST_F(DatabaseTest, WritesOnABusyDatabaseAreLogged) {
   const auto kept = store().addScanWithText("kept", nullptr, 0);
-  // Another program holds the database: every write fails with "busy", not error 1.
+  // Another program holds the database longer than a write waits: every write fails
+  // with "busy", not error 1.
+  sqlite3_busy_timeout(DBConnection::getSharedDatabase(), 50);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(folder_.database().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -177,7 +231,9 @@ TEST_F(DatabaseTest, WritesOnABusyDatabaseAreLogged) {
 
 TEST_F(DatabaseTest, AWriteWhoseCommitFailsIsUndoneAndLogged) {
   store().addScanWithText("before", nullptr, 0);
-  // A reader in the middle of its transaction keeps the commit from taking place.
+  // A reader in the middle of its transaction keeps the commit from taking place for
+  // longer than the commit waits.
+  sqlite3_busy_timeout(DBConnection::getSharedDatabase(), 50);
   sqlite3* reader = nullptr;
   ASSERT_EQ(sqlite3_open(folder_.database().c_str(), &reader), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM SCAN", nullptr, nullptr, nullptr), SQLITE_OK);

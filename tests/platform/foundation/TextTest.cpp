@@ -141,28 +141,6 @@ TEST(TextTest, PercentDecodedGivesValidUtf8OrNone) {
   for (const auto& c : cases) EXPECT_EQ(percentDecoded(c.text), c.decoded) << c.text;
 }
 
-TEST(TextTest, ValidUtf8ReplacesEachBadByteAndKeepsTheRest) {
-  const std::string r = "\uFFFD";
-  struct Case {
-    std::string text;
-    std::string valid;
-  } const cases[] = {
-      {"", ""},
-      {"plain \u00E9\u20AC\U0001F600", "plain \u00E9\u20AC\U0001F600"},
-      {"a\0b"s, "a\0b"s},
-      {"\xFF", r},
-      {"J\xFF\xC3rg", "J" + r + r + "rg"},  // a lead byte without its continuation
-      {"\xC3(", r + "("},
-      {"\x80\x80\x80", r + r + r},  // continuation bytes without a lead
-      {"\xE2\x82", r},              // a cut-off character is one
-      {"x\xF0\x9F\x98", "x" + r},
-      {"\xC0\x80", r + r},                  // overlong
-      {"\xED\xA0\x80", r + r + r},          // an encoded surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << c.text;
-}
-
 TEST(PercentEscaped, EscapesWhatMayNotStandInAURL) {
   struct Case {
     const char* text;
@@ -174,6 +152,34 @@ TEST(PercentEscaped, EscapesWhatMayNotStandInAURL) {
     EXPECT_EQ(percentEscaped(c.text), c.escaped) << c.text;
     EXPECT_EQ(percentDecoded(percentEscaped(c.text)), c.text);
   }
+}
+
+TEST(ValidUtf8, ReplacesEachByteOutsideAWellFormedCharacter) {
+  const std::string r = "\uFFFD";
+  struct Case {
+    std::string text;
+    std::string valid;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"Grüße \u20AC \U0001F600", "Grüße \u20AC \U0001F600"},
+      {"\uFFFD", "\uFFFD"},  // a replacement character that was there stays one
+      {"a\xFF" "b", "a" + r + "b"},
+      {"J\xFF\xC3rg", "J" + r + r + "rg"},     // a lead byte without its continuation
+      {"\xE9t\xE9", r + "t" + r},                // Latin-1 bytes
+      {"\xC0\x80", r + r},                       // overlong NUL
+      {"\xE0\x80\xAF", r + r + r},               // overlong slash
+      {"\xED\xA0\x80", r + r + r},               // encoded surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},       // above U+10FFFF
+      {"\xF5\xF8\xFE", r + r + r},               // bytes that never start a character
+      {"\xE2\x82", r + r},                       // cut short at the end
+      {"\xE2\x82x", r + r + "x"},                // cut short in the middle
+      {"\x80\xBF", r + r},                       // stray continuation bytes
+      {"\xF0\x9F\x98\x80\x80", "\U0001F600" + r},  // one continuation byte too many
+      {"a\0b"s, "a\0b"s},                          // NUL is a character
+  };
+  for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << ::testing::PrintToString(c.text);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "TemporaryDataFolder.h"
 #include "platform/foundation/Log.h"
@@ -11,6 +16,11 @@ namespace platform::foundation {
 namespace {
 
 using korvix::testing::TemporaryDataFolder;
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(UserDefaults, AnswersEachKindOfValueAndZeroForAbsentOnes) {
   TemporaryDataFolder folder;
@@ -56,17 +66,128 @@ TEST(UserDefaults, SynchronizeWritesWhatTheNextRunReads) {
             1);
 }
 
-TEST(UserDefaults, AFileThatHoldsNoSettingsIsReplacedNotTrusted) {
+TEST(UserDefaults, AFileThatHoldsNoSettingsIsKeptAsideBeforeItIsReplaced) {
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"BrowserTypeIndex\": 2, \"lastScan\": \"ht"},
+      {"not an object", "[1, 2]"},
+      {"empty", ""},
+      {"a text that is not UTF-8", "{\"lastScan\": \"caf\xE9\"}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDataFolder folder;
+    const auto file = folder.path() / "UserDefaults.json";
+    std::ofstream(file, std::ios::binary) << c.contents;
+    Log::Capture log;
+    UserDefaults defaults(file);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(defaults.objectForKey("BrowserTypeIndex"), std::nullopt);
+
+    defaults.setInteger(1, "n");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(file).integerForKey("n"), 1);
+    EXPECT_EQ(contentsOf(folder.path() / "UserDefaults.json.corrupt"), c.contents);
+  }
+}
+
+TEST(UserDefaults, AnEarlierCopyKeptAsideIsNeverReplaced) {
   TemporaryDataFolder folder;
-  const auto file = folder.path() / "defaults.json";
-  std::ofstream(file) << "[1, 2";
+  const auto file = folder.path() / "UserDefaults.json";
+  for (const std::string damaged : {"first", "second", "third"}) {
+    std::ofstream(file) << damaged;
+    UserDefaults defaults(file);
+    defaults.setInteger(1, "n");
+    ASSERT_TRUE(defaults.synchronize());
+  }
+  EXPECT_EQ(contentsOf(folder.path() / "UserDefaults.json.corrupt"), "first");
+  EXPECT_EQ(contentsOf(folder.path() / "UserDefaults.json.corrupt.1"), "second");
+  EXPECT_EQ(contentsOf(folder.path() / "UserDefaults.json.corrupt.2"), "third");
+}
+
+// What stands at the file's name but cannot be read is not ours to replace: the run
+// goes on with empty defaults and saves none.
+void expectUnreadableLeftAlone(const std::filesystem::path& file) {
   Log::Capture log;
   UserDefaults defaults(file);
-  EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(defaults.objectForKey("0"), std::nullopt);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+  EXPECT_EQ(defaults.integerForKey("n"), 0);
   defaults.setInteger(1, "n");
-  ASSERT_TRUE(defaults.synchronize());
-  EXPECT_EQ(UserDefaults(file).integerForKey("n"), 1);
+  EXPECT_EQ(defaults.integerForKey("n"), 1);
+  EXPECT_FALSE(defaults.synchronize());
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[1].find(file.string()), std::string::npos) << log.lines()[1];
+}
+
+TEST(UserDefaults, AFolderInPlaceOfTheFileIsLeftAlone) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  std::filesystem::create_directory(file);
+  std::ofstream(file / "note.txt") << "mine";
+  expectUnreadableLeftAlone(file);
+  EXPECT_EQ(contentsOf(file / "note.txt"), "mine");
+}
+
+TEST(UserDefaults, APipeInPlaceOfTheFileIsNotWaitedFor) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  expectUnreadableLeftAlone(file);
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+}
+
+TEST(UserDefaults, AFileTheUserMayNotReadIsNeverReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  std::ofstream(file) << R"({"BrowserTypeIndex": 3})";
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  expectUnreadableLeftAlone(file);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  EXPECT_EQ(contentsOf(file), R"({"BrowserTypeIndex": 3})");
+}
+
+TEST(UserDefaults, TextsThatAreNotUtf8AreStoredWithEachBadByteReplaced) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  // A code may hold any bytes, and its text is stored as the last scan.
+  const std::string scanned = "caf\xE9 \xFF\xFE ok";
+  const std::string stored = "caf\uFFFD \uFFFD\uFFFD ok";
+  {
+    UserDefaults defaults(file);
+    defaults.setString(scanned, "lastScan");
+    defaults.setObject({{"in\xC0side", {"a\x80", 1}}}, "nested");
+    EXPECT_EQ(defaults.stringForKey("lastScan"), stored);
+    ASSERT_TRUE(defaults.synchronize());
+  }
+  UserDefaults reread(file);
+  EXPECT_EQ(reread.stringForKey("lastScan"), stored);
+  EXPECT_EQ(reread.objectForKey("nested"), nlohmann::json({{"in\uFFFDside", {"a\uFFFD", 1}}}));
+}
+
+TEST(UserDefaults, ANumberOutsideTheIntegerRangeReadsAsAbsent) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  std::ofstream(file) << R"({"BrowserTypeIndex": 1e300, "negative": -1e300, "unsigned": 18446744073709551615,
+                            "largest": 9223372036854775807, "smallest": -9223372036854775808,
+                            "twoToThe63": 9223372036854775808.0, "fraction": 3.7, "negativeFraction": -3.7})";
+  UserDefaults defaults(file);
+  struct Case {
+    const char* key;
+    std::int64_t value;
+  };
+  for (const auto& c : {Case{"BrowserTypeIndex", 0}, Case{"negative", 0}, Case{"unsigned", 0},
+                        Case{"largest", std::numeric_limits<std::int64_t>::max()},
+                        Case{"smallest", std::numeric_limits<std::int64_t>::min()}, Case{"twoToThe63", 0},
+                        Case{"fraction", 3}, Case{"negativeFraction", -3}}) {
+    EXPECT_EQ(defaults.integerForKey(c.key), c.value) << c.key;
+  }
+  EXPECT_EQ(defaults.doubleForKey("BrowserTypeIndex"), 1e300);
 }
 
 TEST(UserDefaults, AFailedWriteIsReportedAndLogged) {
