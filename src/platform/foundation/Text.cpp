@@ -18,18 +18,6 @@ int hexValue(char c) {
   return -1;
 }
 
-bool isValidUtf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto length = static_cast<int32_t>(bytes.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::size_t utf16Length(std::string_view text) { return static_cast<std::size_t>(toUnicode(text).length()); }
@@ -102,6 +90,18 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
   }
   out.append(text.substr(copied));
   return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
 }
 
 std::string withValidUtf8(std::string_view text) {

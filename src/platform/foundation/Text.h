@@ -37,6 +37,9 @@ std::vector<std::string> componentsSeparatedByCharacters(std::string_view text, 
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);
 
+// Whether the bytes are well-formed UTF-8 throughout.
+bool isValidUtf8(std::string_view bytes);
+
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string withValidUtf8(std::string_view text);
 
