@@ -11,6 +11,7 @@
 #include "TemporaryDataFolder.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/HTTPCookieStorage.h"
+#include "platform/services/PageFetch.h"
 #include "platform/services/WebEngine.h"
 
 namespace platform::services {
@@ -52,6 +53,7 @@ class WebEngineTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
+    PageFetch::waitForAll();
     RunLoop::main().runUntilIdle();
     URLRequest::setHeaderSetterOverride(nullptr);
     HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
