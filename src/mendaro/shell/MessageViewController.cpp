@@ -13,7 +13,7 @@ namespace {
 std::optional<platform::foundation::URL> resourcePage(std::string_view name) {
   const auto path = platform::foundation::Bundle::main()->pathForResource(name, "html");
   if (!path) return std::nullopt;
-  return platform::foundation::URL::fromString("file://" + path->string());
+  return platform::foundation::URL::fileURLWithPath(*path);
 }
 
 }  // namespace

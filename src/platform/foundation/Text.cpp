@@ -18,18 +18,6 @@ int hexValue(char c) {
   return -1;
 }
 
-bool isValidUtf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto length = static_cast<int32_t>(bytes.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 // The length of the well-formed UTF-8 character that starts the bytes, or 0 when they
 // do not start with one (the table of well-formed byte sequences of the Unicode
 // standard: no overlong forms, no surrogates, nothing above U+10FFFF).
@@ -132,6 +120,18 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
   }
   out.append(text.substr(copied));
   return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
 }
 
 std::string validUtf8(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <uriparser/Uri.h>
 
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace platform::foundation {
@@ -40,6 +42,17 @@ std::optional<URL> URL::fromString(std::string_view text) {
   ParsedUri uri;
   if (!uri.parse(text)) return std::nullopt;
   return URL(std::string(text), uri.scheme());
+}
+
+std::optional<URL> URL::fileURLWithPath(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::string absolute = std::filesystem::absolute(path, error).string();
+  if (error || absolute.empty()) return std::nullopt;
+  // uriparser escapes each segment (its space: "file://" + three bytes per byte + NUL).
+  std::string text(7 + 3 * absolute.size() + 1, '\0');
+  if (uriUnixFilenameToUriStringA(absolute.c_str(), text.data()) != URI_SUCCESS) return std::nullopt;
+  text.resize(text.find('\0'));
+  return fromString(text);
 }
 
 }  // namespace platform::foundation

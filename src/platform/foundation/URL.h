@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace platform::foundation {
 class URL {
  public:
   static std::optional<URL> fromString(std::string_view text);
+  // The "file:" URL of a path (made absolute against the working folder), every
+  // character a URL may not hold escaped: "/a b/c.html" gives "file:///a%20b/c.html".
+  // None when the path cannot be made absolute.
+  static std::optional<URL> fileURLWithPath(const std::filesystem::path& path);
 
   const std::string& absoluteString() const { return text_; }
   // The scheme as written, or none for a relative reference.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "platform/foundation/Text.h"
@@ -55,19 +56,55 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 16> kNamedRefer
 
 bool isHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// The value after "charset" at `at` in `lower` ("charset=shift_jis", "charset = 'euc-jp'").
-std::string charsetValueAt(std::string_view lower, std::size_t at) {
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Where `needle` (lower-case ASCII) first occurs in `text` at or after `from`, ASCII
+// letters compared without case. Searching the text itself keeps every offset valid for
+// it: a lower-cased copy can differ in length ("\u0130" becomes three bytes).
+std::size_t findFrom(std::string_view text, std::string_view needle, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  const auto found = foundation::findIgnoringAsciiCase(text.substr(from), needle);
+  return found ? from + *found : std::string_view::npos;
+}
+
+// The value after "charset" at `at` in `text` ("charset=Shift_JIS", "charset = 'euc-jp'"),
+// lower-cased.
+std::string charsetValueAt(std::string_view text, std::size_t at) {
   std::size_t i = at + 7;
-  while (i < lower.size() && isHTMLSpace(lower[i])) ++i;
-  if (i >= lower.size() || lower[i] != '=') return "";
+  while (i < text.size() && isHTMLSpace(text[i])) ++i;
+  if (i >= text.size() || text[i] != '=') return "";
   ++i;
-  while (i < lower.size() && (isHTMLSpace(lower[i]) || lower[i] == '"' || lower[i] == '\'')) ++i;
+  while (i < text.size() && (isHTMLSpace(text[i]) || text[i] == '"' || text[i] == '\'')) ++i;
   std::string value;
-  while (i < lower.size() && (std::isalnum(static_cast<unsigned char>(lower[i])) || lower[i] == '-' ||
-                              lower[i] == '_' || lower[i] == ':' || lower[i] == '.')) {
-    value += lower[i++];
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '_' ||
+                             text[i] == ':' || text[i] == '.')) {
+    value += asciiLower(text[i++]);
   }
   return value;
+}
+
+// The labels browsers read as Windows-1252, Latin-1 and ASCII among them: such pages use
+// its printable 0x80-0x9F (curly quotes, the euro sign) freely.
+bool isWindows1252Label(std::string_view charset) {
+  static constexpr std::array<std::string_view, 17> kLabels{
+      "ansi_x3.4-1968", "ascii",        "cp1252",   "cp819",      "csisolatin1",     "ibm819", "iso-8859-1",
+      "iso-ir-100",     "iso8859-1",    "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1",     "latin1",
+      "us-ascii",       "windows-1252", "x-cp1252"};
+  return std::ranges::find(kLabels, charset) != kLabels.end();
+}
+
+// The bytes converted from `charset` to UTF-8 by ICU; none when ICU does not know the set.
+std::optional<std::string> convertedToUtf8(std::string_view bytes, const char* charset) {
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX / 4)) return std::nullopt;
+  // Three UTF-8 bytes per source byte is enough for any single- or multi-byte set; what
+  // cannot be read becomes U+FFFD.
+  std::string out(bytes.size() * 3 + 4, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t written = ucnv_convert("UTF-8", charset, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                                       static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(static_cast<std::size_t>(written));
+  return out;
 }
 
 }  // namespace
@@ -120,16 +157,16 @@ std::string HTMLText::decodeEntities(std::string_view text) {
 }
 
 std::string HTMLText::declaredCharset(std::string_view body, std::string_view contentType) {
-  const std::string type = foundation::lowercased(contentType);
-  if (const auto at = type.find("charset"); at != std::string::npos) {
-    if (auto value = charsetValueAt(type, at); !value.empty()) return value;
+  if (const auto at = findFrom(contentType, "charset", 0); at != std::string_view::npos) {
+    if (auto value = charsetValueAt(contentType, at); !value.empty()) return value;
   }
   // Browsers look for the <meta> in the first kilobyte only.
-  const std::string head = foundation::lowercased(body.substr(0, 1024));
-  for (auto meta = head.find("<meta"); meta != std::string::npos; meta = head.find("<meta", meta + 5)) {
+  const std::string_view head = body.substr(0, 1024);
+  for (auto meta = findFrom(head, "<meta", 0); meta != std::string_view::npos;
+       meta = findFrom(head, "<meta", meta + 5)) {
     const auto end = head.find('>', meta);
-    const auto at = head.find("charset", meta);
-    if (at == std::string::npos || (end != std::string::npos && at > end)) continue;
+    const auto at = findFrom(head, "charset", meta);
+    if (at == std::string_view::npos || (end != std::string_view::npos && at > end)) continue;
     if (auto value = charsetValueAt(head, at); !value.empty()) return value;
   }
   return "";
@@ -137,33 +174,31 @@ std::string HTMLText::declaredCharset(std::string_view body, std::string_view co
 
 std::string HTMLText::utf8Body(std::string_view body, std::string_view contentType) {
   const std::string charset = declaredCharset(body, contentType);
-  if (charset.empty() || charset == "utf-8" || charset == "utf8" || charset == "us-ascii") return std::string(body);
-  if (body.size() > static_cast<std::size_t>(INT32_MAX / 4)) return std::string(body);
-  const auto length = static_cast<int32_t>(body.size());
-  // Three UTF-8 bytes per source byte is enough for any single- or multi-byte set.
-  std::string out(body.size() * 3 + 4, '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t written = ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()),
-                                       body.data(), length, &status);
-  if (U_FAILURE(status)) return std::string(body);
-  out.resize(static_cast<std::size_t>(written));
-  return out;
+  if (charset == "utf-8" || charset == "utf8") return foundation::withValidUtf8(body);
+  if (!charset.empty()) {
+    const char* name = isWindows1252Label(charset) ? "windows-1252" : charset.c_str();
+    if (auto converted = convertedToUtf8(body, name)) return std::move(*converted);
+  }
+  // Undeclared (or a set nobody knows): UTF-8 when the bytes are UTF-8, else the legacy
+  // Western set, as browsers guess.
+  if (foundation::isValidUtf8(body)) return std::string(body);
+  if (auto converted = convertedToUtf8(body, "windows-1252")) return std::move(*converted);
+  return foundation::withValidUtf8(body);
 }
 
 std::string HTMLText::title(std::string_view html) {
-  const std::string lower = foundation::lowercased(html);
   std::size_t from = 0;
   while (true) {
-    const auto open = lower.find("<title", from);
-    if (open == std::string::npos) return "";
+    const auto open = findFrom(html, "<title", from);
+    if (open == std::string_view::npos) return "";
     const auto after = open + 6;
     // "<titles>" or "<title-bar>" is another element.
-    if (after < lower.size() && (lower[after] == '>' || isHTMLSpace(lower[after]) || lower[after] == '/')) {
-      const auto contentStart = lower.find('>', after);
-      if (contentStart == std::string::npos) return "";
-      const auto close = lower.find("</title", contentStart + 1);
+    if (after < html.size() && (html[after] == '>' || isHTMLSpace(html[after]) || html[after] == '/')) {
+      const auto contentStart = html.find('>', after);
+      if (contentStart == std::string_view::npos) return "";
+      const auto close = findFrom(html, "</title", contentStart + 1);
       const std::string_view raw =
-          html.substr(contentStart + 1, (close == std::string::npos ? html.size() : close) - contentStart - 1);
+          html.substr(contentStart + 1, (close == std::string_view::npos ? html.size() : close) - contentStart - 1);
       const std::string decoded = decodeEntities(raw);
       std::string collapsed;
       bool pendingSpace = false;

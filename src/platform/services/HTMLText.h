@@ -16,8 +16,10 @@ class HTMLText {
   // not a reference stays as written.
   static std::string decodeEntities(std::string_view text);
   // The page's bytes as UTF-8, converted from the character set the "Content-Type" field
-  // names or, failing that, a <meta> near the top of the page. Pages in an unknown set,
-  // or in none at all, are taken as UTF-8 already.
+  // names or, failing that, a <meta> near the top of the page; Latin-1 and ASCII labels
+  // read as Windows-1252, as browsers read them. A page in no set (or one nobody knows)
+  // is kept when it is UTF-8 and read as Windows-1252 when it is not. What cannot be read
+  // becomes U+FFFD, so the result is always well-formed UTF-8.
   static std::string utf8Body(std::string_view body, std::string_view contentType);
   // The charset a "Content-Type" value or a page's <meta> names, lower-cased; "" when none.
   static std::string declaredCharset(std::string_view body, std::string_view contentType);

@@ -23,10 +23,11 @@ struct InstalledOverride {
   std::shared_ptr<const URLRequest::HeaderSetter> setter;
 };
 
-InstalledOverride& installedOverride() {
-  static InstalledOverride installed;
-  return installed;
-}
+// Made before anything runs, so it outlasts every object made at run time: a fetch
+// thread still building a request as the process ends finds it there.
+constinit InstalledOverride installed;
+
+InstalledOverride& installedOverride() { return installed; }
 
 std::shared_ptr<const URLRequest::HeaderSetter> currentOverride() {
   auto& installed = installedOverride();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <system_error>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/HTMLText.h"
@@ -28,10 +27,7 @@ void WebEngineDelegate::didFailLoadWithError(WebEngine&, const WebError&) {}
 std::shared_ptr<WebEngine> WebEngine::create() { return std::shared_ptr<WebEngine>(new WebEngine()); }
 
 WebEngine::~WebEngine() {
-  for (auto& fetch : fetches_) fetch->cancelled = true;
-  for (auto& fetch : fetches_) {
-    if (fetch->thread.joinable()) fetch->thread.join();
-  }
+  for (auto& running : fetches_) running.fetch->cancel();
 }
 
 void WebEngine::loadRequest(const URLRequest& request, NavigationType navigationType) {
@@ -76,7 +72,7 @@ void WebEngine::navigate(const URLRequest& request, NavigationType type, std::op
   }
 
   cancelLoadInProgress();
-  reapFinishedFetches();
+  forgetFinishedFetches();
 
   const std::uint64_t id = ++nextId_;
   loadingId_ = id;
@@ -88,35 +84,31 @@ void WebEngine::navigate(const URLRequest& request, NavigationType type, std::op
     if (const auto d = self->delegate_.lock()) d->didStartLoad(*self);
   });
 
-  auto fetch = std::make_unique<Fetch>();
-  fetch->id = id;
-  Fetch* const running = fetch.get();
-  try {
-    // The thread never owns the engine: the engine joins it, so it must not be the one
-    // to destroy the engine. Its outcome reaches the engine through a weak reference.
-    running->thread = std::thread([this, running, weak = weak_from_this(), request] {
-      PageLoadResult result = PageLoader::load(request, running->cancelled, [this](const URLRequest& sent) {
-        std::lock_guard lock(sentMutex_);
-        sentRequests_.push_back(sent);
+  // The fetch thread never owns the engine, which is the main thread's to destroy: the
+  // outcome reaches the engine through a weak reference, on the main run loop.
+  auto fetch = PageFetch::start(
+      request,
+      [sent = sent_](const URLRequest& outgoing) {
+        std::lock_guard lock(sent->mutex);
+        sent->requests.push_back(outgoing);
+      },
+      [weak = weak_from_this(), id](PageLoadResult result) {
+        RunLoop::main().performOnMainThread([weak, id, result = std::move(result)]() mutable {
+          if (const auto engine = weak.lock()) engine->finishLoad(id, std::move(result));
+        });
       });
-      const std::uint64_t loadId = running->id;
-      RunLoop::main().performOnMainThread([weak, loadId, result = std::move(result)]() mutable {
-        if (const auto engine = weak.lock()) engine->finishLoad(loadId, std::move(result));
-      });
-      running->done = true;
-    });
-  } catch (const std::system_error&) {
+  if (!fetch) {
     loadingId_ = 0;
     deliverFailure({WebError::kUnknown, "An unknown error occurred.", request.url().absoluteString()});
     return;
   }
-  fetches_.push_back(std::move(fetch));
+  fetches_.push_back({id, std::move(fetch)});
 }
 
 void WebEngine::cancelLoadInProgress() {
   if (loadingId_ == 0) return;
-  for (auto& fetch : fetches_) {
-    if (fetch->id == loadingId_) fetch->cancelled = true;
+  for (auto& running : fetches_) {
+    if (running.id == loadingId_) running.fetch->cancel();
   }
   loadingId_ = 0;
   deliverFailure(
@@ -133,7 +125,7 @@ void WebEngine::finishLoad(std::uint64_t id, PageLoadResult result) {
   // A load cancelled or replaced since has already been reported.
   if (id != loadingId_) return;
   loadingId_ = 0;
-  reapFinishedFetches();
+  forgetFinishedFetches();
   request_ = result.finalRequest;
 
   if (result.error) {
@@ -157,18 +149,12 @@ void WebEngine::finishLoad(std::uint64_t id, PageLoadResult result) {
   if (const auto d = delegate_.lock()) d->didFinishLoad(*this);
 }
 
-void WebEngine::reapFinishedFetches() {
-  std::erase_if(fetches_, [](const std::unique_ptr<Fetch>& fetch) {
-    if (!fetch->done) return false;
-    fetch->thread.join();
-    return true;
-  });
+void WebEngine::forgetFinishedFetches() {
+  std::erase_if(fetches_, [](const Fetch& running) { return running.fetch->isDone(); });
 }
 
 void WebEngine::waitForPendingLoads() {
-  for (auto& fetch : fetches_) {
-    if (fetch->thread.joinable()) fetch->thread.join();
-  }
+  for (auto& running : fetches_) running.fetch->waitUntilDone();
   fetches_.clear();
 }
 
@@ -179,8 +165,8 @@ std::string WebEngine::stringByEvaluatingJavaScriptFromString(const std::string&
 }
 
 std::vector<URLRequest> WebEngine::sentRequests() const {
-  std::lock_guard lock(sentMutex_);
-  return sentRequests_;
+  std::lock_guard lock(sent_->mutex);
+  return sent_->requests;
 }
 
 }  // namespace platform::services

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/services/PageFetch.h"
 #include "platform/services/PageLoader.h"
 #include "platform/services/URLRequest.h"
 #include "platform/services/WebError.h"
@@ -39,16 +38,18 @@ class WebEngineDelegate {
 };
 
 // The non-visual browser a web view wraps. http and https pages (and local files) are
-// fetched for real with libcurl on a fetch thread of the engine's; what becomes of a load
+// fetched for real with libcurl on a fetch thread (see PageFetch); what becomes of a load
 // reaches the delegate on a later turn of the main run loop, never inside the call that
-// started it. Any other scheme (mailto:, tel:, a store link, a custom one) is not loaded:
-// the delegate gets error 102 with the URL, so that its owner can hand the URL elsewhere.
+// started it. Stopping, replacing or dropping a load never waits for the network. Any
+// other scheme (mailto:, tel:, a store link, a custom one) is not loaded: the delegate
+// gets error 102 with the URL, so that its owner can hand the URL elsewhere.
 //
 // Use it from the main thread only, through the shared_ptr `create` gives.
 class WebEngine : public std::enable_shared_from_this<WebEngine> {
  public:
   static std::shared_ptr<WebEngine> create();
-  // Cancels and joins the fetches still running; their results are dropped.
+  // Cancels the fetches still running and returns at once; they end on their own
+  // threads, and their outcomes are dropped.
   ~WebEngine();
   WebEngine(const WebEngine&) = delete;
   WebEngine& operator=(const WebEngine&) = delete;
@@ -87,16 +88,19 @@ class WebEngine : public std::enable_shared_from_this<WebEngine> {
   // carried.
   std::vector<URLRequest> sentRequests() const;
 
-  // Blocks until every fetch has ended and posted its outcome to the main run loop; a
-  // test then runs the loop to deliver it.
+  // Blocks until every fetch of this engine has ended and posted its outcome to the main
+  // run loop; a test then runs the loop to deliver it.
   void waitForPendingLoads();
 
  private:
   struct Fetch {
     std::uint64_t id = 0;
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> done{false};
-    std::thread thread;
+    std::shared_ptr<PageFetch> fetch;
+  };
+  // Written by the fetch threads, which may outlive the engine.
+  struct SentRequests {
+    std::mutex mutex;
+    std::vector<URLRequest> requests;
   };
   struct Navigation {
     NavigationType type = NavigationType::Other;
@@ -109,7 +113,7 @@ class WebEngine : public std::enable_shared_from_this<WebEngine> {
   void cancelLoadInProgress();
   void finishLoad(std::uint64_t id, PageLoadResult result);
   void deliverFailure(WebError error);
-  void reapFinishedFetches();
+  void forgetFinishedFetches();
 
   std::weak_ptr<WebEngineDelegate> delegate_;
   std::optional<URLRequest> request_;
@@ -122,11 +126,10 @@ class WebEngine : public std::enable_shared_from_this<WebEngine> {
   std::uint64_t nextId_ = 0;
   std::uint64_t loadingId_ = 0;  // 0: nothing loading
   Navigation pending_;
-  std::vector<std::unique_ptr<Fetch>> fetches_;
+  std::vector<Fetch> fetches_;
 
   std::vector<std::string> evaluatedScripts_;
-  mutable std::mutex sentMutex_;  // fetch threads record, the main thread reads
-  std::vector<URLRequest> sentRequests_;
+  std::shared_ptr<SentRequests> sent_ = std::make_shared<SentRequests>();
 };
 
 }  // namespace platform::services

@@ -42,7 +42,7 @@ void Application::resetForTesting() {
   auto& application = sharedApplication();
   // Released after the fields are fresh, as a screen's destructor may look at them.
   auto window = std::move(application.keyWindow_);
-  application.delegate_.reset();
+  application.setDelegate({});
   application.keyWindow_.reset();
   application.openedURLs_.clear();
   application.openableSchemes_ = defaultSchemes();
@@ -50,6 +50,16 @@ void Application::resetForTesting() {
   application.transitions_.clear();
   Device::resetForTesting();
   window.reset();
+}
+
+std::shared_ptr<ApplicationDelegate> Application::delegate() const {
+  std::lock_guard lock(delegateMutex_);
+  return delegate_.lock();
+}
+
+void Application::setDelegate(std::weak_ptr<ApplicationDelegate> delegate) {
+  std::lock_guard lock(delegateMutex_);
+  delegate_ = std::move(delegate);
 }
 
 std::shared_ptr<Window> Application::presentationWindow() {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ class ApplicationDelegate {
 
 // The running application as the system sees it: its delegate and key window, the links
 // it hands to the system, the life-cycle events the system sends it, and what is on
-// screen. There is one per process; resetForTesting() gives a fresh one.
+// screen. There is one per process; resetForTesting() gives a fresh one. Use it from the
+// main thread, except `delegate()`, which any thread may ask.
 class Application {
  public:
   static Application& sharedApplication();
@@ -49,9 +51,10 @@ class Application {
   // the schemes the system opens; the interface is portrait again. Also resets the device.
   static void resetForTesting();
 
-  // Not kept: whoever launches the application keeps its delegate.
-  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+  // Not kept: whoever launches the application keeps its delegate. Threads that build
+  // requests read it while the main thread may set it, hence the lock.
+  std::shared_ptr<ApplicationDelegate> delegate() const;
+  void setDelegate(std::weak_ptr<ApplicationDelegate> delegate);
 
   // The window made key and visible last, or none.
   const std::shared_ptr<Window>& keyWindow() const { return keyWindow_; }
@@ -97,6 +100,7 @@ class Application {
  private:
   Application();
 
+  mutable std::mutex delegateMutex_;
   std::weak_ptr<ApplicationDelegate> delegate_;
   std::shared_ptr<Window> keyWindow_;
   std::vector<foundation::URL> openedURLs_;

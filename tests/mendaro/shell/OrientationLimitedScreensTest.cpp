@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "TemporaryDataFolder.h"
@@ -11,6 +12,7 @@
 #include "mendaro/shell/CustomTabBarController.h"
 #include "mendaro/shell/CustomUINavigationController.h"
 #include "mendaro/shell/MessageViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/URLRequest.h"
 
@@ -85,6 +87,32 @@ TEST_F(PageViewerTest, HandsLinksOutsideTheResourcesToTheSystem) {
   EXPECT_EQ(application().openedURLs().front().absoluteString(), "http://example.com/");
   EXPECT_TRUE(viewer->shouldStartLoadWithRequest(*viewer->webView(), platform::services::URLRequest(*file),
                                                  platform::services::NavigationType::LinkClicked));
+}
+
+TEST_F(PageViewerTest, ShowsAPageOfAResourceFolderWhosePathHasASpace) {
+  korvix::testing::TemporaryDataFolder folder;
+  const auto resources = folder.path() / "Korvix Resources #2";
+  std::filesystem::create_directories(resources);
+  std::ofstream(resources / "Message.html") << "<html><head><title>Hello</title></head><body>hi</body></html>";
+  struct Restore {
+    std::filesystem::path previous = platform::foundation::Bundle::main()->resourcePath();
+    ~Restore() { platform::foundation::Bundle::setMainResourcePath(previous); }
+  } const restore;
+  platform::foundation::Bundle::setMainResourcePath(resources);
+
+  auto viewer = std::make_shared<MessageViewController>("Message");
+  ASSERT_TRUE(viewer->contentURL());
+  const std::string prefix = "file://" + folder.path().string() + "/Korvix%20Resources%20%232/";
+  EXPECT_EQ(viewer->contentURL()->absoluteString(), prefix + "Message.html");
+
+  platform::foundation::Log::Capture log;
+  show(viewer);
+  viewer->view();
+  viewer->webView()->engine().waitForPendingLoads();
+  loop().runUntilIdle();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"-[MessageViewController webViewDidFinishLoad:] finished loading "
+                                                  "content, performing success callback"});
+  EXPECT_EQ(viewer->webView()->stringByEvaluatingJavaScriptFromString("document.title"), "Hello");
 }
 
 }  // namespace

@@ -173,5 +173,39 @@ TEST_F(UserAgentOverrideTest, ThreadsBuildingRequestsSeeWholeAgentsWhileTheMainT
   EXPECT_GE(built, 100);
 }
 
+TEST_F(UserAgentOverrideTest, ThreadsReadTheDelegateSafelyWhileTheMainThreadReplacesIt) {
+  // Download threads find the delegate through the application while the main thread
+  // sets it; each delegate here lives only until the next replaces it.
+  std::set<std::string> allowed{"Mine/1"};
+  for (int type = 1; type < BrowserTypes::kCount; ++type) allowed.insert(*BrowserTypes::userAgent(type));
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> built{0};
+  std::vector<std::thread> builders;
+  std::vector<std::vector<std::string>> unexpected(3);
+  for (auto& wrong : unexpected) {
+    builders.emplace_back([&] {
+      while (!stop) {
+        auto background = request();
+        background.setValue("Mine/1", "User-Agent");
+        const auto agent = background.valueForHTTPHeaderField("User-Agent").value_or("");
+        if (!allowed.contains(agent)) wrong.push_back(agent);
+        ++built;
+      }
+    });
+  }
+  for (int round = 0; round < 5000 || built < 300; ++round) {
+    auto replacement = std::make_shared<AppDelegate>();
+    replacement->setBrowserTypeIndex(round % BrowserTypes::kCount);
+    replacement->setBrowserUserAgent(BrowserTypes::userAgent(round % BrowserTypes::kCount));
+    Application::sharedApplication().setDelegate(replacement);
+    if (round % 7 == 0) Application::sharedApplication().setDelegate({});
+  }
+  stop = true;
+  for (auto& builder : builders) builder.join();
+  for (const auto& wrong : unexpected) EXPECT_TRUE(wrong.empty()) << wrong.front();
+  EXPECT_GE(built, 300);
+}
+
 }  // namespace
 }  // namespace mendaro

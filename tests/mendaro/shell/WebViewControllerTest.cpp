@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/HTTPCookieStorage.h"
+#include "platform/services/PageFetch.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
 #include "platform/services/SharingKit.h"
@@ -39,6 +42,41 @@ using platform::ui::InterfaceOrientation;
 using platform::ui::NavigationController;
 
 const std::string kZoomCall = "increaseMaxZoomFactor_a14dfdd8169f70f()";
+
+// Holds the first thread that passes until the test opens it, or until kLongest has gone
+// by, so that a test that fails does not hang.
+class Gate {
+ public:
+  static constexpr auto kLongest = std::chrono::seconds(5);
+
+  void pass() {
+    std::unique_lock lock(mutex_);
+    if (held_) return;
+    held_ = true;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, kLongest, [this] { return opened_; })) gaveUp_ = true;
+  }
+  bool waitUntilHeld() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kLongest, [this] { return held_; });
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    opened_ = true;
+    changed_.notify_all();
+  }
+  bool gaveUp() const {
+    std::lock_guard lock(mutex_);
+    return gaveUp_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool opened_ = false;
+  bool gaveUp_ = false;
+};
 
 // A toolbar item as a person would name it.
 std::string describe(const std::shared_ptr<BarButtonItem>& item) {
@@ -227,6 +265,36 @@ TEST_F(WebViewControllerTest, ACancelledLoadIsIgnored) {
   EXPECT_EQ(browser->title(), "Next");
   EXPECT_TRUE(window().alerts().empty());
   EXPECT_TRUE(navigation()->isNavigationBarHidden());
+}
+
+TEST_F(WebViewControllerTest, ClosingWhileAPageDownloadsDoesNotWaitForTheDownload) {
+  auto slow = LoopbackHttpServer::page("Slow");
+  slow.delay = std::chrono::seconds(30);
+  server.route("/slow", slow);
+  // The download thread is held where it builds its headers, so it is surely still at
+  // work when the browser closes.
+  const auto gate = std::make_shared<Gate>();
+  URLRequest::setHeaderSetterOverride([gate](URLRequest& request, const std::string& value, const std::string& field) {
+    gate->pass();
+    request.originalSetValue(value, field);
+  });
+  open(server.url("/slow"));
+  ASSERT_TRUE(gate->waitUntilHeld());
+
+  const std::weak_ptr<WebViewController> closed = browser;
+  const std::weak_ptr<platform::ui::WebView> page = browser->webView();
+  browser.reset();
+  EXPECT_TRUE(closed.lock()->closeButton()->tap());
+  loop().runUntilIdle();
+  EXPECT_TRUE(closed.expired());
+  EXPECT_TRUE(page.expired());
+  EXPECT_FALSE(gate->gaveUp()) << "closing waited for the download";
+
+  // The download then ends on its own, cancelled, and nothing reaches the closed browser.
+  gate->open();
+  platform::services::PageFetch::waitForAll();
+  loop().runUntilIdle();
+  EXPECT_TRUE(window().alerts().empty());
 }
 
 TEST_F(WebViewControllerTest, OnlyTheFeaturePhoneTypesGetTheZoomScript) {

@@ -22,6 +22,13 @@ TEST(HTMLText, TitleIsTheFirstTitleElementDecodedAndCollapsed) {
       {"<title>unterminated", "unterminated"},
       {"<title></title>", ""},
       {"<p>no title here</p>", ""},
+      // Letters whose lower case is longer than they are ("\u0130" is two bytes, "i\u0307" three)
+      // before and inside the title.
+      {"<html lang=\"tr\"><head><meta name=\"description\" content=\"\u0130stanbul ve \u0130zmir\">"
+       "<title>Haberler</title></head></html>",
+       "Haberler"},
+      {"<TITLE>\u0130STANBUL \u0130\u00e7in \u0131\u015f\u0131k</TITLE><p>\u0130</p>",
+       "\u0130STANBUL \u0130\u00e7in \u0131\u015f\u0131k"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -48,8 +55,17 @@ TEST(HTMLText, BodiesInADeclaredCharacterSetBecomeUTF8) {
       {"caf\xe9", "text/plain; charset=\"ISO-8859-1\"", "iso-8859-1", "caf\u00e9"},
       // The field wins over the page.
       {"<meta charset=shift_jis>\u00e9", "text/html; charset=utf-8", "utf-8", "<meta charset=shift_jis>\u00e9"},
-      {"no declaration \xff", "text/html", "", "no declaration \xff"},
-      {"unknown \xff", "text/html; charset=x-no-such-set", "x-no-such-set", "unknown \xff"},
+      // Latin-1 and ASCII labels read as Windows-1252, whose 0x80-0x9F are printable.
+      {"\x93quoted\x94 \x80", "text/html; charset=ISO-8859-1", "iso-8859-1", "\u201cquoted\u201d \u20ac"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\x96\xe9", "text/html",
+       "windows-1252", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\u2013\u00e9"},
+      {"<meta charset=us-ascii>\x80", "", "us-ascii", "<meta charset=us-ascii>\u20ac"},
+      // Undeclared: UTF-8 stays, anything else is read as Windows-1252.
+      {"caf\u00e9", "text/html", "", "caf\u00e9"},
+      {"no declaration \xff \x80", "text/html", "", "no declaration \u00ff \u20ac"},
+      {"unknown \xff", "text/html; charset=x-no-such-set", "x-no-such-set", "unknown \u00ff"},
+      // Declared UTF-8 that is not: what cannot be read shows as U+FFFD.
+      {"caf\xe9", "text/html; charset=utf-8", "utf-8", "caf\ufffd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contentType);

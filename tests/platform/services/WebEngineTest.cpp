@@ -11,6 +11,7 @@
 #include "TemporaryDataFolder.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/HTTPCookieStorage.h"
+#include "platform/services/PageFetch.h"
 #include "platform/services/WebEngine.h"
 
 namespace platform::services {
@@ -52,6 +53,7 @@ class WebEngineTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
+    PageFetch::waitForAll();
     RunLoop::main().runUntilIdle();
     URLRequest::setHeaderSetterOverride(nullptr);
     HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
@@ -101,6 +103,39 @@ TEST_F(WebEngineTest, APageInShiftJISShowsItsTitleInUTF8) {
   server.route("/jp", page);
   load(server.url("/jp"));
   EXPECT_EQ(delegate->events.back(), "finish \u65e5\u672c & QR");
+}
+
+TEST_F(WebEngineTest, PagesShowTheirTitlesInTheCharacterSetTheyAreWrittenIn) {
+  struct Case {
+    const char* path;
+    const char* contentType;
+    std::string body;
+    const char* title;
+  };
+  const Case cases[] = {
+      // Latin-1 with no charset anywhere, as old sites send it.
+      {"/latin1", "text/html", "<html><head><title>Caf\xe9 cr\xe8me \x96 Men\xfc</title></head></html>",
+       "Caf\u00e9 cr\u00e8me \u2013 Men\u00fc"},
+      {"/declared", "text/html; charset=iso-8859-1", "<title>\x93M\xfcnchen\x94</title>", "\u201cM\u00fcnchen\u201d"},
+      {"/meta", "text/html",
+       "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+       "<title>Preis 5 \x80</title></head>",
+       "Preis 5 \u20ac"},
+      // UTF-8 whose lower-cased form is longer than the page.
+      {"/tr", "text/html; charset=utf-8",
+       "<html lang=\"tr\"><head><meta name=\"keywords\" content=\"\u0130stanbul, \u0130zmir\">"
+       "<title>Haberler</title></head></html>",
+       "Haberler"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    LoopbackHttpServer::Response page;
+    page.headers = {{"Content-Type", c.contentType}};
+    page.body = c.body;
+    server.route(c.path, page);
+    load(server.url(c.path));
+    EXPECT_EQ(delegate->events.back(), std::string("finish ") + c.title);
+  }
 }
 
 TEST_F(WebEngineTest, OtherScriptsAreRecordedInOrderAndAnswerNothing) {
