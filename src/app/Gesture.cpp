@@ -1,9 +1,10 @@
 #include "app/Gesture.h"
 
 #include <charconv>
-#include <cmath>
 #include <optional>
 
+#include "app/PrintableText.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 
 namespace korvix::app {
@@ -49,13 +50,13 @@ std::optional<std::size_t> positiveNumber(std::string_view text) {
 Parsed withText(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   if (argument.empty()) return std::string(word) + ": missing text, as in " + std::string(word) + " \"OK\"";
   auto text = textArgument(argument);
-  if (!text) return std::string(word) + ": unfinished quoted text " + std::string(argument);
+  if (!text) return std::string(word) + ": unfinished quoted text " + printableText(argument, kEchoLength);
   return make(kind, std::move(*text));
 }
 
 Parsed withNumber(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   const auto number = positiveNumber(argument);
-  if (!number) return std::string(word) + ": expected a number from 1, got \"" + std::string(argument) + "\"";
+  if (!number) return std::string(word) + ": expected a number from 1, got " + echoed(argument);
   auto gesture = make(kind);
   gesture.index = *number;
   return gesture;
@@ -64,16 +65,20 @@ Parsed withNumber(Gesture::Kind kind, std::string_view word, std::string_view ar
 Parsed withWord(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   if (argument.empty()) return std::string(word) + ": missing " + (kind == Gesture::Kind::Link ? "link" : "file name");
   auto text = textArgument(argument);
-  if (!text) return std::string(word) + ": unfinished quoted text " + std::string(argument);
+  if (!text) return std::string(word) + ": unfinished quoted text " + printableText(argument, kEchoLength);
   return make(kind, std::move(*text));
 }
 
+// A wait is refused beyond the run loop's longest step rather than cut short, so that a
+// script's typo does not pass for a year gone by.
 Parsed waitFor(std::string_view argument) {
+  constexpr auto kLongest = platform::foundation::RunLoop::kMaximumDelay;
   double seconds = 0;
   const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
-  if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() || !std::isfinite(seconds) ||
-      seconds < 0) {
-    return "wait: expected seconds (0 or more), got \"" + std::string(argument) + "\"";
+  if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() ||
+      !(seconds >= 0 && seconds <= kLongest)) {
+    return "wait: expected seconds from 0 to " + std::to_string(static_cast<long>(kLongest)) + " (a year), got " +
+           echoed(argument);
   }
   auto gesture = make(Gesture::Kind::Wait);
   gesture.seconds = seconds;
@@ -114,8 +119,8 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "back") return alone(Kind::Back, word, argument);
   if (word == "show") return alone(Kind::Show, word, argument);
   if (word == "quit") return alone(Kind::Quit, word, argument);
-  return "unknown gesture \"" + std::string(word) +
-         "\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, wait, show, quit)";
+  return "unknown gesture " + echoed(word) +
+         " (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, wait, show, quit)";
 }
 
 }  // namespace korvix::app

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Gesture.h"
+#include "app/PrintableText.h"
 #include "app/VisibleScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -27,12 +28,12 @@ using Kind = Gesture::Kind;
 using platform::ui::BarButtonItem;
 using Error = std::optional<std::string>;
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
+// What the person typed and what the screen shows may hold anything: an error echoes it
+// short and on one line.
 std::string listed(const std::vector<std::string>& labels) {
   if (labels.empty()) return "none";
   std::string out;
-  for (const auto& label : labels) out += (out.empty() ? "" : ", ") + label;
+  for (const auto& label : labels) out += (out.empty() ? "" : ", ") + printableText(label, kEchoLength);
   return out;
 }
 
@@ -84,7 +85,7 @@ Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, con
   if (found == targets.end()) {
     std::vector<std::string> labels;
     for (const auto& target : targets) labels.push_back(target.label);
-    return "no button " + inQuotes(wanted) + " on screen (there are: " + listed(labels) + ")";
+    return "no button " + echoed(wanted) + " on screen (there are: " + listed(labels) + ")";
   }
   if (found->tab) {
     screen.tabs()->tapTab(*found->tab);
@@ -94,7 +95,7 @@ Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, con
     screen.navigation()->tapBackButton();
     return std::nullopt;
   }
-  if (!found->item->isEnabled()) return inQuotes(found->label) + " is disabled";
+  if (!found->item->isEnabled()) return echoed(found->label) + " is disabled";
   found->item->tap();
   return std::nullopt;
 }
@@ -120,10 +121,10 @@ bool touchesScreen(Kind kind) {
 
 Error blockedBy(const platform::ui::Window& window) {
   if (!window.alerts().empty()) {
-    return "an alert is up (" + inQuotes(window.alerts().back()->title()) + "): answer it with alert \"...\"";
+    return "an alert is up (" + echoed(window.alerts().back()->title()) + "): answer it with alert \"...\"";
   }
   if (!window.actionSheets().empty()) {
-    return "a sheet is up (" + inQuotes(window.actionSheets().back()->title().value_or("")) +
+    return "a sheet is up (" + echoed(window.actionSheets().back()->title().value_or("")) +
            "): answer it with sheet \"...\"";
   }
   return std::nullopt;
@@ -141,16 +142,16 @@ Error pickFromAlbum(const VisibleScreen& screen, const std::string& name) {
   if (!picker) return "album: no image picker on screen";
   const auto choices = picker->choices();
   if (std::find(choices.begin(), choices.end(), name) == choices.end()) {
-    return "album: no picture " + inQuotes(name) + " in the album (there are: " + listed(choices) + ")";
+    return "album: no picture " + echoed(name) + " in the album (there are: " + listed(choices) + ")";
   }
-  if (!picker->pick(name)) return "album: " + inQuotes(name) + " is not a picture that can be read";
+  if (!picker->pick(name)) return "album: " + echoed(name) + " is not a picture that can be read";
   return std::nullopt;
 }
 
 Error answer(const std::vector<std::string>& titles, std::string_view wanted, const char* what,
              const std::function<bool(std::string_view)>& tap) {
   if (std::find(titles.begin(), titles.end(), wanted) == titles.end()) {
-    return "no button " + inQuotes(wanted) + " on the " + what + " (there are: " + listed(titles) + ")";
+    return "no button " + echoed(wanted) + " on the " + what + " (there are: " + listed(titles) + ")";
   }
   tap(wanted);
   return std::nullopt;
@@ -178,9 +179,9 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
       return std::nullopt;
     case Kind::Link: {
       const auto url = platform::foundation::URL::fromString(gesture.text);
-      if (!url) return "link: " + inQuotes(gesture.text) + " is not a well-formed link";
+      if (!url) return "link: " + echoed(gesture.text) + " is not a well-formed link";
       if (!application.openURLFromApplication(*url, kSourceApplication)) {
-        return "link: the application did not take " + gesture.text;
+        return "link: the application did not take " + printableText(gesture.text, kEchoLength);
       }
       return std::nullopt;
     }

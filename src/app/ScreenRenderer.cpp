@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/PrintableText.h"
 #include "app/ScreenContent.h"
 #include "app/VisibleScreen.h"
 #include "platform/services/HTMLText.h"
@@ -119,6 +120,31 @@ std::string tabsLine(const platform::ui::TabBarController& tabs) {
   return line;
 }
 
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
+}
+
+// Prints one line of the frame. Texts on screen come from outside and may hold anything:
+// control characters show escaped, and a line break goes on to a further line that starts
+// with the frame's "|" and is indented under the text after the line's label (as the
+// composer's fields are), so that no text can pass for a line of its own.
+void print(std::string& out, std::string_view line) {
+  auto end = line.find('\n');
+  const auto first = printableText(line.substr(0, end));
+  out += first + "\n";
+  if (end == std::string_view::npos) return;
+  const auto label = first.find(": ");
+  const std::size_t indent = label != std::string::npos ? characterCount(first.substr(0, label + 2)) : 4;
+  const auto continuation = "|" + std::string(indent - 1, ' ');
+  while (end != std::string_view::npos) {
+    const auto start = end + 1;
+    end = line.find('\n', start);
+    out += continuation + printableText(line.substr(start, end == std::string_view::npos ? end : end - start)) + "\n";
+  }
+}
+
 }  // namespace
 
 std::string ScreenRenderer::render(const platform::ui::Window& window) {
@@ -139,7 +165,7 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
 
   std::string text;
-  for (const auto& line : lines) text += line + "\n";
+  for (const auto& line : lines) print(text, line);
   return text;
 }
 

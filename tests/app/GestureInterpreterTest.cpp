@@ -2,7 +2,9 @@
 // scripts under tests/e2e with their transcripts in tests/data/screens.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "FrontTestSupport.h"
 #include "platform/foundation/FileData.h"
@@ -205,6 +207,53 @@ TEST_F(GestureInterpreterTest, WaitMovesTheClockAndQuitIsRemembered) {
   EXPECT_FALSE(interpreter.quitRequested());
   EXPECT_EQ(interpreter.apply("quit"), std::nullopt);
   EXPECT_TRUE(interpreter.quitRequested());
+}
+
+TEST_F(GestureInterpreterTest, AWaitBeyondAYearOrNotANumberIsRefusedAndTheClockKeepsItsCourse) {
+  const auto start = loop().now();
+  bool ran = false;
+  loop().performAfterDelay(0.3, [&] { ran = true; });
+  for (const char* argument : {"1e13", "1e300", "1e400", "31622400.5", "inf", "-inf", "nan", "-1"}) {
+    const auto line = std::string("wait ") + argument;
+    EXPECT_EQ(interpreter.apply(line),
+              "wait: expected seconds from 0 to 31622400 (a year), got \"" + std::string(argument) + "\"")
+        << line;
+    EXPECT_EQ(loop().now(), start) << line;
+    EXPECT_FALSE(ran) << line;
+  }
+  EXPECT_EQ(interpreter.apply("wait 0.3"), std::nullopt);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(interpreter.apply("wait 31622400"), std::nullopt);
+  EXPECT_DOUBLE_EQ(loop().now(), start + 0.3 + 31622400);
+}
+
+TEST_F(GestureInterpreterTest, AnErrorEchoesWhatWasTypedShortEscapedAndOnOneLine) {
+  showNavigationStack();
+  // 100 kB with a NUL, a carriage return and bytes that are no UTF-8.
+  const auto raw =
+      std::string("ab\0c\xFF", 5) + std::string(50'000, 'z') + "\r" + std::string(50'000, 'w') + "\xFF";
+  const auto cut = [](std::size_t zs) { return "ab\\x00c\\xFF" + std::string(zs, 'z') + "\u2026"; };
+  const std::pair<std::string, std::string> cases[] = {
+      {raw,
+       "unknown gesture \"" + cut(68) +
+           "\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, wait, show, quit)"},
+      {"tap " + raw, "no button \"" + cut(68) + "\" on screen (there are: Edit, Add, Action, ArrowLeft.png, Share)"},
+      {"tap \"" + raw, "tap: unfinished quoted text \"" + cut(67)},
+      {"tab " + raw, "tab: expected a number from 1, got \"" + cut(68) + "\""},
+      {"wait " + raw, "wait: expected seconds from 0 to 31622400 (a year), got \"" + cut(68) + "\""},
+      {"link " + raw, "link: \"" + cut(68) + "\" is not a well-formed link"},
+  };
+  const auto before = rendering();
+  for (const auto& [line, expected] : cases) {
+    const auto error = interpreter.apply(line);
+    ASSERT_TRUE(error) << expected;
+    EXPECT_EQ(*error, expected);
+    EXPECT_LT(error->size(), 200u) << expected;
+    EXPECT_EQ(std::count_if(error->begin(), error->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+              0)
+        << expected;
+  }
+  EXPECT_EQ(rendering(), before);
 }
 
 TEST_F(GestureInterpreterTest, ScriptConfirmsACallAndTheLinkGoesToTheSystem) {

@@ -70,7 +70,7 @@ TEST(GestureTest, ExplainsLinesThatAreNoGesture) {
       {"tap \"Recents\" now", "tap: unfinished quoted text"},
       {"alert \"ends in escape\\\"", "alert: unfinished quoted text"},
       {"wait", "wait: expected seconds"},
-      {"wait -1", "wait: expected seconds (0 or more), got \"-1\""},
+      {"wait -1", "wait: expected seconds from 0 to 31622400 (a year), got \"-1\""},
       {"wait soon", "wait: expected seconds"},
       {"wait inf", "wait: expected seconds"},
       {"album", "album: missing file name"},

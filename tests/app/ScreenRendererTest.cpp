@@ -8,6 +8,8 @@
 #include "platform/addressbook/UnknownPersonViewController.h"
 #include "platform/eventkit/EventEditViewController.h"
 #include "platform/eventkit/EventStore.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NoticePanel.h"
 
@@ -126,6 +128,28 @@ TEST_F(ScreenRendererTest, PersonCardEventEditorPicturesAndNoticesShowWhatAPerso
             "| Starts: 2027-01-15 08:00 UTC\n"
             "| Ends: 2027-01-15 09:00 UTC\n"
             "| Notes: \n");
+}
+
+TEST_F(ScreenRendererTest, ALineBreakGoesOnUnderTheFrameAndControlCharactersShowEscaped) {
+  auto screen = std::make_shared<platform::ui::ViewController>();
+  screen->setTitle("Result");
+  show(NavigationController::initWithRootViewController(screen));
+  auto alert = std::make_shared<platform::ui::AlertView>(
+      "Note", "line one\nline two", std::weak_ptr<platform::ui::AlertViewDelegate>(), std::string("OK"),
+      std::vector<std::string>{});
+  alert->show();
+  platform::ui::NoticePanel::showPanelInView(screen->view(), platform::ui::NoticePanel::Style::Info,
+                                             "Saved\r\x1B[2J", std::string("to the\nalbum \xFF\tdone"));
+  const auto text = rendering();
+  EXPECT_EQ(text,
+            "+- Result\n"
+            "+- alert: Note | line one\n"
+            "|         line two | [OK]\n"
+            "+- notice (info): Saved\\r\\x1B[2J | to the\n"
+            "|                 album \\xFF\\tdone\n");
+  for (const auto& line : platform::foundation::componentsSeparatedByCharacters(text, "\n")) {
+    EXPECT_TRUE(line.empty() || line.starts_with("+-") || line.starts_with("|")) << line;
+  }
 }
 
 TEST_F(ScreenRendererTest, AnEmptyWindowSaysSo) { EXPECT_EQ(rendering(), "+- (no screen)\n"); }

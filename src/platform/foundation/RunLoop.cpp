@@ -1,6 +1,8 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace platform::foundation {
@@ -21,7 +23,12 @@ RunLoop::~RunLoop() {
 
 RunLoop::Ticks RunLoop::toTicks(double seconds) {
   if (!(seconds > 0)) return 0;  // also NaN
-  return static_cast<Ticks>(std::llround(seconds * 1e6));
+  return static_cast<Ticks>(std::llround(std::min(seconds, kMaximumDelay) * 1e6));
+}
+
+RunLoop::Ticks RunLoop::later(Ticks time, Ticks delay) {
+  constexpr auto kEnd = std::numeric_limits<Ticks>::max();
+  return delay > kEnd - time ? kEnd : time + delay;
 }
 
 double RunLoop::now() const {
@@ -31,7 +38,7 @@ double RunLoop::now() const {
 
 void RunLoop::post(Ticks delay, Call call) {
   std::lock_guard lock(mutex_);
-  calls_.emplace(Key{now_ + delay, nextSequence_++}, std::move(call));
+  calls_.emplace(Key{later(now_, delay), nextSequence_++}, std::move(call));
 }
 
 void RunLoop::performOnMainThread(Call call) { post(0, std::move(call)); }
@@ -58,7 +65,7 @@ std::size_t RunLoop::advance(double seconds) {
   Ticks target;
   {
     std::lock_guard lock(mutex_);
-    target = now_ + toTicks(seconds);
+    target = later(now_, toTicks(seconds));
   }
   std::size_t ran = 0;
   for (;;) {

@@ -24,6 +24,10 @@ class RunLoop {
  public:
   using Call = std::function<void()>;
 
+  // The longest delay, and the longest step of the clock, taken at once: a (leap) year.
+  // Longer ones are cut to it.
+  static constexpr double kMaximumDelay = 366.0 * 24 * 60 * 60;
+
   // The process-wide main run loop.
   static RunLoop& main();
 
@@ -38,15 +42,18 @@ class RunLoop {
   // Queues `call` for the next turn. The call owns what it captures, so whatever it needs
   // stays alive until it has run.
   void performOnMainThread(Call call);
-  // Queues `call` to run once the clock has moved `seconds` on (0 or less: the next turn).
-  // It cannot be cancelled; it keeps what it captures alive until it has run.
+  // Queues `call` to run once the clock has moved `seconds` on (0 or less, or not a number:
+  // the next turn; more than kMaximumDelay: kMaximumDelay). It cannot be cancelled; it keeps
+  // what it captures alive until it has run.
   void performAfterDelay(double seconds, Call call);
 
   // Runs the calls that were due when the turn began, in due order; calls they queue wait
   // for the next turn. Does not move the clock. Answers how many ran.
   std::size_t runOneTurn();
-  // Moves the clock `seconds` on, stopping at each due time on the way to run what is due
-  // there, turn by turn, until nothing more is due; ends with the clock at now + seconds.
+  // Moves the clock `seconds` on (at most kMaximumDelay; 0 or less, or not a number: it
+  // stays), stopping at each due time on the way to run what is due there, turn by turn,
+  // until nothing more is due; ends with the clock at now + seconds. The clock never goes
+  // back: at the end of its range (some 290,000 years on) it stays there.
   std::size_t advance(double seconds);
   // Runs turns until nothing is left, moving the clock to each delayed call's time.
   std::size_t runUntilIdle();
@@ -70,6 +77,8 @@ class RunLoop {
   using Key = std::pair<Ticks, std::uint64_t>;  // due time, then order of posting
 
   static Ticks toTicks(double seconds);
+  // `time` + `delay` (both 0 or more), the clock's end where the sum would pass it.
+  static Ticks later(Ticks time, Ticks delay);
   void post(Ticks delay, Call call);
   void backgroundLoop();
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -174,6 +175,75 @@ TEST(RunLoopClock, ResetDropsWaitingCallsReleasesTheirCapturesAndRewindsTheClock
   EXPECT_FALSE(loop.hasPendingCalls());
   loop.runUntilIdle();
   EXPECT_FALSE(ran);
+}
+
+TEST(RunLoopClock, DelaysBeyondTheBoundWaitTheBoundAndOddOnesRunOnTheNextTurn) {
+  constexpr double kLongest = RunLoop::kMaximumDelay;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double delay;
+    double dueAt;  // where the call runs, from 0
+  };
+  const Case cases[] = {
+      {1e14, kLongest}, {1e300, kLongest}, {inf, kLongest}, {kLongest + 1, kLongest}, {kLongest, kLongest},
+      {nan, 0},         {-1, 0},           {-inf, 0},       {-1e300, 0},
+  };
+  for (const auto& c : cases) {
+    RunLoop loop;
+    std::vector<std::string> ran;
+    loop.performAfterDelay(0.3, [&] { ran.push_back("0.3"); });
+    loop.performAfterDelay(c.delay, [&] { ran.push_back("odd"); });
+    loop.performOnMainThread([&] { ran.push_back("now"); });
+    loop.runOneTurn();
+    if (c.dueAt == 0) {
+      // Due now, in the order posted: the queue's order is not upset.
+      EXPECT_EQ(ran, (std::vector<std::string>{"odd", "now"})) << c.delay;
+    } else {
+      EXPECT_EQ(ran, std::vector<std::string>{"now"}) << c.delay;
+      loop.advance(c.dueAt - 1);
+      EXPECT_EQ(ran.size(), 2u) << c.delay;
+      EXPECT_EQ(ran.back(), "0.3") << c.delay;
+    }
+    loop.advance(1);
+    EXPECT_EQ(ran.size(), 3u) << c.delay;
+    EXPECT_FALSE(loop.hasPendingCalls()) << c.delay;
+  }
+}
+
+TEST(RunLoopClock, AdvanceIsBoundedAndTheClockNeverGoesBack) {
+  RunLoop loop;
+  bool ran = false;
+  loop.performAfterDelay(0.3, [&] { ran = true; });
+  double before = loop.now();
+  for (const double step : {-1.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    loop.advance(step);
+    EXPECT_EQ(loop.now(), before) << step;
+  }
+  EXPECT_FALSE(ran);
+  for (const double step : {1e13, 1e300, std::numeric_limits<double>::infinity()}) {
+    loop.advance(step);
+    EXPECT_TRUE(ran) << step;
+    EXPECT_EQ(loop.now(), before + RunLoop::kMaximumDelay) << step;
+    before = loop.now();
+  }
+}
+
+TEST(RunLoopClock, TheClockStopsAtItsEndRatherThanWrapAround) {
+  // Hundreds of thousands of years of the longest steps run the microsecond count to its
+  // end; the clock stays there and what is posted still runs.
+  RunLoop loop;
+  double before = loop.now();
+  for (int step = 0; step < 300'000; ++step) {
+    loop.advance(RunLoop::kMaximumDelay);
+    ASSERT_GE(loop.now(), before) << step;
+    before = loop.now();
+  }
+  bool ran = false;
+  loop.performAfterDelay(RunLoop::kMaximumDelay, [&] { ran = true; });
+  loop.advance(RunLoop::kMaximumDelay);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(loop.now(), before);
 }
 
 // --- the background thread ----------------------------------------------------------------
