@@ -174,7 +174,7 @@ std::string HTMLText::declaredCharset(std::string_view body, std::string_view co
 
 std::string HTMLText::utf8Body(std::string_view body, std::string_view contentType) {
   const std::string charset = declaredCharset(body, contentType);
-  if (charset == "utf-8" || charset == "utf8") return foundation::withValidUtf8(body);
+  if (charset == "utf-8" || charset == "utf8") return foundation::validUtf8(body);
   if (!charset.empty()) {
     const char* name = isWindows1252Label(charset) ? "windows-1252" : charset.c_str();
     if (auto converted = convertedToUtf8(body, name)) return std::move(*converted);
@@ -183,7 +183,7 @@ std::string HTMLText::utf8Body(std::string_view body, std::string_view contentTy
   // Western set, as browsers guess.
   if (foundation::isValidUtf8(body)) return std::string(body);
   if (auto converted = convertedToUtf8(body, "windows-1252")) return std::move(*converted);
-  return foundation::withValidUtf8(body);
+  return foundation::validUtf8(body);
 }
 
 std::string HTMLText::title(std::string_view html) {
