@@ -4,7 +4,6 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -180,9 +179,13 @@ TEST(JpegCodecTest, RefusesHugePicturesBeforeTakingTheirMemory) {
     huge[at + 1] = 65000 & 0xFF;
   }
   const Log::Capture log;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(JpegCodec::decode(huge).has_value());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  {
+    const korvix::testing::AllocationMeter meter;
+    EXPECT_FALSE(JpegCodec::decode(huge).has_value());
+    if (korvix::testing::AllocationMeter::available()) {
+      EXPECT_LT(meter.peakBytes(), 1u << 20);
+    }
+  }
   EXPECT_EQ(log.lines(),
             std::vector<std::string>{"refused a JPEG picture of 65000 x 65000 pixels: more than 100000000 pixels"});
 }
