@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace korvix::testing {
 
@@ -47,22 +48,27 @@ Bytes withSegment(Bytes jpeg, std::uint8_t marker, const Bytes& payload) {
 
 Bytes exifPayload(const Exif& exif) {
   const bool bigEndian = exif.byteOrder == "MM";
-  Bytes tiff(exif.byteOrder.begin(), exif.byteOrder.end());
+  // Byte by byte: GCC 12 at -O3 takes a range inserted at the end of a small vector for
+  // an out-of-bounds copy (a false -Warray-bounds).
+  Bytes payload;
+  const auto append = [&](std::string_view bytes) {
+    for (const char byte : bytes) payload.push_back(static_cast<std::uint8_t>(byte));
+  };
+  append(std::string_view("Exif\0\0", 6));
+  append(exif.byteOrder);
   const auto put = [&](std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
       const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
-      tiff.push_back(static_cast<std::uint8_t>(value >> shift));
+      payload.push_back(static_cast<std::uint8_t>(value >> shift));
     }
   };
   put(exif.magic, 2);
   put(exif.directory, 4);
   put(exif.entries, 2);
-  put(0x010F, 2), put(2, 2), put(4, 4), tiff.insert(tiff.end(), {'K', 'x', 0, 0});  // Make = "Kx"
+  put(0x010F, 2), put(2, 2), put(4, 4), append(std::string_view("Kx\0\0", 4));  // Make = "Kx"
   put(0x0112, 2), put(exif.orientationType, 2), put(exif.orientationCount, 4);
   put(exif.orientation, 2), put(0, 2);
   put(0, 4);  // no next directory
-  Bytes payload{'E', 'x', 'i', 'f', 0, 0};
-  payload.insert(payload.end(), tiff.begin(), tiff.end());
   return payload;
 }
 

@@ -55,6 +55,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+// Spelt out for clang 14, which does not deduce an aggregate's arguments.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 bool isSingleValuedType(ab::PropertyType type) {
   return type == ab::kABStringPropertyType || type == ab::kABIntegerPropertyType || type == ab::kABDateTimePropertyType;
@@ -239,7 +242,10 @@ std::optional<ab::MultiValue> ContactConverter::multiValuePropertyFromDictionary
 
 std::shared_ptr<ab::Person> ContactConverter::createPersonFromDictionary(const PersonDictionary& dictionary) {
   auto person = ab::Person::create();
-  for (const auto& [property, value] : dictionary) {
+  for (const auto& entry : dictionary) {
+    // Named without a structured binding: clang 14 cannot capture one in the lambdas below.
+    const auto& property = entry.first;
+    const auto& value = entry.second;
     std::optional<ab::Error> error;
     if (property == kPersonPhotoKey) {
       const auto* photo = std::get_if<PhotoData>(&value);

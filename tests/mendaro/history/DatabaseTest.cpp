@@ -32,11 +32,14 @@ class DatabaseTest : public ::testing::Test {
 
 // A small picture whose every pixel differs, alpha included.
 std::shared_ptr<const Image> gradient(int width, int height) {
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  auto pixel = rgba.begin();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
-                               static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x)});
+      *pixel++ = static_cast<std::uint8_t>(x * 7);
+      *pixel++ = static_cast<std::uint8_t>(y * 11);
+      *pixel++ = static_cast<std::uint8_t>(x ^ y);
+      *pixel++ = static_cast<std::uint8_t>(255 - x);
     }
   }
   return std::make_shared<Image>(width, height, std::move(rgba));
