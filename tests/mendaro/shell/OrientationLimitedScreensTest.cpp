@@ -44,7 +44,19 @@ TEST(OrientationLimitedScreens, StayUprightOrUpsideDown) {
   }
 }
 
-class PageViewerTest : public korvix::testing::UiTest {};
+class PageViewerTest : public korvix::testing::UiTest {
+ protected:
+  // Shows the viewer and waits for its page, which must load.
+  void showsItsPage(const std::shared_ptr<MessageViewController>& viewer) {
+    platform::foundation::Log::Capture log;
+    show(viewer);
+    viewer->view();
+    viewer->webView()->engine().waitForPendingLoads();
+    loop().runUntilIdle();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"-[MessageViewController webViewDidFinishLoad:] finished loading "
+                                                    "content, performing success callback"});
+  }
+};
 
 TEST_F(PageViewerTest, TheAlbumPickersScreensHearTheyAreAboutToAppear) {
   auto picker = std::make_shared<CustomImagePickerController>();
@@ -69,13 +81,7 @@ TEST_F(PageViewerTest, HandsLinksOutsideTheResourcesToTheSystem) {
   viewer->setContentURL(file);
   EXPECT_FALSE(viewer->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::PortraitUpsideDown));
 
-  platform::foundation::Log::Capture log;
-  show(viewer);
-  viewer->view();
-  viewer->webView()->engine().waitForPendingLoads();
-  loop().runUntilIdle();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"-[MessageViewController webViewDidFinishLoad:] finished loading "
-                                                  "content, performing success callback"});
+  showsItsPage(viewer);
 
   // A web link goes to the system, on a later turn; the page stays.
   const auto link = platform::services::URLRequest(*platform::foundation::URL::fromString("http://example.com/"));
@@ -105,13 +111,7 @@ TEST_F(PageViewerTest, ShowsAPageOfAResourceFolderWhosePathHasASpace) {
   const std::string prefix = "file://" + folder.path().string() + "/Korvix%20Resources%20%232/";
   EXPECT_EQ(viewer->contentURL()->absoluteString(), prefix + "Message.html");
 
-  platform::foundation::Log::Capture log;
-  show(viewer);
-  viewer->view();
-  viewer->webView()->engine().waitForPendingLoads();
-  loop().runUntilIdle();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"-[MessageViewController webViewDidFinishLoad:] finished loading "
-                                                  "content, performing success callback"});
+  showsItsPage(viewer);
   EXPECT_EQ(viewer->webView()->stringByEvaluatingJavaScriptFromString("document.title"), "Hello");
 }
 
