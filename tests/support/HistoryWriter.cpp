@@ -9,6 +9,10 @@
 //
 // With "seed" it only seeds DATA_DIR's history from the resources, as start-up does,
 // and exits: so that the copy can be cut short from outside.
+//
+// With "open" it reports 1, opens DATA_DIR's history as start-up does (bringing an
+// older file to the current layout), reports 2 and exits: so that the one-time change
+// of an older file can be cut short.
 
 #include <unistd.h>
 
@@ -42,7 +46,7 @@ bool writeLine(std::string_view line) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s DATA_DIR [ROUND]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DATA_DIR [ROUND|seed|open]\n", argv[0]);
     return 2;
   }
   const std::string round = argc == 3 ? argv[2] : "0";
@@ -50,6 +54,11 @@ int main(int argc, char** argv) {
   if (round == "seed") {
     mendaro::DBConnection::createEditableCopyOfDatabaseIfNeeded();
     return 0;
+  }
+  if (round == "open") {
+    if (!writeLine("1\n")) return 1;
+    if (mendaro::DBConnection::getSharedDatabase() == nullptr) return 1;
+    return writeLine("2\n") ? 0 : 1;
   }
   auto database = mendaro::Database::sharedDatabase();
 

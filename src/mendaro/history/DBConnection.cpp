@@ -28,6 +28,8 @@ constexpr int kClosesBetweenMaintenance = 50;
 // lock on the file, before it gives up and the scan is lost.
 constexpr int kBusyTimeoutMilliseconds = 5000;
 // The columns the store binds and reads.
+// The index of ScanSchema.sql that covers the history list.
+constexpr std::string_view kListIndex = "SCAN_LIST";
 constexpr std::string_view kScanColumns[] = {"id", "text", "stamp", "bin", "flag", "latitude", "longitude"};
 
 SqliteConnection& sharedSlot() {
@@ -45,13 +47,13 @@ std::filesystem::path pathInDocuments(std::string_view name) {
   return platform::foundation::SearchPaths::documentsFolder() / std::string(name);
 }
 
-bool hasScanTable(sqlite3* db) {
-  Statement query(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='SCAN'");
+bool hasSchemaObject(sqlite3* db, std::string_view type, std::string_view name) {
+  Statement query(db, "SELECT 1 FROM sqlite_master WHERE type=? AND name=?");
+  query.bindString(type, 1);
+  query.bindString(name, 2);
   return query.step() == SQLITE_ROW;
 }
 
-// The columns of table SCAN that the store uses and the table lacks, compared as SQLite
-// compares names (without case).
 std::string missingScanColumns(sqlite3* db) {
   std::vector<std::string> present;
   Statement columns(db, "SELECT name FROM pragma_table_info('SCAN')");
@@ -68,27 +70,48 @@ std::string missingScanColumns(sqlite3* db) {
   return missing;
 }
 
+// Runs the whole schema as one transaction: a kill in the middle leaves the file as it
+// was before, and the next open does it again.
+bool executeSchema(sqlite3* db, std::string& error) {
+  const std::string script = "BEGIN IMMEDIATE;" + std::string(kScanSchema) + ";COMMIT";
+  char* message = nullptr;
+  if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
 // A database without table SCAN (the seed copy failed, or an empty file stands in its
 // place) would drop every scan without a trace: give it the seed's table. An existing
 // table and its rows are never touched; one that lacks columns the store uses cannot be
-// listed or written, which the log says once.
-void ensureScanTable(sqlite3* db) {
-  if (hasScanTable(db)) {
-    if (const auto missing = missingScanColumns(db); !missing.empty()) {
-      Log::write("DBConnection::getSharedDatabase",
-                 "table SCAN of " + std::string(sqlite3_db_filename(db, "main")) + " lacks the columns " + missing +
-                     ": the history cannot be listed or stored; its rows are left as they are");
+// listed or written, which the log says once. A history made before the list had its
+// index gets the index, once: listing it would otherwise read every stored picture.
+void ensureScanSchema(sqlite3* db) {
+  const std::string file = sqlite3_db_filename(db, "main");
+  std::string error;
+  if (!hasSchemaObject(db, "table", "SCAN")) {
+    if (executeSchema(db, error)) {
+      Log::write("DBConnection::getSharedDatabase", "created the missing table SCAN");
+    } else {
+      Log::write("DBConnection::getSharedDatabase", "cannot create table SCAN: " + error);
     }
     return;
   }
-  const std::string schema(kScanSchema);
-  char* error = nullptr;
-  if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    Log::write("DBConnection::getSharedDatabase", std::string("cannot create table SCAN: ") + (error ? error : ""));
-  } else {
-    Log::write("DBConnection::getSharedDatabase", "created the missing table SCAN");
+  if (const auto missing = missingScanColumns(db); !missing.empty()) {
+    Log::write("DBConnection::getSharedDatabase",
+               "table SCAN of " + file + " lacks the columns " + missing +
+                   ": the history cannot be listed or stored; its rows are left as they are");
+    return;
   }
-  sqlite3_free(error);
+  if (hasSchemaObject(db, "index", kListIndex)) return;
+  // Without the index (a read-only file, a full disk) the history still lists, only
+  // slower; the next start tries again.
+  if (executeSchema(db, error)) {
+    Log::write("DBConnection::getSharedDatabase", "indexed the history list of " + file);
+  } else {
+    Log::write("DBConnection::getSharedDatabase", "cannot index the history list of " + file + ": " + error);
+  }
 }
 
 void execute(sqlite3* db, const char* sql) {
@@ -141,7 +164,7 @@ sqlite3* DBConnection::getSharedDatabase() {
   if (slot) return slot.get();
   slot = openDatabase(kDatabaseName);
   if (slot) {
-    ensureScanTable(slot.get());
+    ensureScanSchema(slot.get());
     return slot.get();
   }
   createEditableCopyOfDatabaseIfNeeded();

@@ -8,3 +8,6 @@ CREATE TABLE IF NOT EXISTS SCAN (
   latitude DOUBLE,
   longitude DOUBLE
 );
+-- Everything the history list reads, in its order, apart from the pictures: the list
+-- is read from this index alone instead of stepping over every picture in the table.
+CREATE INDEX IF NOT EXISTS SCAN_LIST ON SCAN (id, text, stamp, flag, latitude, longitude);

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "HistoryTestSupport.h"
 #include "TemporaryDataFolder.h"
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Database.h"
@@ -59,14 +60,14 @@ fs::path writerExecutable() { return fs::read_symlink("/proc/self/exe").parent_p
 // The writer as a child process whose standard output comes back through a pipe.
 class WriterProcess {
  public:
-  WriterProcess(const fs::path& dataDir, int round) {
+  // `argument` is the round, or one of the writer's modes.
+  WriterProcess(const fs::path& dataDir, const std::string& argument) {
     // Everything exec needs is built before the fork: the child only calls
     // async-signal-safe functions.
     const std::string program = writerExecutable().string();
     const std::string folder = dataDir.string();
-    const std::string roundArgument = std::to_string(round);
     char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
-                          const_cast<char*>(roundArgument.c_str()), nullptr};
+                          const_cast<char*>(argument.c_str()), nullptr};
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
@@ -220,7 +221,7 @@ TEST(CrashSafety, KilledWriterLosesNoCommittedEntryAndLeavesAUsableFile) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<std::int64_t> reported;
     {
-      WriterProcess writer(folder.path(), round);
+      WriterProcess writer(folder.path(), std::to_string(round));
       ASSERT_TRUE(writer.started());
       const bool enough = writer.readUntil(reports, 30s);
       if (enough) std::this_thread::sleep_for(pause);
@@ -263,6 +264,87 @@ TEST(CrashSafety, KilledWriterLosesNoCommittedEntryAndLeavesAUsableFile) {
     survived = std::move(rows);
     ++round;
   }
+}
+
+// Every row with a digest of its picture: what a history must still hold after a kill.
+std::vector<std::string> rowsWithPictures(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::vector<std::string> rows;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    mendaro::Statement all(db, "SELECT id, quote(text), quote(stamp), flag, latitude, longitude, bin FROM SCAN ORDER BY id");
+    while (all.step() == SQLITE_ROW) {
+      const auto picture = all.getData(6);
+      rows.push_back(std::to_string(all.getInt64(0)) + " " + all.getString(1).value_or("") + " " +
+                     all.getString(2).value_or("") + " " + std::to_string(all.getInt32(3)) + " " +
+                     std::to_string(all.getDouble(4)) + " " + std::to_string(all.getDouble(5)) + " " +
+                     std::to_string(picture.size()) + ":" +
+                     std::to_string(std::hash<std::string_view>()(std::string_view(
+                         reinterpret_cast<const char*>(picture.data()), picture.size()))));
+    }
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+bool hasListIndex(const fs::path& file) {
+  sqlite3* db = nullptr;
+  bool found = false;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    mendaro::Statement index(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name='SCAN_LIST'");
+    found = index.step() == SQLITE_ROW;
+  }
+  sqlite3_close(db);
+  return found;
+}
+
+TEST(CrashSafety, AKillDuringTheOneTimeChangeOfAnOlderHistoryLosesNothing) {
+  ASSERT_TRUE(fs::exists(writerExecutable())) << writerExecutable();
+  korvix::testing::TemporaryDataFolder folder(mendaro::DBConnection::resetSharedDatabase);
+  const auto file = folder.path() / std::string(mendaro::DBConnection::kDatabaseName);
+  // A history of the earlier layout, large enough that its change takes a while: a
+  // thousand scans with their pictures, every fourth a favourite, all with a place.
+  ASSERT_EQ(mendaro::testing::execute(
+                file, std::string(mendaro::testing::kEarlierLayout) +
+                          ";PRAGMA synchronous=OFF; BEGIN;"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+                          " INSERT INTO SCAN SELECT i, 'entry ' || i || ' – Grüße', 1.7e9 + i, randomblob(20000),"
+                          " i % 4 = 0, 35.6 + i / 1e4, 139.7 - i / 1e4 FROM n; COMMIT"),
+            SQLITE_OK);
+  const auto before = rowsWithPictures(file);
+  ASSERT_EQ(before.size(), 1000u);
+
+  // Killed at different moments after it started opening; at least one kill must come
+  // while the change was being written, or this tests nothing.
+  int halfWritten = 0;
+  for (const auto pause : {0ms, 2ms, 5ms, 10ms, 20ms, 40ms, 80ms, 160ms}) {
+    SCOPED_TRACE("killed " + std::to_string(pause.count()) + " ms into the opening");
+    bool opened = false;
+    {
+      WriterProcess writer(folder.path(), "open");
+      ASSERT_TRUE(writer.started());
+      ASSERT_TRUE(writer.readUntil(1, 30s)) << "the writer never started opening";
+      std::this_thread::sleep_for(pause);
+      writer.killAndReap();
+      opened = writer.idents().size() == 2;
+    }
+    // A journal left behind: the kill came while the change was being written.
+    if (fs::exists(file.string() + "-journal")) ++halfWritten;
+    std::vector<Row> rows;
+    ASSERT_NO_FATAL_FAILURE(readCheckedRows(file, rows));
+    EXPECT_EQ(rowsWithPictures(file), before);
+    if (opened) {
+      EXPECT_TRUE(hasListIndex(file));
+    }
+  }
+  EXPECT_GT(halfWritten, 0);
+
+  // The next start finishes the change, and the store lists every entry.
+  mendaro::DBConnection::resetSharedDatabase();
+  EXPECT_EQ(mendaro::Database::sharedDatabase()->scans(0).size(), 1000u);
+  EXPECT_EQ(mendaro::Database::sharedDatabase()->scans(1).size(), 250u);
+  mendaro::DBConnection::resetSharedDatabase();
+  EXPECT_TRUE(hasListIndex(file));
+  EXPECT_EQ(rowsWithPictures(file), before);
 }
 
 // Runs the writer's seeding alone with files limited to `limit` bytes, as a disk that

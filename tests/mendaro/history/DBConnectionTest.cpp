@@ -96,6 +96,91 @@ TEST(DBConnection, LeavesAnExistingTableAndItsRowsAlone) {
   EXPECT_EQ(scans[0]->ident(), 7);
   EXPECT_EQ(scans[0]->text(), "old");
   EXPECT_EQ(scans[0]->flag(), 1);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"DBConnection::getSharedDatabase indexed the history list of " +
+                                                  folder.database().string()});
+}
+
+// Every row of the file as text, pictures as their bytes in hex, with the table's own
+// layout: what must not change when a history is brought to the current layout.
+std::vector<std::string> dump(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  std::vector<std::string> rows;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+    Statement all(db,
+                  "SELECT quote(id) || ' ' || quote(text) || ' ' || quote(stamp) || ' ' || quote(bin) || ' ' || "
+                  "quote(flag) || ' ' || quote(latitude) || ' ' || quote(longitude) FROM SCAN ORDER BY id");
+    while (all.step() == SQLITE_ROW) rows.push_back(all.getString(0).value_or("<NULL>"));
+    Statement table(db, "SELECT sql FROM sqlite_master WHERE name='SCAN'");
+    if (table.step() == SQLITE_ROW) rows.push_back(table.getString(0).value_or("<NULL>"));
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+std::string queryPlan(std::string_view query) {
+  Statement plan(DBConnection::getSharedDatabase(), "EXPLAIN QUERY PLAN " + std::string(query));
+  std::string steps;
+  while (plan.step() == SQLITE_ROW) steps += plan.getString(3).value_or("") + ";";
+  return steps;
+}
+
+TEST(DBConnection, AHistoryOfTheEarlierLayoutIsIndexedOnceAndKeepsEverything) {
+  HistoryFolder folder;
+  // Entries with pictures, favourites, places, a text outside ASCII, a NULL text and a
+  // gap in the ids, as the earlier layout stored them.
+  std::string rows = std::string(testing::kEarlierLayout) + ";";
+  for (int id = 1; id <= 40; ++id) {
+    if (id == 13) continue;
+    rows += "INSERT INTO SCAN VALUES (" + std::to_string(id) + ", " +
+            (id == 7 ? std::string("NULL") : "'entry " + std::to_string(id) + " – Grüße'") + ", " +
+            std::to_string(1.7e9 + id * 0.25) + ", " + (id % 3 ? "randomblob(20000)" : "NULL") + ", " +
+            std::to_string(id % 4 == 0 ? 1 : 0) + ", " + std::to_string(51.5 - id) + ", -0.12);";
+  }
+  ASSERT_EQ(testing::execute(folder.database(), rows), SQLITE_OK);
+  const auto before = dump(folder.database());
+
+  {
+    Log::Capture log;
+    const auto all = Database::sharedDatabase()->scans(0);
+    const auto favourites = Database::sharedDatabase()->scans(1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"DBConnection::getSharedDatabase indexed the history list of " +
+                                                    folder.database().string()});
+    ASSERT_EQ(all.size(), 39u);
+    EXPECT_EQ(all.front()->ident(), 1);
+    EXPECT_EQ(all[6]->text(), "");
+    EXPECT_EQ(all.back()->ident(), 40);
+    EXPECT_EQ(all.back()->text(), "entry 40 – Grüße");
+    EXPECT_EQ(all.back()->stamp().timeIntervalSince1970(), 1.7e9 + 10);
+    EXPECT_EQ(all.back()->latitude(), 11.5);
+    EXPECT_EQ(all.back()->longitude(), -0.12);
+    ASSERT_EQ(favourites.size(), 10u);
+    EXPECT_EQ(favourites.front()->ident(), 4);
+    EXPECT_EQ(favourites.back()->ident(), 40);
+  }
+  // Nothing the user stored changed, and the table is the one it was.
+  EXPECT_EQ(dump(folder.database()), before);
+  // Both lists come from the index alone, without reading a picture.
+  for (const auto* query : {"SELECT id, text, stamp, flag, latitude, longitude FROM SCAN ORDER BY id ",
+                            "SELECT id, text, stamp, flag, latitude, longitude FROM SCAN WHERE flag=? ORDER BY id "}) {
+    EXPECT_EQ(queryPlan(query), "SCAN SCAN USING COVERING INDEX SCAN_LIST;") << query;
+  }
+  // The pictures, and the writes, as before.
+  auto store = Database::sharedDatabase();
+  EXPECT_EQ(store->getBinData(1)->size(), 20000u);
+  EXPECT_TRUE(store->getBinData(3)->empty());
+  EXPECT_FALSE(store->getBinData(13));
+  auto second = store->scans(0)[1];
+  second->setFlag(1);
+  store->updateScanFlag(*second);
+  store->deleteScan(*store->scans(0)[0]);
+  EXPECT_EQ(store->scans(1).front()->ident(), 2);
+  EXPECT_EQ(store->scans(0).size(), 38u);
+  EXPECT_EQ(store->addScanWithText("new", nullptr, 0)->ident(), 41);
+
+  // Once: the next start finds the index and says nothing.
+  DBConnection::resetSharedDatabase();
+  Log::Capture log;
+  EXPECT_EQ(store->scans(0).size(), 39u);
   EXPECT_TRUE(log.lines().empty());
 }
 

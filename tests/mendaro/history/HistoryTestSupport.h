@@ -18,6 +18,11 @@ class HistoryFolder : public korvix::testing::TemporaryDataFolder {
   std::filesystem::path database() const { return path() / std::string(DBConnection::kDatabaseName); }
 };
 
+// The history's table as files made before the list had its index hold it.
+inline constexpr const char* kEarlierLayout =
+    "CREATE TABLE SCAN (id INTEGER PRIMARY KEY, text TEXT, stamp DOUBLE, bin BLOB, flag INTEGER, latitude DOUBLE,"
+    " longitude DOUBLE)";
+
 // Runs SQL on a connection of its own, as another program would.
 inline int execute(const std::filesystem::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
