@@ -17,26 +17,25 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Database.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/SearchPaths.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
+#include "ScratchDataFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using korvix::bench::ScratchDataFolder;
 
 constexpr int kEntries = 10'000;
 constexpr int kPictureBytes = 20'000;
@@ -61,33 +60,6 @@ Connection open(const fs::path& file) {
 bool execute(sqlite3* db, const std::string& sql) {
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
-
-// A fresh data folder made the documents folder, removed again afterwards.
-class ScratchDataFolder {
- public:
-  ScratchDataFolder() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("korvix-bench-pictures-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    platform::foundation::SearchPaths::setDocumentsFolder(path_);
-    mendaro::DBConnection::resetSharedDatabase();
-  }
-  ScratchDataFolder(const ScratchDataFolder&) = delete;
-  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
-  ~ScratchDataFolder() {
-    mendaro::DBConnection::resetSharedDatabase();
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-
-  fs::path history() const { return path_ / std::string(mendaro::DBConnection::kDatabaseName); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Fills SCAN with the year of scans, without waiting for the disk: the rows are what
 // the store writes, picture bytes included.

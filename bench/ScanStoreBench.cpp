@@ -4,47 +4,19 @@
 // whether the cost of an entry grows with the size of the history.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Database.h"
-#include "platform/foundation/SearchPaths.h"
+#include "ScratchDataFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh, empty data folder made the documents folder, removed again afterwards.
-class ScratchDataFolder {
- public:
-  ScratchDataFolder() {
-    static int counter = 0;
-    path_ =
-        fs::temp_directory_path() / ("korvix-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    platform::foundation::SearchPaths::setDocumentsFolder(path_);
-    mendaro::DBConnection::resetSharedDatabase();
-    // As at start-up: the seed copy comes first.
-    mendaro::DBConnection::createEditableCopyOfDatabaseIfNeeded();
-  }
-  ScratchDataFolder(const ScratchDataFolder&) = delete;
-  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
-  ~ScratchDataFolder() {
-    mendaro::DBConnection::resetSharedDatabase();
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-
- private:
-  fs::path path_;
-};
+using korvix::bench::ScratchDataFolder;
 
 std::string entryText(std::int64_t n) { return "entry " + std::to_string(n) + " – Grüße"; }
 
@@ -72,6 +44,8 @@ void BM_InsertEntries(benchmark::State& state) {
     state.PauseTiming();
     folder.reset();
     folder.emplace();
+    // As at start-up: the seed copy comes first.
+    mendaro::DBConnection::createEditableCopyOfDatabaseIfNeeded();
     // Opening the file and creating its table is a one-off, not a per-entry cost.
     const bool opened = mendaro::DBConnection::getSharedDatabase() != nullptr;
     state.ResumeTiming();
@@ -92,6 +66,7 @@ BENCHMARK(BM_InsertEntries)->Arg(1'000)->Arg(10'000)->Iterations(1)->UseRealTime
 void BM_ListEntries(benchmark::State& state) {
   const auto entries = state.range(0);
   ScratchDataFolder folder;
+  mendaro::DBConnection::createEditableCopyOfDatabaseIfNeeded();
   // Filling the history is setup: without waiting for the disk on every commit it
   // takes a fraction of a second instead of many. The rows are the same.
   mendaro::DBConnection::statementWithQuery("PRAGMA synchronous=OFF")->step();
