@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 
 namespace platform::ui {
@@ -11,6 +14,20 @@ namespace platform::ui {
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+
+// How a view's frame follows its superview's size, as bits that combine.
+enum AutoresizingMask : std::uint32_t {
+  kAutoresizingNone = 0,
+  kAutoresizingFlexibleLeftMargin = 1U << 0,
+  kAutoresizingFlexibleWidth = 1U << 1,
+  kAutoresizingFlexibleRightMargin = 1U << 2,
+  kAutoresizingFlexibleTopMargin = 1U << 3,
+  kAutoresizingFlexibleHeight = 1U << 4,
+  kAutoresizingFlexibleBottomMargin = 1U << 5,
+};
+
+// How a view places its content (a picture) in its bounds.
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right };
 
 // A rectangle on screen with subviews. Headless, it draws nothing: it keeps what a person
 // would see of it (where it is, whether it is hidden, what it is) for a text rendering.
@@ -35,6 +52,20 @@ class View : public std::enable_shared_from_this<View> {
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
 
+  // 0 is fully transparent: the view is there but shows nothing.
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha) { alpha_ = alpha; }
+
+  // None: no colour of its own (the platform's default).
+  const std::optional<graphics::Color>& backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(std::optional<graphics::Color> color) { backgroundColor_ = color; }
+
+  std::uint32_t autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(std::uint32_t mask) { autoresizingMask_ = mask; }
+
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode) { contentMode_ = mode; }
+
   // Subviews are kept in front-to-back order of adding; the last one is on top.
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   std::shared_ptr<View> superview() const { return superview_.lock(); }
@@ -50,6 +81,10 @@ class View : public std::enable_shared_from_this<View> {
   std::string kind_;
   bool hidden_ = false;
   int tag_ = 0;
+  double alpha_ = 1;
+  std::optional<graphics::Color> backgroundColor_;
+  std::uint32_t autoresizingMask_ = kAutoresizingNone;
+  ContentMode contentMode_ = ContentMode::ScaleToFill;
   std::vector<std::shared_ptr<View>> subviews_;
   std::weak_ptr<View> superview_;
 };

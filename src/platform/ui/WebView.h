@@ -28,17 +28,6 @@ class WebViewDelegate {
   virtual void didFailLoadWithError(WebView& /*webView*/, const services::WebError& /*error*/) {}
 };
 
-// How a view's frame follows its superview's size, as bits that combine.
-enum AutoresizingMask : std::uint32_t {
-  kAutoresizingNone = 0,
-  kAutoresizingFlexibleLeftMargin = 1U << 0,
-  kAutoresizingFlexibleWidth = 1U << 1,
-  kAutoresizingFlexibleRightMargin = 1U << 2,
-  kAutoresizingFlexibleTopMargin = 1U << 3,
-  kAutoresizingFlexibleHeight = 1U << 4,
-  kAutoresizingFlexibleBottomMargin = 1U << 5,
-};
-
 // A page on screen: a view around the platform's web engine. Loads happen for real (see
 // services::WebEngine) and are reported to the delegate on later turns of the main run
 // loop. Use it from the main thread.
@@ -54,8 +43,6 @@ class WebView : public View, public services::WebEngineDelegate {
 
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
-  std::uint32_t autoresizingMask() const { return autoresizingMask_; }
-  void setAutoresizingMask(std::uint32_t mask) { autoresizingMask_ = mask; }
 
   void loadRequest(const services::URLRequest& request);
   void reload();
@@ -88,7 +75,6 @@ class WebView : public View, public services::WebEngineDelegate {
   std::shared_ptr<services::WebEngine> engine_;
   std::weak_ptr<WebViewDelegate> delegate_;
   bool scalesPageToFit_ = false;
-  std::uint32_t autoresizingMask_ = kAutoresizingNone;
 };
 
 }  // namespace platform::ui
