@@ -312,22 +312,42 @@ TEST(CrashSafety, AKillDuringTheOneTimeChangeOfAnOlderHistoryLosesNothing) {
             SQLITE_OK);
   const auto before = rowsWithPictures(file);
   ASSERT_EQ(before.size(), 1000u);
+  const auto pristine = folder.path() / "earlier.sqlite";
+  fs::copy_file(file, pristine);
+  const auto restore = [&] { fs::copy_file(pristine, file, fs::copy_options::overwrite_existing); };
 
-  // Killed at different moments after it started opening; at least one kill must come
-  // while the change was being written, or this tests nothing.
+  // How long the whole opening takes here, so that the kills land inside it however
+  // fast or loaded the machine is.
+  auto whole = std::chrono::steady_clock::duration{};
+  {
+    WriterProcess writer(folder.path(), "open");
+    ASSERT_TRUE(writer.started());
+    ASSERT_TRUE(writer.readUntil(1, 30s)) << "the writer never started opening";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writer.readUntil(2, 60s)) << "the writer never finished opening";
+    whole = std::chrono::steady_clock::now() - start;
+  }
+  ASSERT_TRUE(hasListIndex(file));
+
+  // Each kill starts from the earlier file again, at a different moment of its opening.
+  // The change is written at its end, so most kills aim there; at least one must come
+  // while it was being written (a journal is left behind), or this tests nothing.
   int halfWritten = 0;
-  for (const auto pause : {0ms, 2ms, 5ms, 10ms, 20ms, 40ms, 80ms, 160ms}) {
-    SCOPED_TRACE("killed " + std::to_string(pause.count()) + " ms into the opening");
+  int attempts = 0;
+  for (const double share : {0.1, 0.5, 0.7, 0.8, 0.85, 0.9, 0.95, 0.6, 0.75, 0.88, 0.92, 0.97}) {
+    if (halfWritten >= 2 && attempts >= 6) break;
+    ++attempts;
+    SCOPED_TRACE("killed at " + std::to_string(share) + " of the opening");
+    restore();
     bool opened = false;
     {
       WriterProcess writer(folder.path(), "open");
       ASSERT_TRUE(writer.started());
       ASSERT_TRUE(writer.readUntil(1, 30s)) << "the writer never started opening";
-      std::this_thread::sleep_for(pause);
+      std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(whole * share));
       writer.killAndReap();
       opened = writer.idents().size() == 2;
     }
-    // A journal left behind: the kill came while the change was being written.
     if (fs::exists(file.string() + "-journal")) ++halfWritten;
     std::vector<Row> rows;
     ASSERT_NO_FATAL_FAILURE(readCheckedRows(file, rows));
@@ -336,7 +356,8 @@ TEST(CrashSafety, AKillDuringTheOneTimeChangeOfAnOlderHistoryLosesNothing) {
       EXPECT_TRUE(hasListIndex(file));
     }
   }
-  EXPECT_GT(halfWritten, 0);
+  EXPECT_GT(halfWritten, 0) << "no kill came while the change was written; the opening took "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
 
   // The next start finishes the change, and the store lists every entry.
   mendaro::DBConnection::resetSharedDatabase();
