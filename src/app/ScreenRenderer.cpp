@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/HalfBlockPicture.h"
 #include "app/PrintableText.h"
 #include "app/ScreenContent.h"
 #include "app/VisibleScreen.h"
@@ -59,7 +60,12 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
     return;
   }
   if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
-    if (!image->imageName().empty()) lines.push_back("picture: " + image->imageName());
+    if (!image->imageName().empty()) {
+      lines.push_back("picture: " + image->imageName());
+    } else if (image->image()) {
+      // A picture without a name is one to look at (a QR code): it is drawn.
+      for (auto& row : HalfBlockPicture::draw(*image->image())) lines.push_back(std::move(row));
+    }
   }
   for (const auto& subview : view->subviews()) addViews(subview, lines);
 }

@@ -19,6 +19,7 @@ namespace korvix::app {
 //   +- tabs: Profile | Contacts | [Scan] | History | More
 //
 // Buttons are in brackets, pictures show as their resource names, a hidden bar says so.
+// A picture without a resource name (a QR code) is drawn in half blocks (HalfBlockPicture).
 // The text depends only on what is on screen (no addresses, no times), so it can be
 // compared with a stored copy.
 class ScreenRenderer {

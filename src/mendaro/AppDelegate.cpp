@@ -5,16 +5,23 @@
 #include <filesystem>
 #include <random>
 
+#include "mendaro/history/DBConnection.h"
 #include "mendaro/shell/BrowserTypes.h"
+#include "mendaro/shell/SharingConfigurator.h"
+#include "mendaro/shell/UserAgentOverride.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/services/SharingConfiguration.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
 
 namespace mendaro {
 
@@ -23,6 +30,60 @@ using platform::graphics::Image;
 
 std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
   return std::dynamic_pointer_cast<AppDelegate>(platform::ui::Application::sharedApplication().delegate());
+}
+
+namespace {
+
+// The More tab's screen is a table; it reloads so that its rows show the current settings.
+void reloadTableOf(const std::shared_ptr<platform::ui::ViewController>& /*controller*/) {
+  // TABLE HOOK: when `controller` is a table screen, its table reloads its data here.
+}
+
+}  // namespace
+
+bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& /*application*/,
+                                                const platform::ui::LaunchOptions& /*options*/) {
+  DBConnection::createEditableCopyOfDatabaseIfNeeded();
+  loadBrowserSettings(*platform::foundation::UserDefaults::standard());
+  UserAgentOverride::setupUserAgentOverwrite();
+  // The kit keeps its configuration for the run.
+  platform::services::SharingConfiguration::setSharedConfiguration(std::make_shared<SharingConfigurator>());
+
+  // Without the main interface's window and tabs there is nothing to show.
+  if (!tabBarController_ || !window_) return true;
+  // Each title goes to the tab selected for it; the scan tab is selected last, so it is the
+  // one on show. The delegate is not set yet, so none of these runs the selection reaction.
+  const std::pair<Tab, std::string_view> titles[] = {{kHistoryTab, "HISTORY_TITLE"},
+                                                     {kContactsTab, "CONTACTS_TITLE"},
+                                                     {kProfileTab, "PROFILE_TITLE"},
+                                                     {kScanTab, "SCAN_TITLE"}};
+  for (const auto& [tab, key] : titles) {
+    tabBarController_->setSelectedIndex(tab);
+    if (const auto selected = tabBarController_->selectedViewController()) {
+      selected->tabBarItem()->setTitle(platform::foundation::localizedString(key));
+    }
+  }
+  tabBarController_->setDelegate(std::weak_ptr<platform::ui::TabBarControllerDelegate>(shared_from_this()));
+  window_->setRootViewController(tabBarController_);
+
+  indicatorImage_ = std::make_shared<platform::ui::ImageView>(Image::named(kArrowImageName));
+  tabBarController_->tabBar()->addSubview(indicatorImage_);
+  animateArrowIndicatorToIndex(kScanTab);
+
+  window_->makeKeyAndVisible();
+  return true;
+}
+
+void AppDelegate::didSelectViewController(platform::ui::TabBarController& tabBarController,
+                                          const std::shared_ptr<platform::ui::ViewController>& /*controller*/) {
+  const auto index = tabBarController.selectedIndex();
+  if (!index) return;
+  const auto navigation =
+      std::dynamic_pointer_cast<platform::ui::NavigationController>(tabBarController.selectedViewController());
+  if (*index == kMoreTab && navigation) reloadTableOf(navigation->topViewController());
+  // The scan tab always opens on the live scan screen.
+  if (*index == kScanTab) platform::ui::NavigationController::popToRoot(navigation, false);
+  animateArrowIndicatorToIndex(static_cast<int>(*index));
 }
 
 std::optional<std::string> AppDelegate::browserUserAgent() const {

@@ -44,9 +44,21 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   static constexpr double kArrowAnimationDuration = 0.25;
   static constexpr double kArrowY = -6.0;
   static constexpr int kThumbnailSide = 70;
+  static constexpr std::string_view kArrowImageName = "arrow.png";
 
   // The shared application's delegate, when it is one of these.
   static std::shared_ptr<AppDelegate> sharedAppDelegate();
+
+  // Start-up, once, after the main interface has connected the window and the tab bar
+  // controller: seeds the history database, loads the browser settings, installs the
+  // user-agent override, configures the sharing kit, titles the tabs, and shows the
+  // window on the scan tab with the arrow over it. Always true.
+  bool didFinishLaunchingWithOptions(platform::ui::Application& application,
+                                     const platform::ui::LaunchOptions& options) override;
+  // A person chose a tab: the More tab's table shows the current settings, the scan tab
+  // goes back to its first screen, and the arrow moves over the chosen tab.
+  void didSelectViewController(platform::ui::TabBarController& tabBarController,
+                               const std::shared_ptr<platform::ui::ViewController>& controller) override;
 
   const std::shared_ptr<platform::ui::Window>& window() const { return window_; }
   void setWindow(std::shared_ptr<platform::ui::Window> window) { window_ = std::move(window); }

@@ -22,11 +22,11 @@ InstallState& installState() {
 
 }  // namespace
 
-void UserAgentOverride::install() {
+void UserAgentOverride::setupUserAgentOverwrite() {
   auto& state = installState();
   std::lock_guard lock(state.mutex);
   if (state.installed) return;
-  URLRequest::setHeaderSetterOverride(&UserAgentOverride::setValue);
+  URLRequest::setHeaderSetterOverride(&UserAgentOverride::newSetValue);
   state.installed = true;
 }
 
@@ -43,7 +43,7 @@ void UserAgentOverride::uninstallForTesting() {
   state.installed = false;
 }
 
-void UserAgentOverride::setValue(URLRequest& request, const std::string& value, const std::string& field) {
+void UserAgentOverride::newSetValue(URLRequest& request, const std::string& value, const std::string& field) {
   if (field == "User-Agent") {
     if (const auto delegate = AppDelegate::sharedAppDelegate()) {
       if (auto agent = delegate->browserUserAgent()) {

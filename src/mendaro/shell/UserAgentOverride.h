@@ -17,13 +17,14 @@ class UserAgentOverride {
 
   // Installs the replacement header setter. Only the first call does anything, so a
   // second install cannot undo the first.
-  static void install();
+  static void setupUserAgentOverwrite();
   static bool isInstalled();
 
   // The replacement setter: substitutes the chosen user agent for the field named
   // exactly "User-Agent" (case-sensitive, as the platform's exchange compared names),
   // then stores through the platform's own setter.
-  static void setValue(platform::services::URLRequest& request, const std::string& value, const std::string& field);
+  static void newSetValue(platform::services::URLRequest& request, const std::string& value,
+                          const std::string& field);
 
   // Puts the platform's own setter back so a test starts clean.
   static void uninstallForTesting();

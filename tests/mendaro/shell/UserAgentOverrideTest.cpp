@@ -35,7 +35,7 @@ class UserAgentOverrideTest : public ::testing::Test {
     Application::resetForTesting();
     Application::sharedApplication().setDelegate(appDelegate);
     UserAgentOverride::uninstallForTesting();
-    UserAgentOverride::install();
+    UserAgentOverride::setupUserAgentOverwrite();
   }
   void TearDown() override {
     UserAgentOverride::uninstallForTesting();
@@ -136,8 +136,8 @@ TEST_F(UserAgentOverrideTest, TheSharingKitsRequestsCarryTheChosenAgentToo) {
 }
 
 TEST_F(UserAgentOverrideTest, ASecondInstallLeavesTheOverrideOn) {
-  UserAgentOverride::install();
-  UserAgentOverride::install();
+  UserAgentOverride::setupUserAgentOverwrite();
+  UserAgentOverride::setupUserAgentOverwrite();
   EXPECT_TRUE(UserAgentOverride::isInstalled());
   choose(1);
   auto chosen = request();

@@ -101,7 +101,7 @@ class WebViewControllerTest : public korvix::testing::UiTest {
     HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
     application().setDelegate(appDelegate);
     UserAgentOverride::uninstallForTesting();
-    UserAgentOverride::install();
+    UserAgentOverride::setupUserAgentOverwrite();
     show(presenter);
     server.route("/", LoopbackHttpServer::page("Home", "<a href=\"/next\">next</a>"));
     server.route("/next", LoopbackHttpServer::page("Next"));

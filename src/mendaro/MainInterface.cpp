@@ -1,0 +1,42 @@
+#include "mendaro/MainInterface.h"
+
+#include <string>
+#include <vector>
+
+#include "mendaro/shell/CustomTabBarController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace mendaro {
+
+std::shared_ptr<platform::ui::ViewController> MainInterface::makeTabRoot(AppDelegate::Tab tab) {
+  // Each tab's own first screen comes in here as it is built; until then the tab opens on
+  // an empty screen.
+  switch (tab) {
+    case AppDelegate::kHistoryTab:
+      return std::make_shared<platform::ui::ViewController>();
+    default:
+      return std::make_shared<platform::ui::ViewController>();
+  }
+}
+
+std::shared_ptr<AppDelegate> MainInterface::load() {
+  std::vector<std::shared_ptr<platform::ui::ViewController>> tabs;
+  for (const auto tab : {AppDelegate::kProfileTab, AppDelegate::kContactsTab, AppDelegate::kScanTab,
+                         AppDelegate::kHistoryTab, AppDelegate::kMoreTab}) {
+    auto navigation = platform::ui::NavigationController::initWithRootViewController(makeTabRoot(tab));
+    if (tab == AppDelegate::kMoreTab) navigation->tabBarItem()->setTitle(std::string(kMoreTabTitle));
+    tabs.push_back(std::move(navigation));
+  }
+  auto tabBarController = std::make_shared<CustomTabBarController>();
+  tabBarController->setViewControllers(tabs);
+
+  auto delegate = std::make_shared<AppDelegate>();
+  delegate->setWindow(std::make_shared<platform::ui::Window>());
+  delegate->setTabBarController(std::move(tabBarController));
+  return delegate;
+}
+
+}  // namespace mendaro

@@ -1,0 +1,34 @@
+#include "platform/ui/ApplicationMain.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+
+namespace platform::ui {
+
+void runDueCalls() {
+  auto& loop = foundation::RunLoop::main();
+  for (int turn = 0; turn < kMaximumTurns; ++turn) {
+    loop.drainBackground();
+    if (!loop.hasDueCalls()) return;
+    loop.runOneTurn();
+  }
+}
+
+int applicationMain(const MainInterfaceLoader& loadMainInterface, const EventSource& nextEvent) {
+  auto& application = Application::sharedApplication();
+  const auto delegate = loadMainInterface ? loadMainInterface() : nullptr;
+  application.setDelegate(delegate);
+  application.launch();
+  int status = 0;
+  while (true) {
+    runDueCalls();
+    if (const auto end = nextEvent ? nextEvent() : std::optional<int>(0)) {
+      status = *end;
+      break;
+    }
+  }
+  application.terminate();
+  return status;
+}
+
+}  // namespace platform::ui

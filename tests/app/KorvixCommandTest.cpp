@@ -1,0 +1,139 @@
+// The korvix command run as a person runs it: a child process with its options, its
+// gestures from a script or a pipe, and what it prints.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TemporaryDataFolder.h"
+
+namespace korvix::app {
+namespace {
+
+using korvix::testing::ChildProcess;
+
+// The screen start-up leaves: the scan tab's empty first screen.
+constexpr const char* kScanScreen =
+    "+- (untitled)\n"
+    "+- tabs: Profile | Contacts | [Scan] | History | More\n";
+
+class KorvixCommandTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file(const std::string& name, const std::string& text) {
+    const auto path = scratch / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  ChildProcess korvix(const std::vector<std::string>& arguments,
+                      const std::optional<std::filesystem::path>& input = std::nullopt) {
+    return ChildProcess::run(KORVIX_EXECUTABLE, arguments, scratch / "run", {{"KORVIX_HOME", home.string()}}, input);
+  }
+
+  std::filesystem::path scratch = korvix::testing::TemporaryDataFolder::makeUniqueFolder();
+  std::filesystem::path home = scratch / "home";
+
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+};
+
+TEST_F(KorvixCommandTest, HelpListsTheOptionsAndGestures) {
+  const auto help = korvix({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: korvix [OPTIONS] [COMMAND [ARGUMENTS...]]\n")) << help.out;
+  for (const char* part : {"--home DIR", "--resources DIR", "--script FILE", "\n  help ", "tap \"Done\"", "wait 0.2"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(korvix({"help"}).out, help.out);
+  EXPECT_FALSE(std::filesystem::exists(home)) << "help starts nothing";
+
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "korvix: unknown option \"--bogus\" (korvix --help tells more)\n"},
+      {{"scan\xFF"}, "korvix: unknown command \"scan\\xFF\" (korvix --help tells more)\n"},
+      {{"--home"}, "korvix: --home needs a value (korvix --help tells more)\n"},
+      {{"--script="}, "korvix: --script needs a value (korvix --help tells more)\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = korvix(c.arguments);
+    EXPECT_EQ(run.exitStatus, 2) << c.error;
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(KorvixCommandTest, HomeIsMadeWhenMissingAndTheHistoryIsSeededThere) {
+  const auto chosen = scratch / "chosen" / "data";
+  const auto run = korvix({"--home", chosen.string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(chosen / "scans.2.0.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(home / "scans.2.0.sqlite")) << "--home goes before $KORVIX_HOME";
+
+  // Without it, $KORVIX_HOME.
+  EXPECT_EQ(korvix({}).exitStatus, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / "scans.2.0.sqlite"));
+
+  file("taken", "a file where the folder should be");
+  const auto blocked = korvix({"--home=" + (scratch / "taken" / "data").string()});
+  EXPECT_EQ(blocked.exitStatus, 1);
+  EXPECT_TRUE(blocked.err.starts_with("korvix: the data folder ")) << blocked.err;
+
+  const auto noResources = korvix({"--resources", (scratch / "absent").string()});
+  EXPECT_EQ(noResources.exitStatus, 1);
+  EXPECT_EQ(noResources.err, "korvix: the resource folder " + (scratch / "absent").string() + " is not a folder\n");
+}
+
+TEST_F(KorvixCommandTest, PipedGesturesRunAndTheScreenIsPrintedAtShow) {
+  const auto input = file("gestures", "# start-up shows the scan tab\nshow\ntab 4\r\nwait 0.3\nshow\nquit\ntab 1\nshow\n");
+  const auto run = korvix({}, input);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, std::string(kScanScreen) +
+                         "+- (untitled)\n"
+                         "+- tabs: Profile | Contacts | Scan | [History] | More\n");
+
+  // The same from a script file; the input is not read.
+  const auto script = korvix({"--script", input.string()}, file("other", "tab 1\nshow\n"));
+  EXPECT_EQ(script.exitStatus, 0) << script.err;
+  EXPECT_EQ(script.out, run.out);
+}
+
+TEST_F(KorvixCommandTest, AFailingGestureEndsAScriptWithItsErrorAndStatusOne) {
+  struct Case {
+    const char* name;
+    std::string gestures;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no such button", "show\ntap \"Nope\"\nshow\n",
+       ":2: no button \"Nope\" on screen (there are: Profile, Contacts, Scan, History, More)"},
+      {"bad bytes echoed escaped", "show\n\ntap \"\xFF\x01\"\n", ":3: no button \"\\xFF\\x01\" on screen"},
+      {"a line too long", "show\n" + std::string(70'000, 'x') + "\nshow\n",
+       ":2: the line is longer than 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    const auto script = file("script.gestures", c.gestures);
+    for (const bool piped : {false, true}) {
+      const auto run = piped ? korvix({}, script) : korvix({"--script", script.string()});
+      const auto source = piped ? std::string("stdin") : script.string();
+      EXPECT_EQ(run.exitStatus, 1) << c.name;
+      EXPECT_TRUE(run.err.starts_with("korvix: " + source + c.error)) << c.name << ": " << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name;
+      EXPECT_EQ(run.out, kScanScreen) << c.name << ": the screen of the first show only";
+    }
+  }
+
+  const auto missing = korvix({"--script", (scratch / "absent").string()});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.err, "korvix: cannot read the script " + (scratch / "absent").string() + "\n");
+}
+
+}  // namespace
+}  // namespace korvix::app

@@ -1,0 +1,37 @@
+#include "app/LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvix::app {
+namespace {
+
+// Each line as read, a too-long one as "<too long>".
+std::vector<std::string> linesOf(const std::string& input) {
+  std::istringstream in(input);
+  LineReader reader(in);
+  std::vector<std::string> lines;
+  while (const auto line = reader.next()) {
+    lines.push_back(line->tooLong ? "<too long>" : line->text);
+    EXPECT_EQ(reader.lineNumber(), lines.size());
+  }
+  return lines;
+}
+
+TEST(LineReaderTest, LinesEndInNewlinesOrTheInputAndLongOnesAreNotKept) {
+  using Lines = std::vector<std::string>;
+  const std::string limit(LineReader::kMaximumLength, 'x');
+  EXPECT_EQ(linesOf(""), Lines{});
+  EXPECT_EQ(linesOf("show"), Lines{"show"});
+  EXPECT_EQ(linesOf("tab 1\r\n\nshow\n"), (Lines{"tab 1", "", "show"}));
+  EXPECT_EQ(linesOf(std::string("a\0b\n", 4)), Lines{std::string("a\0b", 3)});
+  EXPECT_EQ(linesOf(limit + "\nshow"), (Lines{limit, "show"}));
+  EXPECT_EQ(linesOf("show\n" + limit + "y\nquit\n"), (Lines{"show", "<too long>", "quit"}));
+  EXPECT_EQ(linesOf(std::string(3 * LineReader::kMaximumLength, 'z')), Lines{"<too long>"});
+}
+
+}  // namespace
+}  // namespace korvix::app
