@@ -103,8 +103,8 @@ class PositionedText {
     int clusterCount = 0;
     cairo_text_cluster_flags_t flags{};
     const auto status = cairo_scaled_font_text_to_glyphs(font_, end_, 0, text_.data() + converted_,
-                                                         static_cast<int>(pieceEnd - converted_), &glyphs,
-                                                         &glyphCount, &clusters, &clusterCount, &flags);
+                                                         static_cast<int>(pieceEnd - converted_), &glyphs, &glyphCount,
+                                                         &clusters, &clusterCount, &flags);
     if (status == CAIRO_STATUS_SUCCESS && glyphCount > 0) {
       std::size_t byte = converted_;
       int glyph = 0;
