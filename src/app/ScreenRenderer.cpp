@@ -8,6 +8,7 @@
 #include "app/ScreenContent.h"
 #include "app/VisibleScreen.h"
 #include "platform/services/HTMLText.h"
+#include "platform/services/PrintPanel.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -95,7 +96,9 @@ std::string alertLine(const platform::ui::AlertView& alert) {
 }
 
 std::string sheetLine(const platform::ui::ActionSheet& sheet) {
-  std::string line = "+- sheet: " + sheet.title().value_or("(untitled)") + " |";
+  // The print panel comes up as a sheet does and is answered as one, under its own name.
+  const bool printPanel = dynamic_cast<const platform::services::PrintPanel*>(&sheet) != nullptr;
+  std::string line = (printPanel ? "+- print: " : "+- sheet: ") + sheet.title().value_or("(untitled)") + " |";
   for (int index = 0; index < sheet.numberOfButtons(); ++index) {
     auto title = *sheet.buttonTitleAtIndex(index);
     if (index == sheet.destructiveButtonIndex()) title += " (destructive)";

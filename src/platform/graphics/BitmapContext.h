@@ -30,6 +30,10 @@ class BitmapContext {
 
   std::shared_ptr<Image> makeImage() const;
 
+  // The cairo context that draws into the bitmap, for drawing code written for any cairo
+  // surface (a printed page is drawn by the same code for paper and for its picture).
+  cairo_t* cairoContext() const { return cr_.get(); }
+
  private:
   int width_;
   int height_;

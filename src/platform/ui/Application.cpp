@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/services/PrintInteractionController.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -49,6 +50,7 @@ void Application::resetForTesting() {
   application.interfaceOrientation_ = InterfaceOrientation::Portrait;
   application.transitions_.clear();
   Device::resetForTesting();
+  services::PrintInteractionController::resetForTesting();
   window.reset();
 }
 

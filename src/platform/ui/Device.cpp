@@ -31,6 +31,7 @@ KORVIX_DEVICE_SETTING(std::string, machine, setMachine, machine)
 KORVIX_DEVICE_SETTING(bool, canSendMail, setCanSendMail, canSendMail)
 KORVIX_DEVICE_SETTING(bool, canSendText, setCanSendText, canSendText)
 KORVIX_DEVICE_SETTING(bool, canMakeCalls, setCanMakeCalls, canMakeCalls)
+KORVIX_DEVICE_SETTING(bool, canPrint, setCanPrint, canPrint)
 KORVIX_DEVICE_SETTING(bool, hasCamera, setHasCamera, hasCamera)
 KORVIX_DEVICE_SETTING(bool, hasTorch, setHasTorch, hasTorch)
 

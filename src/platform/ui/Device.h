@@ -29,6 +29,9 @@ class Device {
   // Whether "tel:" links can be called.
   bool canMakeCalls() const;
   void setCanMakeCalls(bool can);
+  // Whether a printer can be reached (the print controller exists only then).
+  bool canPrint() const;
+  void setCanPrint(bool can);
   bool hasCamera() const;
   void setHasCamera(bool has);
   bool hasTorch() const;
@@ -47,6 +50,7 @@ class Device {
     bool canSendMail = true;
     bool canSendText = true;
     bool canMakeCalls = true;
+    bool canPrint = true;
     bool hasCamera = true;
     bool hasTorch = true;
     InterfaceOrientation orientation = InterfaceOrientation::Portrait;
