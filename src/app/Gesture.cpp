@@ -62,6 +62,26 @@ Parsed withNumber(Gesture::Kind kind, std::string_view word, std::string_view ar
   return gesture;
 }
 
+// "N" or "S.N": a row, alone or in its section.
+Parsed withRow(Gesture::Kind kind, std::string_view word, std::string_view argument) {
+  const auto dot = argument.find('.');
+  const auto row = positiveNumber(dot == std::string_view::npos ? argument : argument.substr(dot + 1));
+  const auto section = dot == std::string_view::npos ? std::optional<std::size_t>(0) : positiveNumber(argument.substr(0, dot));
+  if (!row || !section) {
+    return std::string(word) + ": expected a number from 1, or section.row, got " + echoed(argument);
+  }
+  auto gesture = make(kind);
+  gesture.index = *row;
+  gesture.section = *section;
+  return gesture;
+}
+
+// "row N" after the gesture's word.
+std::optional<std::string_view> afterRow(std::string_view argument) {
+  if (!argument.starts_with("row") || (argument.size() > 3 && !isBlank(argument[3]))) return std::nullopt;
+  return platform::foundation::trimmedOf(argument.substr(3), " \t\r\n");
+}
+
 Parsed withWord(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   if (argument.empty()) return std::string(word) + ": missing " + (kind == Gesture::Kind::Link ? "link" : "file name");
   auto text = textArgument(argument);
@@ -102,11 +122,15 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
 
   if (word == "tab") return withNumber(Kind::Tab, word, argument);
   if (word == "tap") {
-    if (argument.starts_with("row") && (argument.size() == 3 || isBlank(argument[3]))) {
-      return withNumber(Kind::TapRow, "tap row", platform::foundation::trimmedOf(argument.substr(3), " \t\r\n"));
-    }
+    if (const auto row = afterRow(argument)) return withRow(Kind::TapRow, "tap row", *row);
     return withText(Kind::Tap, word, argument);
   }
+  if (word == "delete") {
+    if (const auto row = afterRow(argument)) return withRow(Kind::DeleteRow, "delete row", *row);
+    return "delete: expected delete row N, as in delete row 2";
+  }
+  if (word == "edit") return alone(Kind::Edit, word, argument);
+  if (word == "segment") return withText(Kind::Segment, word, argument);
   if (word == "button") return withText(Kind::Button, word, argument);
   if (word == "alert") return withText(Kind::Alert, word, argument);
   if (word == "sheet") return withText(Kind::Sheet, word, argument);

@@ -13,7 +13,10 @@ struct Gesture {
     Nothing,  // a blank line or a comment
     Tab,      // tab N (from 1)
     Tap,      // tap "Text": a bar button, toolbar item or tab
-    TapRow,   // tap row N (from 1)
+    TapRow,   // tap row N, or tap row S.N (section S, both from 1)
+    DeleteRow,  // delete row N or S.N: a swipe's Delete button
+    Edit,       // the table screen's Edit/Done button
+    Segment,    // segment "Title": a segment of a segmented control on screen
     Button,   // button "Text": navigation-bar buttons only
     Back,
     Alert,   // alert "Button"
@@ -31,6 +34,7 @@ struct Gesture {
   Kind kind = Kind::Nothing;
   std::string text;       // the quoted text, URL or file name
   std::size_t index = 0;  // tab and row numbers, from 1
+  std::size_t section = 0;  // a row's section, from 1; 0 when the row was named alone
   double seconds = 0;
 
   // A gesture, or the one-line reason the line is not one. Texts are quoted with `\"`

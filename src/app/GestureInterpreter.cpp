@@ -7,6 +7,7 @@
 
 #include "app/Gesture.h"
 #include "app/PrintableText.h"
+#include "app/TableGestures.h"
 #include "app/VisibleScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -107,6 +108,9 @@ bool touchesScreen(Kind kind) {
     case Kind::Tab:
     case Kind::Tap:
     case Kind::TapRow:
+    case Kind::DeleteRow:
+    case Kind::Edit:
+    case Kind::Segment:
     case Kind::Button:
     case Kind::Back:
     case Kind::Type:
@@ -234,10 +238,16 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
     }
     case Kind::Album:
       return pickFromAlbum(screen, gesture.text);
-    // Screens offer no tables, text fields, pasteboard button or camera yet; each of these
-    // finds its target here once they do.
     case Kind::TapRow:
-      return "tap row " + std::to_string(gesture.index) + ": there is no table on this screen";
+      return tapTableRow(screen, gesture);
+    case Kind::DeleteRow:
+      return deleteTableRow(screen, gesture);
+    case Kind::Edit:
+      return tapEditButton(screen);
+    case Kind::Segment:
+      return tapSegment(screen, gesture.text);
+    // Screens offer no text fields, pasteboard button or camera yet; each of these finds
+    // its target here once they do.
     case Kind::Type:
       return "type: there is no text field on this screen";
     case Kind::Paste:

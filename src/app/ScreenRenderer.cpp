@@ -6,6 +6,7 @@
 #include "app/HalfBlockPicture.h"
 #include "app/PrintableText.h"
 #include "app/ScreenContent.h"
+#include "app/TableRendering.h"
 #include "app/VisibleScreen.h"
 #include "platform/services/HTMLText.h"
 #include "platform/services/PrintPanel.h"
@@ -13,9 +14,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NoticePanel.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -59,6 +63,17 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
   if (const auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view)) {
     addWebView(*web, lines);
     return;
+  }
+  if (const auto table = std::dynamic_pointer_cast<platform::ui::TableView>(view)) {
+    addTable(*table, lines, addViews);
+    return;
+  }
+  if (const auto segments = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(view)) {
+    lines.push_back("segments: " + segmentsText(*segments));
+    return;
+  }
+  if (const auto label = std::dynamic_pointer_cast<platform::ui::Label>(view)) {
+    if (!label->text().empty()) lines.push_back(label->text());
   }
   if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
     if (!image->imageName().empty()) {

@@ -12,6 +12,7 @@ namespace korvix::app {
 //
 //   +- [Cancel] New Message [Send]          the navigation bar: left button, title, right
 //   | To: a@b.c                             the frontmost screen's content
+//   | 1. <text.png> a note | 1/2/24 (selected)   a table row (see TableRendering.h)
 //   | toolbar: [Action] [ArrowLeft.png (disabled)] [Organize]
 //   +- alert: Call | Call +15550100? | [Cancel] [Call]
 //   +- sheet: Select Browser Type | [iPhone] [Cancel]

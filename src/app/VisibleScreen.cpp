@@ -1,9 +1,12 @@
 #include "app/VisibleScreen.h"
 
+#include "app/TableRendering.h"
+
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Toolbar.h"
@@ -29,6 +32,9 @@ std::string titleOf(platform::ui::ViewController& screen) {
   const auto& item = screen.navigationItem();
   if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(item.titleView())) {
     if (!image->imageName().empty()) return "<" + image->imageName() + ">";
+  }
+  if (const auto segments = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(item.titleView())) {
+    return "{" + segmentsText(*segments) + "}";
   }
   return item.title().empty() ? screen.title() : item.title();
 }

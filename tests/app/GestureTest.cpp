@@ -65,6 +65,12 @@ TEST(GestureTest, ExplainsLinesThatAreNoGesture) {
       {"tab -1", "tab: expected a number from 1"},
       {"tab 2x", "tab: expected a number from 1, got \"2x\""},
       {"tap row two", "tap row: expected a number from 1"},
+      {"tap row 1.", "tap row: expected a number from 1, or section.row, got \"1.\""},
+      {"tap row 0.2", "tap row: expected a number from 1"},
+      {"delete row", "delete row: expected a number from 1"},
+      {"delete 2", "delete: expected delete row N"},
+      {"edit now", "edit takes nothing after it"},
+      {"segment", "segment: missing text"},
       {"tap", "tap: missing text"},
       {"tap \"Recents", "tap: unfinished quoted text"},
       {"tap \"Recents\" now", "tap: unfinished quoted text"},
@@ -85,6 +91,34 @@ TEST(GestureTest, ExplainsLinesThatAreNoGesture) {
     EXPECT_TRUE(error.starts_with(c.error)) << c.line << " gave: " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.line;
   }
+}
+
+TEST(GestureTest, RowsAreNamedAloneOrWithTheirSection) {
+  struct Case {
+    const char* line;
+    Kind kind;
+    std::size_t section;
+    std::size_t row;
+  };
+  const Case cases[] = {
+      {"tap row 2", Kind::TapRow, 0, 2},
+      {"tap row 2.13", Kind::TapRow, 2, 13},
+      {"delete row 1", Kind::DeleteRow, 0, 1},
+      {"delete row 3.1", Kind::DeleteRow, 3, 1},
+      {"edit", Kind::Edit, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Gesture::parse(c.line);
+    ASSERT_TRUE(std::holds_alternative<Gesture>(parsed)) << c.line << ": " << std::get<std::string>(parsed);
+    const auto& gesture = std::get<Gesture>(parsed);
+    EXPECT_EQ(gesture.kind, c.kind) << c.line;
+    EXPECT_EQ(gesture.section, c.section) << c.line;
+    EXPECT_EQ(gesture.index, c.row) << c.line;
+  }
+  const auto segment = Gesture::parse("segment \"Favorites\"");
+  ASSERT_TRUE(std::holds_alternative<Gesture>(segment));
+  EXPECT_EQ(std::get<Gesture>(segment).kind, Kind::Segment);
+  EXPECT_EQ(std::get<Gesture>(segment).text, "Favorites");
 }
 
 }  // namespace

@@ -75,12 +75,13 @@ std::vector<std::shared_ptr<Scan>> Database::scans(int flag) {
   return list;
 }
 
-void Database::deleteScan(const Scan& scan) {
+bool Database::deleteScan(const Scan& scan) {
   DBConnection::beginTransaction();
   auto statement = DBConnection::statementWithQuery("DELETE FROM SCAN WHERE id = ?");
   statement->bindInt32(scan.ident(), 1);
-  write(*statement);
-  DBConnection::commitTransaction();
+  const bool deleted = write(*statement);
+  const bool committed = DBConnection::commitTransaction();
+  return deleted && committed;
 }
 
 void Database::updateScanFlag(const Scan& scan) {

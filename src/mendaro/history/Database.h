@@ -29,7 +29,9 @@ class Database {
 
   // All entries (flag 0) or the favourites (flag 1), oldest first.
   std::vector<std::shared_ptr<Scan>> scans(int flag);
-  void deleteScan(const Scan& scan);
+  // Whether the row is gone: false when the store refused or failed the delete (another
+  // program holding the file, a trigger), which the log then tells.
+  bool deleteScan(const Scan& scan);
   // Stores the record's flag, which the caller has already changed.
   void updateScanFlag(const Scan& scan);
   // The stored PNG bytes of the entry, empty for an entry without a picture; none when

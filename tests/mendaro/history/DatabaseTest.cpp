@@ -131,13 +131,13 @@ TEST_F(DatabaseTest, FavouritesAreListedOldestFirst) {
 TEST_F(DatabaseTest, DeletingRemovesOnlyThatEntry) {
   const auto a = store().addScanWithText("a", gradient(2, 2), 0);
   const auto b = store().addScanWithText("b", nullptr, 0);
-  store().deleteScan(*a);
+  EXPECT_TRUE(store().deleteScan(*a));
   EXPECT_EQ(texts(0), std::vector<std::string>{"b"});
   EXPECT_EQ(store().getBinData(a->ident()), std::nullopt);
 
   // An entry that is gone already: nothing changes, nothing is logged.
   Log::Capture log;
-  store().deleteScan(*a);
+  EXPECT_TRUE(store().deleteScan(*a)) << "the row is gone all the same";
   a->setFlag(1);
   store().updateScanFlag(*a);
   EXPECT_EQ(texts(0), std::vector<std::string>{"b"});
@@ -223,13 +223,25 @@ TEST_F(DatabaseTest, WritesOnABusyDatabaseAreLogged) {
     EXPECT_EQ(store().addScanWithText("while busy", nullptr, 0)->ident(), 0);
     kept->setFlag(1);
     store().updateScanFlag(*kept);
-    store().deleteScan(*kept);
+    EXPECT_FALSE(store().deleteScan(*kept));
     EXPECT_EQ(log.lines(), std::vector<std::string>(3, "database alert:database is locked"));
   }
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(texts(0), std::vector<std::string>{"kept"});
   EXPECT_TRUE(texts(1).empty());
+}
+
+TEST_F(DatabaseTest, ADeleteATriggerRefusesSaysSoAndKeepsTheRow) {
+  const auto kept = store().addScanWithText("kept", nullptr, 0);
+  ASSERT_EQ(testing::execute(folder_.database(),
+                             "CREATE TRIGGER keep BEFORE DELETE ON SCAN BEGIN SELECT RAISE(ABORT, 'kept'); END"),
+            SQLITE_OK);
+  DBConnection::resetSharedDatabase();
+  Log::Capture log;
+  EXPECT_FALSE(store().deleteScan(*kept));
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"database alert:kept"});
+  EXPECT_EQ(texts(0), std::vector<std::string>{"kept"});
 }
 
 TEST_F(DatabaseTest, AWriteWhoseCommitFailsIsUndoneAndLogged) {
@@ -243,7 +255,8 @@ TEST_F(DatabaseTest, AWriteWhoseCommitFailsIsUndoneAndLogged) {
   {
     Log::Capture log;
     EXPECT_EQ(store().addScanWithText("during", nullptr, 0)->ident(), 0);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"database alert:database is locked"});
+    EXPECT_FALSE(store().deleteScan(*store().scans(0)[0]));
+    EXPECT_EQ(log.lines(), std::vector<std::string>(2, "database alert:database is locked"));
   }
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(reader);

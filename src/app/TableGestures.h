@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvix::app {
+
+struct Gesture;
+class VisibleScreen;
+
+// The gestures on tables and segmented controls. Each answers none when it was carried
+// out, else a one-line reason, and then has changed nothing.
+
+// `tap row N` / `tap row S.N`: a person's tap on that row of the table on screen.
+std::optional<std::string> tapTableRow(const VisibleScreen& screen, const Gesture& gesture);
+// `delete row N` / `delete row S.N`: a swipe's Delete button on that row.
+std::optional<std::string> deleteTableRow(const VisibleScreen& screen, const Gesture& gesture);
+// `edit`: the table screen's Edit (or Done) button on the navigation bar.
+std::optional<std::string> tapEditButton(const VisibleScreen& screen);
+// `segment "Title"`: a person's tap on that segment of a segmented control on screen, in
+// the navigation bar's title or in the screen.
+std::optional<std::string> tapSegment(const VisibleScreen& screen, std::string_view title);
+
+}  // namespace korvix::app

@@ -1,0 +1,122 @@
+#include "app/TableRendering.h"
+
+#include <typeinfo>
+
+#include "app/PrintableText.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace korvix::app {
+namespace {
+
+using platform::ui::TableViewCell;
+using platform::ui::View;
+
+// A row's texts may be long and hold line breaks: each shows on the row's one line, cut
+// as a narrow row cuts it.
+constexpr std::size_t kRowTextLength = 80;
+
+// The pieces of a row's line, in order: pictures stand alone, texts are set apart by bars.
+class RowLine {
+ public:
+  void picture(const std::string& name) {
+    if (name.empty()) return;
+    line_ += " <" + printableText(name, kRowTextLength) + ">";
+    afterText_ = false;
+  }
+  void text(const std::string& text) {
+    if (text.empty()) return;
+    line_ += (afterText_ ? " | " : " ") + printableText(text, kRowTextLength);
+    afterText_ = true;
+  }
+  void mark(const std::string& mark) {
+    line_ += " " + mark;
+    afterText_ = false;
+  }
+  const std::string& line() const { return line_; }
+
+ private:
+  std::string line_;
+  bool afterText_ = false;
+};
+
+bool shows(const View& view) { return !view.isHidden() && view.alpha() > 0; }
+
+// What a view inside a row shows. Plain views are walked through; views of other kinds
+// (text views, buttons) render as the screen renders them anywhere else.
+void addContent(const std::shared_ptr<View>& view, RowLine& row, const ViewLines& addViews) {
+  if (!view || !shows(*view)) return;
+  if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
+    row.picture(image->imageName());
+  } else if (const auto label = std::dynamic_pointer_cast<platform::ui::Label>(view)) {
+    row.text(label->text());
+  } else if (const View& plain = *view; typeid(plain) == typeid(View)) {
+    for (const auto& subview : view->subviews()) addContent(subview, row, addViews);
+  } else {
+    std::vector<std::string> lines;
+    addViews(view, lines);
+    for (const auto& line : lines) row.text(line);
+  }
+}
+
+std::string rowLine(TableViewCell& cell, const std::string& name, const ViewLines& addViews) {
+  RowLine row;
+  if (cell.isEditing()) row.mark("(-)");
+  if (shows(*cell.imageView())) row.picture(cell.imageView()->imageName());
+  if (shows(*cell.textLabel())) row.text(cell.textLabel()->text());
+  if (const auto& detail = cell.detailTextLabel(); detail && shows(*detail)) row.text(detail->text());
+  const auto& content = cell.contentView();
+  if (shows(*content)) {
+    for (const auto& subview : content->subviews()) {
+      if (subview == cell.imageView() || subview == cell.textLabel() || subview == cell.detailTextLabel()) continue;
+      addContent(subview, row, addViews);
+    }
+  }
+  if (cell.accessoryType() == TableViewCell::AccessoryType::DisclosureIndicator) row.mark(">");
+  if (cell.isSelected()) row.mark("(selected)");
+  // "1." alone; "2.1" already reads as a number.
+  return name + (name.find('.') == std::string::npos ? "." : "") + row.line();
+}
+
+}  // namespace
+
+std::string rowName(const platform::ui::TableView& table, int section, int row) {
+  const auto number = std::to_string(row + 1);
+  return table.numberOfSections() > 1 ? std::to_string(section + 1) + "." + number : number;
+}
+
+void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews) {
+  const auto start = lines.size();
+  for (int section = 0; section < table.numberOfSections(); ++section) {
+    if (section > 0) lines.push_back("--");
+    if (const auto header = table.headerViewForSection(section)) addViews(header, lines);
+    for (int row = 0; row < table.numberOfRowsInSection(section); ++row) {
+      const auto cell = table.cellForRowAtIndexPath(platform::ui::IndexPath{section, row});
+      if (cell && !cell->isHidden()) lines.push_back(rowLine(*cell, rowName(table, section, row), addViews));
+    }
+    if (const auto footer = table.footerViewForSection(section)) addViews(footer, lines);
+  }
+  bool empty = true;
+  for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(start); line != lines.end(); ++line) {
+    if (*line != "--") empty = false;
+  }
+  if (empty) {
+    lines.resize(start);
+    lines.push_back("(no rows)");
+  }
+}
+
+std::string segmentsText(const platform::ui::SegmentedControl& control) {
+  std::string text;
+  for (int index = 0; index < control.numberOfSegments(); ++index) {
+    auto title = control.titleForSegmentAtIndex(index);
+    if (index == control.selectedSegmentIndex()) title = "[" + title + "]";
+    text += (index == 0 ? "" : " | ") + title;
+  }
+  return text;
+}
+
+}  // namespace korvix::app

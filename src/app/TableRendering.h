@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+class SegmentedControl;
+class TableView;
+class View;
+}  // namespace platform::ui
+
+namespace korvix::app {
+
+// Renders any view into lines: the screen renderer's own walk, for what a table holds
+// beyond its rows (header and footer views, buttons and text views inside rows).
+using ViewLines = std::function<void(const std::shared_ptr<platform::ui::View>&, std::vector<std::string>&)>;
+
+// A table as lines, section by section: each section's header view, its rows, its footer
+// view; a line "--" between sections. A row is one line:
+//
+//   2. (-) <text.png> first note | 1/2/24 | 10:00 AM > (selected)
+//
+// its number (section.row once the table has more than one section), "(-)" when it shows
+// a delete control in edit mode, its pictures by resource name, its texts (text label,
+// detail label, then labels and other views of its content view in their order) between
+// bars, ">" for a disclosure indicator and "(selected)". Views that are hidden or fully
+// transparent show nothing. A table without rows or other content says "(no rows)".
+void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews);
+
+// The segments as a person reads them, the selected one in brackets: "[Recents] | Favorites".
+std::string segmentsText(const platform::ui::SegmentedControl& control);
+
+// How the korvix command names a row: "3", or "2.3" in a table of several sections.
+std::string rowName(const platform::ui::TableView& table, int section, int row);
+
+}  // namespace korvix::app

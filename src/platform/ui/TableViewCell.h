@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+class ImageView;
+class Label;
+
+// A row of a table. Its own views (picture, text label and, in the value-1 style, a detail
+// label on the right) sit in its content view with whatever a screen adds there. A table
+// sets the row's frame and its selected and editing states, then lets it lay out again.
+class TableViewCell : public View {
+ public:
+  // The platform's numbering: value-1 is 1.
+  enum class Style { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
+  enum class AccessoryType { None = 0, DisclosureIndicator = 1 };
+
+  // The room an accessory takes at the right of the row.
+  static constexpr double kAccessoryWidth = 20;
+  static constexpr double kMargin = 10;
+
+  TableViewCell(Style style, std::string reuseIdentifier);
+  // A default-style row with a frame of its own (until a table places it).
+  TableViewCell(Rect frame, std::string reuseIdentifier);
+
+  Style style() const { return style_; }
+  // Empty: the row is not reused.
+  const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+
+  // The view that holds the row's content; a screen adds its own views here.
+  const std::shared_ptr<View>& contentView();
+  const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
+  const std::shared_ptr<Label>& textLabel() const { return textLabel_; }
+  // None in the default style, which has no detail.
+  const std::shared_ptr<Label>& detailTextLabel() const { return detailTextLabel_; }
+
+  AccessoryType accessoryType() const { return accessoryType_; }
+  void setAccessoryType(AccessoryType type) { accessoryType_ = type; }
+
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected, bool animated = false);
+  bool isEditing() const { return editing_; }
+  // A change lays the row out again.
+  void setEditing(bool editing, bool animated = false);
+
+  // Places the content view (narrower by the accessory's room) and the row's own views in
+  // it; views in the content view that follow its size are resized with it. Rows that add
+  // views of their own let this run first, then place theirs.
+  virtual void layoutSubviews();
+
+ private:
+  void makeViews();
+  // The content view joins the row once the row is owned (a constructor cannot point back).
+  void attachContentView();
+
+  Style style_;
+  std::string reuseIdentifier_;
+  std::shared_ptr<View> contentView_;
+  std::shared_ptr<ImageView> imageView_;
+  std::shared_ptr<Label> textLabel_;
+  std::shared_ptr<Label> detailTextLabel_;
+  AccessoryType accessoryType_ = AccessoryType::None;
+  bool selected_ = false;
+  bool editing_ = false;
+};
+
+}  // namespace platform::ui
