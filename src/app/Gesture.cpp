@@ -105,8 +105,16 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
     if (argument.starts_with("row") && (argument.size() == 3 || isBlank(argument[3]))) {
       return withNumber(Kind::TapRow, "tap row", platform::foundation::trimmedOf(argument.substr(3), " \t\r\n"));
     }
+    if (argument == "picture") return make(Kind::TapPicture);
     return withText(Kind::Tap, word, argument);
   }
+  if (word == "pinch") {
+    if (argument == "in") return make(Kind::PinchIn);
+    if (argument == "out") return make(Kind::PinchOut);
+    return "pinch: expected in or out, got " + echoed(argument);
+  }
+  if (word == "double-tap") return alone(Kind::DoubleTap, word, argument);
+  if (word == "long-press") return alone(Kind::LongPress, word, argument);
   if (word == "button") return withText(Kind::Button, word, argument);
   if (word == "alert") return withText(Kind::Alert, word, argument);
   if (word == "sheet") return withText(Kind::Sheet, word, argument);
@@ -120,7 +128,8 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "show") return alone(Kind::Show, word, argument);
   if (word == "quit") return alone(Kind::Quit, word, argument);
   return "unknown gesture " + echoed(word) +
-         " (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, wait, show, quit)";
+         " (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, pinch, double-tap, "
+         "long-press, wait, show, quit)";
 }
 
 }  // namespace korvix::app

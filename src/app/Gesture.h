@@ -12,7 +12,7 @@ struct Gesture {
   enum class Kind {
     Nothing,  // a blank line or a comment
     Tab,      // tab N (from 1)
-    Tap,      // tap "Text": a bar button, toolbar item or tab
+    Tap,      // tap "Text": a bar button, toolbar item, tab, or a button or menu item on screen
     TapRow,   // tap row N (from 1)
     Button,   // button "Text": navigation-bar buttons only
     Back,
@@ -26,6 +26,11 @@ struct Gesture {
     Wait,    // wait SECONDS
     Show,
     Quit,
+    PinchIn,     // pinch in: to half the size
+    PinchOut,    // pinch out: to twice the size
+    DoubleTap,   // double-tap
+    LongPress,   // long-press
+    TapPicture,  // tap picture: one tap
   };
 
   Kind kind = Kind::Nothing;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ControlRendering.h"
 #include "app/PrintableText.h"
 #include "app/ScreenContent.h"
 #include "app/VisibleScreen.h"
@@ -58,6 +59,7 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
     addWebView(*web, lines);
     return;
   }
+  if (addControlLines(*view, lines)) return;
   if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
     if (!image->imageName().empty()) lines.push_back("picture: " + image->imageName());
   }
