@@ -51,7 +51,7 @@ struct Target {
   std::string label;
   std::shared_ptr<BarButtonItem> item;  // none for the back button, tabs and content
   std::optional<std::size_t> tab;
-  std::optional<ContentButton> content;
+  std::optional<ContentButton> content = std::nullopt;
 };
 
 std::vector<Target> barTargets(const VisibleScreen& screen) {
