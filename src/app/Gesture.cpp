@@ -123,6 +123,7 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "tab") return withNumber(Kind::Tab, word, argument);
   if (word == "tap") {
     if (const auto row = afterRow(argument)) return withRow(Kind::TapRow, "tap row", *row);
+    if (argument == "picture") return make(Kind::TapPicture);
     return withText(Kind::Tap, word, argument);
   }
   if (word == "delete") {
@@ -131,6 +132,13 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   }
   if (word == "edit") return alone(Kind::Edit, word, argument);
   if (word == "segment") return withText(Kind::Segment, word, argument);
+  if (word == "pinch") {
+    if (argument == "in") return make(Kind::PinchIn);
+    if (argument == "out") return make(Kind::PinchOut);
+    return "pinch: expected in or out, got " + echoed(argument);
+  }
+  if (word == "double-tap") return alone(Kind::DoubleTap, word, argument);
+  if (word == "long-press") return alone(Kind::LongPress, word, argument);
   if (word == "button") return withText(Kind::Button, word, argument);
   if (word == "alert") return withText(Kind::Alert, word, argument);
   if (word == "sheet") return withText(Kind::Sheet, word, argument);
@@ -144,7 +152,8 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "show") return alone(Kind::Show, word, argument);
   if (word == "quit") return alone(Kind::Quit, word, argument);
   return "unknown gesture " + echoed(word) +
-         " (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, wait, show, quit)";
+         " (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, pinch, double-tap, "
+         "long-press, wait, show, quit)";
 }
 
 }  // namespace korvix::app

@@ -12,7 +12,7 @@ struct Gesture {
   enum class Kind {
     Nothing,  // a blank line or a comment
     Tab,      // tab N (from 1)
-    Tap,      // tap "Text": a bar button, toolbar item or tab
+    Tap,      // tap "Text": a bar button, toolbar item, tab, or a button or menu item on screen
     TapRow,   // tap row N, or tap row S.N (section S, both from 1)
     DeleteRow,  // delete row N or S.N: a swipe's Delete button
     Edit,       // the table screen's Edit/Done button
@@ -29,6 +29,11 @@ struct Gesture {
     Wait,    // wait SECONDS
     Show,
     Quit,
+    PinchIn,     // pinch in: to half the size
+    PinchOut,    // pinch out: to twice the size
+    DoubleTap,   // double-tap
+    LongPress,   // long-press
+    TapPicture,  // tap picture: one tap
   };
 
   Kind kind = Kind::Nothing;

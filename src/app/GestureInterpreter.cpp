@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/ControlGestures.h"
 #include "app/Gesture.h"
 #include "app/PrintableText.h"
 #include "app/TableGestures.h"
@@ -46,11 +47,12 @@ bool matches(const std::string& label, std::string_view wanted) {
 }
 
 // Something on screen a tap can reach: a bar button (or the back button), a toolbar
-// item, or a tab.
+// item, a tab, or a button or menu item in the screen's content.
 struct Target {
   std::string label;
-  std::shared_ptr<BarButtonItem> item;  // none for the back button and tabs
+  std::shared_ptr<BarButtonItem> item;  // none for the back button, tabs and content
   std::optional<std::size_t> tab;
+  std::optional<ContentButton> content = std::nullopt;
 };
 
 std::vector<Target> barTargets(const VisibleScreen& screen) {
@@ -75,13 +77,14 @@ std::vector<Target> tapTargets(const VisibleScreen& screen) {
       if (!image.empty() && image != targets.back().label) targets.push_back({image, nullptr, index});
     }
   }
+  for (auto& button : contentButtons(screen)) targets.push_back({button.label, nullptr, std::nullopt, button});
   return targets;
 }
 
 Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, const VisibleScreen& screen) {
   const auto found = std::find_if(targets.begin(), targets.end(), [&](const Target& target) {
     return matches(target.label, wanted) ||
-           (!target.item && !target.tab && wanted == "< " + std::string(VisibleScreen::kBackLabel));
+           (!target.item && !target.tab && !target.content && wanted == "< " + std::string(VisibleScreen::kBackLabel));
   });
   if (found == targets.end()) {
     std::vector<std::string> labels;
@@ -90,6 +93,11 @@ Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, con
   }
   if (found->tab) {
     screen.tabs()->tapTab(*found->tab);
+    return std::nullopt;
+  }
+  if (found->content) {
+    if (!found->content->enabled) return echoed(found->label) + " is disabled";
+    found->content->tap();
     return std::nullopt;
   }
   if (!found->item) {
@@ -117,6 +125,11 @@ bool touchesScreen(Kind kind) {
     case Kind::Album:
     case Kind::Paste:
     case Kind::Camera:
+    case Kind::PinchIn:
+    case Kind::PinchOut:
+    case Kind::DoubleTap:
+    case Kind::LongPress:
+    case Kind::TapPicture:
       return true;
     default:
       return false;
@@ -238,6 +251,12 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
     }
     case Kind::Album:
       return pickFromAlbum(screen, gesture.text);
+    case Kind::PinchIn:
+    case Kind::PinchOut:
+    case Kind::DoubleTap:
+    case Kind::LongPress:
+    case Kind::TapPicture:
+      return touchPicture(screen, gesture.kind);
     case Kind::TapRow:
       return tapTableRow(screen, gesture);
     case Kind::DeleteRow:

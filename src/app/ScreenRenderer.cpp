@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/HalfBlockPicture.h"
+#include "app/ControlRendering.h"
 #include "app/PrintableText.h"
 #include "app/ScreenContent.h"
 #include "app/TableRendering.h"
@@ -72,9 +73,7 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
     lines.push_back("segments: " + segmentsText(*segments));
     return;
   }
-  if (const auto label = std::dynamic_pointer_cast<platform::ui::Label>(view)) {
-    if (!label->text().empty()) lines.push_back(label->text());
-  }
+  if (addControlLines(*view, lines)) return;
   if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
     if (!image->imageName().empty()) {
       lines.push_back("picture: " + image->imageName());

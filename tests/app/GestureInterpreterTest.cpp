@@ -104,9 +104,11 @@ TEST_F(GestureInterpreterTest, AGestureThatFitsNothingExplainsAndChangesNothing)
       {"paste photo.png", "paste: nothing on this screen takes a pasted picture"},
       {"camera frame.png", "camera: there is no camera on this screen"},
       {"link \"not a link\"", "link: \"not a link\" is not a well-formed link"},
-      {"pinch",
-       "unknown gesture \"pinch\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, "
-       "camera, wait, show, quit)"},
+      {"swipe",
+       "unknown gesture \"swipe\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, "
+       "camera, pinch, double-tap, long-press, wait, show, quit)"},
+      {"pinch in", "pinch in: nothing on this screen takes it"},
+      {"tap picture", "tap picture: nothing on this screen takes it"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(interpreter.apply(c.gesture), std::optional<std::string>(c.error)) << c.gesture;
@@ -237,9 +239,9 @@ TEST_F(GestureInterpreterTest, AnErrorEchoesWhatWasTypedShortEscapedAndOnOneLine
       std::string("ab\0c\xFF", 5) + std::string(50'000, 'z') + "\r" + std::string(50'000, 'w') + "\xFF";
   const auto cut = [](std::size_t zs) { return "ab\\x00c\\xFF" + std::string(zs, 'z') + "\u2026"; };
   const std::pair<std::string, std::string> cases[] = {
-      {raw,
-       "unknown gesture \"" + cut(68) +
-           "\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, wait, show, quit)"},
+      {raw, "unknown gesture \"" + cut(68) +
+                "\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, pinch, double-tap, "
+                "long-press, wait, show, quit)"},
       {"tap " + raw, "no button \"" + cut(68) + "\" on screen (there are: Edit, Add, Action, ArrowLeft.png, Share)"},
       {"tap \"" + raw, "tap: unfinished quoted text \"" + cut(67)},
       {"tab " + raw, "tab: expected a number from 1, got \"" + cut(68) + "\""},
@@ -251,7 +253,7 @@ TEST_F(GestureInterpreterTest, AnErrorEchoesWhatWasTypedShortEscapedAndOnOneLine
     const auto error = interpreter.apply(line);
     ASSERT_TRUE(error) << expected;
     EXPECT_EQ(*error, expected);
-    EXPECT_LT(error->size(), 200u) << expected;
+    EXPECT_LT(error->size(), 240u) << expected;
     EXPECT_EQ(std::count_if(error->begin(), error->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
               0)
         << expected;

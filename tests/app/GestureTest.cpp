@@ -40,6 +40,12 @@ TEST(GestureTest, ReadsEachGestureWithItsArgument) {
       {"back", Kind::Back, "", 0, 0},
       {"show", Kind::Show, "", 0, 0},
       {"quit\r", Kind::Quit, "", 0, 0},
+      {"pinch in", Kind::PinchIn, "", 0, 0},
+      {"pinch  out", Kind::PinchOut, "", 0, 0},
+      {"double-tap", Kind::DoubleTap, "", 0, 0},
+      {"long-press", Kind::LongPress, "", 0, 0},
+      {"tap picture", Kind::TapPicture, "", 0, 0},
+      {"tap \"picture\"", Kind::Tap, "picture", 0, 0},
   };
   for (const auto& c : cases) {
     const auto parsed = Gesture::parse(c.line);
@@ -83,6 +89,9 @@ TEST(GestureTest, ExplainsLinesThatAreNoGesture) {
       {"link", "link: missing link"},
       {"back now", "back takes nothing after it"},
       {"quit please", "quit takes nothing after it"},
+      {"pinch", "pinch: expected in or out, got \"\""},
+      {"pinch sideways", "pinch: expected in or out, got \"sideways\""},
+      {"double-tap twice", "double-tap takes nothing after it"},
   };
   for (const auto& c : cases) {
     const auto parsed = Gesture::parse(c.line);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/GestureRecognizer.h"
+
 namespace platform::ui {
 
 View::View(Rect frame, std::string kind) : frame_(frame), kind_(std::move(kind)) {}
@@ -35,6 +37,18 @@ bool View::isDescendantOfView(const View& other) const {
     if (view == &other) return true;
   }
   return false;
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto previous = recognizer->view()) previous->removeGestureRecognizer(recognizer);
+  gestureRecognizers_.push_back(recognizer);
+  recognizer->setView(weak_from_this());
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  const auto erased = std::erase(gestureRecognizers_, recognizer);
+  if (erased > 0) recognizer->setView({});
 }
 
 }  // namespace platform::ui

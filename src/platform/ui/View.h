@@ -8,12 +8,15 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/LayerTransition.h"
 
 namespace platform::ui {
 
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+
+class GestureRecognizer;
 
 // How a view's frame follows its superview's size, as bits that combine.
 enum AutoresizingMask : std::uint32_t {
@@ -76,6 +79,16 @@ class View : public std::enable_shared_from_this<View> {
   std::shared_ptr<View> viewWithTag(int tag);
   bool isDescendantOfView(const View& other) const;
 
+  // Recognisers watching the touches on this view and its subviews, in the order added.
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+  // Moves `recognizer` here from the view it watched before.
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+
+  // The animated change last added to the view's layer, or none.
+  const std::optional<LayerTransition>& lastTransition() const { return lastTransition_; }
+  void addTransition(LayerTransition transition) { lastTransition_ = transition; }
+
  private:
   Rect frame_;
   std::string kind_;
@@ -87,6 +100,8 @@ class View : public std::enable_shared_from_this<View> {
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   std::vector<std::shared_ptr<View>> subviews_;
   std::weak_ptr<View> superview_;
+  std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+  std::optional<LayerTransition> lastTransition_;
 };
 
 }  // namespace platform::ui
