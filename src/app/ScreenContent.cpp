@@ -1,5 +1,6 @@
 #include "app/ScreenContent.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -56,6 +57,16 @@ std::string formatDate(const std::optional<platform::foundation::Date>& date) {
   return platform::foundation::DateFormatter("yyyy-MM-dd HH:mm 'UTC'", "UTC").stringFromDate(*date);
 }
 
+// "1 byte", "980 bytes", "12.5 KB", "3.1 MB".
+std::string byteCount(std::size_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  const bool mega = bytes >= 1024 * 1024;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / (mega ? 1024.0 * 1024.0 : 1024.0),
+                mega ? "MB" : "KB");
+  return text;
+}
+
 std::vector<std::string> describeMail(const platform::services::MailComposeViewController& mail) {
   std::vector<std::string> lines;
   addRecipients(lines, "To", mail.toRecipients(), true);
@@ -64,7 +75,8 @@ std::vector<std::string> describeMail(const platform::services::MailComposeViewC
   addField(lines, "Subject", mail.subject());
   addField(lines, mail.isBodyHTML() ? "Body (HTML)" : "Body", mail.messageBody());
   for (const auto& attachment : mail.attachments()) {
-    lines.push_back("Attachment: " + attachment.fileName + " (" + attachment.mimeType + ")");
+    lines.push_back("Attachment: " + attachment.fileName + " (" + attachment.mimeType + ", " +
+                    byteCount(attachment.data.size()) + ")");
   }
   return lines;
 }

@@ -68,6 +68,26 @@ TEST_F(ScreenRendererTest, ComposersShowTheirFields) {
   expectGolden("mail-composer", rendering());
 }
 
+TEST_F(ScreenRendererTest, MailComposerListsItsAttachmentsUnderItsFields) {
+  auto root = std::make_shared<platform::ui::ViewController>();
+  show(root);
+  auto composer = platform::services::MailComposeViewController::create();
+  composer->setSubject("Ann Lee");
+  composer->addAttachmentData(std::vector<std::uint8_t>(63, 'v'), "text/x-vcard", "Ann Lee.vcf");
+  composer->addAttachmentData(std::vector<std::uint8_t>(12800, 0), "image/png", "Ann Lee.png");
+  composer->addAttachmentData({0}, "application/octet-stream", "one");
+  root->presentModalViewController(composer, false);
+  loop().runUntilIdle();
+  EXPECT_EQ(rendering(),
+            "+- [Cancel] New Message [Send]\n"
+            "| To:\n"
+            "| Subject: Ann Lee\n"
+            "| Body: \n"
+            "| Attachment: Ann Lee.vcf (text/x-vcard, 63 bytes)\n"
+            "| Attachment: Ann Lee.png (image/png, 12.5 KB)\n"
+            "| Attachment: one (application/octet-stream, 1 byte)\n");
+}
+
 TEST_F(ScreenRendererTest, MessageComposerShowsRecipientsAndBody) {
   showResultAction("SMSTO:+4917012345:See you", false);
   EXPECT_EQ(rendering(),

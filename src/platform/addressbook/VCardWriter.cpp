@@ -12,6 +12,7 @@
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
 #include "platform/addressbook/VCardReader.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 
@@ -65,23 +66,6 @@ std::string parameterValue(std::string_view text) {
     }
   }
   return quote ? '"' + out + '"' : out;
-}
-
-std::string base64(const std::vector<std::uint8_t>& data) {
-  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < data.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, data.size() - i);
-    std::uint32_t chunk = static_cast<std::uint32_t>(data[i]) << 16;
-    if (n > 1) chunk |= static_cast<std::uint32_t>(data[i + 1]) << 8;
-    if (n > 2) chunk |= data[i + 2];
-    out += kAlphabet[(chunk >> 18) & 63];
-    out += kAlphabet[(chunk >> 12) & 63];
-    out += n > 1 ? kAlphabet[(chunk >> 6) & 63] : '=';
-    out += n > 2 ? kAlphabet[chunk & 63] : '=';
-  }
-  return out;
 }
 
 // The picture format by its signature, for the PHOTO's TYPE.
@@ -324,7 +308,7 @@ class CardWriter {
     std::string content = "PHOTO;ENCODING=b";
     if (const auto type = pictureType(*data); !type.empty()) content += ";TYPE=" + std::string(type);
     content += ':';
-    content += base64(*data);
+    content += foundation::base64Encoded(*data);
     line(content);
   }
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,39 +31,38 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::files
   return bytes;
 }
 
-std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-  const auto temporary = path.parent_path() / (path.filename().string() + ".tmp");
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::string(std::strerror(errno));
-  const auto fail = [&](bool open) {
-    std::string error = std::strerror(errno);
-    if (open) ::close(fd);
-    ::unlink(temporary.c_str());
-    return error;
-  };
+namespace {
+
+// Writes all of `contents` to the open file and makes it reach the disk; closes it in
+// every case. Answers the system's error text, or none.
+std::optional<std::string> writeAllAndClose(int fd, std::string_view contents) {
   std::size_t written = 0;
   while (written < contents.size()) {
     const auto n = ::write(fd, contents.data() + written, contents.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(true);
+    if (n <= 0) {
+      std::string error = std::strerror(n == 0 ? EIO : errno);
+      ::close(fd);
+      return error;
+    }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) return fail(true);
-  if (::close(fd) != 0) return fail(false);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(false);
-  // The rename itself reaches the disk with the folder.
-  if (const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
+  if (::fsync(fd) != 0) {
+    std::string error = std::strerror(errno);
+    ::close(fd);
+    return error;
   }
+  if (::close(fd) != 0) return std::string(std::strerror(errno));
   return std::nullopt;
 }
 
-namespace {
-
-// Enough for any real history of damage; past it something keeps damaging the file and
-// the names are not searched for ever.
-constexpr int kMostCopiesAside = 1000;
+// A rename reaches the disk with its folder.
+void syncFolder(const std::filesystem::path& folder) {
+  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
 
 // Renames without replacing: false with errno EEXIST when `to` is taken.
 bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -75,6 +76,56 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
   }
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
+
+}  // namespace
+
+std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+  const auto temporary = path.parent_path() / (path.filename().string() + ".tmp");
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::string(std::strerror(errno));
+  if (auto error = writeAllAndClose(fd, contents)) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::string error = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  syncFolder(path.parent_path());
+  return std::nullopt;
+}
+
+NewFile writeToNewFileAtomically(const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
+                                 int mostNames, std::string_view contents) {
+  // A hidden temporary of a name of its own, so that writers never share one.
+  std::string temporary = (folder / ".new-XXXXXX").string();
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return {std::nullopt, std::string(std::strerror(errno))};
+  ::fchmod(fd, 0644);
+  if (auto error = writeAllAndClose(fd, contents)) {
+    ::unlink(temporary.c_str());
+    return {std::nullopt, std::move(error)};
+  }
+  errno = EEXIST;  // no name at all to try
+  for (int n = 0; n < mostNames; ++n) {
+    const auto path = folder / nameFor(n);
+    if (renameWithoutReplacing(temporary, path)) {
+      syncFolder(folder);
+      return {path, std::nullopt};
+    }
+    if (errno != EEXIST) break;
+  }
+  std::string error = errno == EEXIST ? "no free name" : std::strerror(errno);
+  ::unlink(temporary.c_str());
+  return {std::nullopt, std::move(error)};
+}
+
+namespace {
+
+// Enough for any real history of damage; past it something keeps damaging the file and
+// the names are not searched for ever.
+constexpr int kMostCopiesAside = 1000;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,21 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::files
 // before it takes the file's place, so that a crash leaves the old file or the new one,
 // never a part of either. Answers the system's error text, or none on success.
 std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+// What writing a new file came to: the path it took, or the system's error text.
+struct NewFile {
+  std::optional<std::filesystem::path> path;
+  std::optional<std::string> error;
+  explicit operator bool() const { return path.has_value(); }
+};
+
+// Writes `contents` as a new file in the existing `folder`, as safely as
+// writeToFileAtomically, under the first of the names `nameFor(0)`, `nameFor(1)`, ...
+// (at most `mostNames` of them) that no file holds, and never in place of a file, not
+// even one that appears while it writes.
+NewFile writeToNewFileAtomically(const std::filesystem::path& folder,
+                                 const std::function<std::string(int)>& nameFor, int mostNames,
+                                 std::string_view contents);
 
 // Keeps a damaged file of the user's out of the way of the next write: renames it to the
 // first free name of NAME.corrupt, NAME.corrupt.1, NAME.corrupt.2, ..., so that an earlier

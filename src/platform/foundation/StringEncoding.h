@@ -7,8 +7,9 @@
 
 namespace platform::foundation {
 
-// Text encodings that texts can be turned into bytes with.
-enum class StringEncoding { UTF8, ASCII, ISOLatin1, ShiftJIS };
+// Text encodings that texts can be turned into bytes with, numbered as the platform
+// numbers them.
+enum class StringEncoding : unsigned { ASCII = 1, UTF8 = 4, ISOLatin1 = 5, ShiftJIS = 8 };
 
 // The text's bytes in the encoding; none when a character has no form there, unless
 // `allowLossyConversion`, which puts "?" in its place.

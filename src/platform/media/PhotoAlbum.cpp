@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
+#include "platform/foundation/FileData.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/graphics/Image.h"
@@ -19,6 +20,9 @@ std::string lowercase(std::string_view text) {
   std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower;
 }
+
+// "IMG_0001.png" to "IMG_99999.png".
+constexpr int kMostPictures = 99999;
 
 bool isPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -66,25 +70,26 @@ PhotoAlbum::SaveResult PhotoAlbum::saveImage(const graphics::Image& image) {
   const auto album = folder();
   std::error_code ec;
   std::filesystem::create_directories(album, ec);
-  if (ec || !std::filesystem::is_directory(album, ec)) return {std::nullopt, "The photo album cannot be opened."};
-
-  for (int number = 1; number < 100000; ++number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "IMG_%04d.png", number);
-    const auto path = album / name;
-    if (std::filesystem::exists(path, ec)) continue;
-    // "x": never replace a file that appeared since the check.
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file && errno == EEXIST) continue;
-    if (!file) return {std::nullopt, "The picture could not be written to the photo album."};
-    const bool written = std::fwrite(png->data(), 1, png->size(), file) == png->size();
-    if (std::fclose(file) != 0 || !written) {
-      std::filesystem::remove(path, ec);
-      return {std::nullopt, "The picture could not be written to the photo album."};
-    }
-    return {std::string(name), std::nullopt};
+  if (ec || !std::filesystem::is_directory(album, ec)) {
+    const auto reason = ec ? ec.message() : std::string("something else stands there");
+    foundation::Log::write("PhotoAlbum::saveImage", "cannot make the folder " + album.string() + ": " + reason);
+    return {std::nullopt, "The photo album cannot be opened."};
   }
-  return {std::nullopt, "The photo album is full."};
+
+  const auto written = foundation::writeToNewFileAtomically(
+      album,
+      [](int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.png", n + 1);
+        return std::string(name);
+      },
+      kMostPictures, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+  if (!written) {
+    foundation::Log::write("PhotoAlbum::saveImage", "cannot write a picture into " + album.string() + ": " +
+                                                        written.error.value_or(""));
+    return {std::nullopt, "The picture could not be written to the photo album."};
+  }
+  return {written.path->filename().string(), std::nullopt};
 }
 
 void PhotoAlbum::saveImageToPhotosAlbum(std::shared_ptr<const graphics::Image> image, SaveCompletion completion) {

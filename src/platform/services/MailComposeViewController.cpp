@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/Log.h"
+#include "platform/services/MailOutbox.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
@@ -54,9 +56,21 @@ void MailComposeViewController::addAttachmentData(std::vector<std::uint8_t> data
 
 bool MailComposeViewController::finish(MailComposeResult result, std::optional<std::string> error) {
   if (result_) return false;
+  auto message = message_;
+  if (result == MailComposeResult::Sent) {
+    // Sending hands the mail to the account's outbox; a mail that cannot go there failed.
+    auto written = MailOutbox::write(message);
+    if (written) {
+      message.file = std::move(written.path);
+    } else {
+      foundation::Log::write("MailComposeViewController::finish",
+                             "the mail was not sent: " + written.error.value_or("no reason given"));
+      result = MailComposeResult::Failed;
+      error = "The mail could not be sent.";
+    }
+  }
   result_ = result;
   if (result == MailComposeResult::Sent || result == MailComposeResult::Saved) {
-    auto message = message_;
     message.result = result;
     std::lock_guard lock(outboxState().mutex);
     outboxState().messages.push_back(std::move(message));

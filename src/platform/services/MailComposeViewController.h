@@ -6,35 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/MailMessage.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::services {
 
 class MailComposeViewController;
-
-enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
-
-// A file added to a mail. The name is what the recipient sees; nothing is ever written
-// under it.
-struct MailAttachment {
-  std::vector<std::uint8_t> data;
-  std::string mimeType;
-  std::string fileName;
-
-  bool operator==(const MailAttachment&) const = default;
-};
-
-// A mail as it left the composer, sent or saved as a draft.
-struct MailMessage {
-  MailComposeResult result = MailComposeResult::Sent;
-  std::optional<std::vector<std::string>> toRecipients;
-  std::optional<std::vector<std::string>> ccRecipients;
-  std::optional<std::vector<std::string>> bccRecipients;
-  std::string subject;
-  std::string body;
-  bool isHTML = false;
-  std::vector<MailAttachment> attachments;
-};
 
 class MailComposeViewControllerDelegate {
  public:
@@ -46,7 +23,8 @@ class MailComposeViewControllerDelegate {
 
 // The system's mail form, filled in by the application and finished by the person (the
 // front end or a test drives `finish`, or taps the bar's Cancel and Send buttons). A mail
-// sent or saved goes to the process-wide outbox, which stands in for the mail account.
+// sent is written as a message file into the account's outbox folder (MailOutbox); a mail
+// sent or saved is also kept in the process-wide list `outbox()`.
 class MailComposeViewController : public ui::ViewController {
  public:
   static bool canSendMail();
@@ -77,7 +55,9 @@ class MailComposeViewController : public ui::ViewController {
   }
 
   // The person is done with the form. A sent or saved mail goes to the outbox, then the
-  // delegate hears of it. Only the first finish counts; a later one answers false.
+  // delegate hears of it. A sent mail that cannot be written finishes as failed instead,
+  // with an error, and the log says why. Only the first finish counts; a later one
+  // answers false.
   bool finish(MailComposeResult result, std::optional<std::string> error = {});
   const std::optional<MailComposeResult>& result() const { return result_; }
 

@@ -41,6 +41,16 @@ TEST(StringEncodingTest, ConvertsWhatTheEncodingHoldsAndReplacesTheRestWhenAllow
       {"Shift_JIS", "\u65e5\u672cA", StringEncoding::ShiftJIS, Bytes{0x93, 0xFA, 0x96, 0x7B, 'A'},
        Bytes{0x93, 0xFA, 0x96, 0x7B, 'A'}},
       {"Hangul in Shift_JIS", "A\ud55c", StringEncoding::ShiftJIS, std::nullopt, Bytes{'A', '?'}},
+      // What the QR code screen encodes: the caller puts the byte-order mark in front for UTF-8.
+      {"ASCII in UTF-8", "abc", StringEncoding::UTF8, Bytes{'a', 'b', 'c'}, Bytes{'a', 'b', 'c'}},
+      {"ASCII in Shift_JIS", "abc", StringEncoding::ShiftJIS, Bytes{'a', 'b', 'c'}, Bytes{'a', 'b', 'c'}},
+      {"empty in UTF-8", "", StringEncoding::UTF8, Bytes{}, Bytes{}},
+      {"empty in Shift_JIS", "", StringEncoding::ShiftJIS, Bytes{}, Bytes{}},
+      {"Japanese in Shift_JIS", "\u65e5\u672c\u8a9e", StringEncoding::ShiftJIS,
+       Bytes{0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}, Bytes{0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}},
+      // ICU's Shift_JIS table has no euro sign and no emoji.
+      {"euro sign in Shift_JIS", "\u65e5\u20ac", StringEncoding::ShiftJIS, std::nullopt, Bytes{0x93, 0xFA, '?'}},
+      {"emoji in Shift_JIS", "a\U0001F600", StringEncoding::ShiftJIS, std::nullopt, Bytes{'a', '?'}},
       // Bytes that are not UTF-8 are no character of any encoding.
       {"broken UTF-8", "a\xC3(b", StringEncoding::UTF8, std::nullopt, Bytes{'a', '?', '(', 'b'}},
       {"broken UTF-8 to Latin-1", "\xFF", StringEncoding::ISOLatin1, std::nullopt, Bytes{'?'}},
@@ -50,6 +60,14 @@ TEST(StringEncodingTest, ConvertsWhatTheEncodingHoldsAndReplacesTheRestWhenAllow
     EXPECT_EQ(dataUsingEncoding(c.text, c.encoding), c.strict);
     EXPECT_EQ(dataUsingEncoding(c.text, c.encoding, true), c.lossy);
   }
+}
+
+TEST(StringEncodingTest, EncodingsCarryThePlatformsNumbers) {
+  // Callers may hold an encoding as the platform's plain number.
+  EXPECT_EQ(static_cast<unsigned>(StringEncoding::UTF8), 4u);
+  EXPECT_EQ(static_cast<unsigned>(StringEncoding::ShiftJIS), 8u);
+  EXPECT_EQ(static_cast<unsigned>(StringEncoding::ASCII), 1u);
+  EXPECT_EQ(static_cast<unsigned>(StringEncoding::ISOLatin1), 5u);
 }
 
 TEST(StringEncodingTest, LongTextsFitTheirBuffers) {

@@ -7,6 +7,7 @@
 
 #include "MediaTestSupport.h"
 #include "TemporaryDataFolder.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
@@ -107,6 +108,23 @@ TEST_F(PhotoAlbumTest, SaveToPhotosAlbumReportsOnTheNextTurnWithTheSameImage) {
   EXPECT_EQ(reports[0].error, std::nullopt);
   EXPECT_EQ(reports[1].image, bad.get());
   EXPECT_TRUE(reports[1].error.has_value());
+}
+
+TEST_F(PhotoAlbumTest, AnAlbumThatCannotBeMadeIsReportedOnALaterTurnWithADescription) {
+  writeFile(PhotoAlbum::folder(), std::string("a file where the album folder belongs"));
+  std::vector<std::optional<std::string>> errors;
+  foundation::Log::Capture log;
+  PhotoAlbum::saveImageToPhotosAlbum(std::make_shared<const graphics::Image>(flatImage(1, 1, {0, 0, 0, 255})),
+                                     [&errors](const graphics::Image&, const std::optional<std::string>& error) {
+                                       errors.push_back(error);
+                                     });
+  EXPECT_TRUE(errors.empty());  // never inside the call
+
+  foundation::RunLoop::main().runOneTurn();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "The photo album cannot be opened.");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find(PhotoAlbum::folder().string()), std::string::npos) << log.lines()[0];
 }
 
 }  // namespace
