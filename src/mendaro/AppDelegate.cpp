@@ -21,6 +21,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/Window.h"
 
 namespace mendaro {
@@ -35,8 +37,10 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
 namespace {
 
 // The More tab's screen is a table; it reloads so that its rows show the current settings.
-void reloadTableOf(const std::shared_ptr<platform::ui::ViewController>& /*controller*/) {
-  // TABLE HOOK: when `controller` is a table screen, its table reloads its data here.
+void reloadTableOf(const std::shared_ptr<platform::ui::ViewController>& controller) {
+  if (const auto table = std::dynamic_pointer_cast<platform::ui::TableViewController>(controller)) {
+    table->tableView()->reloadData();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mendaro/history/ArchiveController.h"
 #include "mendaro/shell/CustomTabBarController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
@@ -16,7 +17,7 @@ std::shared_ptr<platform::ui::ViewController> MainInterface::makeTabRoot(AppDele
   // an empty screen.
   switch (tab) {
     case AppDelegate::kHistoryTab:
-      return std::make_shared<platform::ui::ViewController>();
+      return std::make_shared<ArchiveController>();
     default:
       return std::make_shared<platform::ui::ViewController>();
   }

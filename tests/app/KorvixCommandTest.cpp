@@ -96,7 +96,8 @@ TEST_F(KorvixCommandTest, PipedGesturesRunAndTheScreenIsPrintedAtShow) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, std::string(kScanScreen) +
-                         "+- (untitled)\n"
+                         "+- {[Recents] | Favorites} [Edit]\n"
+                         "| (no rows)\n"
                          "+- tabs: Profile | Contacts | Scan | [History] | More\n");
 
   // The same from a script file; the input is not read.
