@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/PrintableText.h"
 
 namespace korvix::app {
 namespace {
@@ -13,8 +14,23 @@ Shorthand::Result help(const std::vector<std::string>& /*arguments*/) {
   return 0;
 }
 
+// The history tab as it shows: Recents, or with --favorites the Favorites segment.
+Shorthand::Result history(const std::vector<std::string>& arguments) {
+  std::vector<std::string> gestures{"tab 4"};
+  for (const auto& argument : arguments) {
+    if (argument != "--favorites") {
+      std::fprintf(stderr, "korvix: history takes only --favorites, not %s\n", printableText(argument, 80).c_str());
+      return 2;
+    }
+  }
+  if (!arguments.empty()) gestures.emplace_back("segment \"Favorites\"");
+  gestures.emplace_back("show");
+  return gestures;
+}
+
 constexpr Shorthand kShorthands[] = {
     {"help", "print this help", &help},
+    {"history", "print the history list and exit (--favorites: its favourites)", &history},
 };
 
 }  // namespace

@@ -8,8 +8,7 @@
 
 namespace korvix::app {
 
-// A shorthand command runs a whole road of gestures: `korvix help`, and later
-// `korvix history`. It answers the gestures to run as a script after start-up, or an exit
+// A shorthand command runs a whole road of gestures: `korvix help`, `korvix history`. It answers the gestures to run as a script after start-up, or an exit
 // status when it has done its work by itself (printing help).
 struct Shorthand {
   using Result = std::variant<int, std::vector<std::string>>;

@@ -1,6 +1,7 @@
 // The korvix command run as a person runs it: a child process with its options, its
 // gestures from a script or a pipe, and what it prints.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -134,6 +135,37 @@ TEST_F(KorvixCommandTest, AFailingGestureEndsAScriptWithItsErrorAndStatusOne) {
   const auto missing = korvix({"--script", (scratch / "absent").string()});
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_EQ(missing.err, "korvix: cannot read the script " + (scratch / "absent").string() + "\n");
+}
+
+TEST_F(KorvixCommandTest, HistoryPrintsTheListNewestFirstAndItsFavourites) {
+  ASSERT_EQ(korvix({"history"}).exitStatus, 0);  // seeds the history
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((home / "scans.2.0.sqlite").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "INSERT INTO SCAN (text, stamp, bin, flag, latitude, longitude) VALUES"
+                         " ('https://example.com', 1765000000, NULL, 0, 0, 0),"
+                         " ('tel:+81312345678', 1765003600, NULL, 1, 51.5, -0.12)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  const auto all = korvix({"history"});
+  EXPECT_EQ(all.exitStatus, 0) << all.err;
+  const auto phone = all.out.find("| 1. <phone.png> +81312345678 | ");
+  const auto link = all.out.find("| 2. <link2.png> https://example.com | ");
+  EXPECT_TRUE(all.out.starts_with("+- {[Recents] | Favorites} [Edit]\n")) << all.out;
+  EXPECT_NE(phone, std::string::npos) << all.out;
+  EXPECT_NE(link, std::string::npos) << all.out;
+
+  const auto favourites = korvix({"history", "--favorites"});
+  EXPECT_EQ(favourites.exitStatus, 0) << favourites.err;
+  EXPECT_TRUE(favourites.out.starts_with("+- {Recents | [Favorites]} [Edit]\n| 1. <phone.png> +81312345678 | "))
+      << favourites.out;
+  EXPECT_EQ(favourites.out.find("example.com"), std::string::npos) << favourites.out;
+
+  const auto wrong = korvix({"history", "--all"});
+  EXPECT_EQ(wrong.exitStatus, 2);
+  EXPECT_EQ(wrong.err, "korvix: history takes only --favorites, not --all\n");
 }
 
 }  // namespace
