@@ -46,7 +46,7 @@ class PictureScreen : public ViewController, public GestureRecognizerDelegate {
     single = std::make_shared<TapGestureRecognizer>(GestureRecognizer::action(self, &PictureScreen::singleTap));
     single->setCancelsTouchesInView(false);
     single->requireGestureRecognizerToFail(twice);
-    for (const std::shared_ptr<GestureRecognizer> recognizer :
+    for (const std::shared_ptr<GestureRecognizer>& recognizer :
          {std::shared_ptr<GestureRecognizer>(press), std::shared_ptr<GestureRecognizer>(pinch),
           std::shared_ptr<GestureRecognizer>(twice), std::shared_ptr<GestureRecognizer>(single)}) {
       recognizer->setDelegate(std::static_pointer_cast<GestureRecognizerDelegate>(self));
