@@ -26,8 +26,7 @@ void PrintPhotoPageRenderer::drawPageAtIndex(int /*index*/, const platform::grap
 
   const auto& paper = paperRect();
   const auto& printable = printableRect();
-  const bool borderless =
-      paper.size.width == printable.size.width && paper.size.height == printable.size.height;
+  const bool borderless = paper.size.width == printable.size.width && paper.size.height == printable.size.height;
   const platform::graphics::Rect target = borderless ? platform::graphics::Rect{{0, 0}, paper.size} : printable;
 
   const double scaleX = target.size.width / imageSize.width;

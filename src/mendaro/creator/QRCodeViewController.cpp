@@ -106,9 +106,8 @@ ui::LayerTransition toolbarTransition(ui::LayerTransition::Subtype subtype) {
 QRCodeViewController::QRCodeViewController() = default;
 QRCodeViewController::~QRCodeViewController() = default;
 
-std::shared_ptr<QRCodeViewController> QRCodeViewController::initWithNibNameAndText(std::string_view nibName,
-                                                                                   std::optional<std::string> /*bundle*/,
-                                                                                   std::string text) {
+std::shared_ptr<QRCodeViewController> QRCodeViewController::initWithNibNameAndText(
+    std::string_view nibName, std::optional<std::string> /*bundle*/, std::string text) {
   auto screen = std::make_shared<QRCodeViewController>();
   screen->nibName_ = std::string(nibName);
   screen->setTitle(localizedString("QRCODE_TITLE"));
@@ -246,8 +245,8 @@ void QRCodeViewController::addGestureRecognizers() {
   longPress->setDelegate(delegate);
   root.addGestureRecognizer(longPress);
 
-  auto pinch =
-      std::make_shared<ui::PinchGestureRecognizer>(ui::GestureRecognizer::action(screen, &QRCodeViewController::pinchZoom));
+  auto pinch = std::make_shared<ui::PinchGestureRecognizer>(
+      ui::GestureRecognizer::action(screen, &QRCodeViewController::pinchZoom));
   pinch->setDelegate(delegate);
   root.addGestureRecognizer(pinch);
 

@@ -60,8 +60,8 @@ class QRCodeViewController : public platform::ui::ViewController,
 
   // Text mode: the text is shown as it is.
   static std::shared_ptr<QRCodeViewController> initWithNibNameAndText(std::string_view nibName,
-                                                                       std::optional<std::string> bundle,
-                                                                       std::string text);
+                                                                      std::optional<std::string> bundle,
+                                                                      std::string text);
   // Person mode: the person is shown as a MECARD, MEMORY card or vCard. The person's photo
   // is taken off the record in memory (it is kept in the vCard mailed from here).
   static std::shared_ptr<QRCodeViewController> initWithNibNameAndPerson(
@@ -138,7 +138,8 @@ class QRCodeViewController : public platform::ui::ViewController,
   // --- the format menu -----------------------------------------------------------------
   int numberOfItemsForMenu(platform::ui::HorizontalMenu& menu) override;
   std::string titleForItemAtIndex(platform::ui::HorizontalMenu& menu, int index) override;
-  std::shared_ptr<const platform::graphics::Image> selectedItemImageForMenu(platform::ui::HorizontalMenu& menu) override;
+  std::shared_ptr<const platform::graphics::Image> selectedItemImageForMenu(
+      platform::ui::HorizontalMenu& menu) override;
   platform::graphics::Color backgroundColorForMenu(platform::ui::HorizontalMenu& menu) override;
   void didSelectItemAtIndex(platform::ui::HorizontalMenu& menu, int index) override;
 

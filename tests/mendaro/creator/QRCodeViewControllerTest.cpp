@@ -23,10 +23,10 @@ using platform::ui::BarButtonItem;
 using platform::ui::LayerTransition;
 using platform::ui::Touches;
 using testing::Bytes;
-using testing::utf8WithMark;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing::utf8WithMark;
 
 constexpr const char* kShowFailure = "-[QRCodeViewController showQRCode] can't created qrcode png file";
 
