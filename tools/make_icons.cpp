@@ -1,10 +1,10 @@
 // korvix_make_icons OUTPUT_DIR
 //
 // Draws the small pictograms shown next to scan results (one per result
-// kind) and the browser's and tab bar's arrows, and writes them as PNG files
-// (40x40 unless an icon says otherwise). They are generated at build time
-// so the repository carries no binary artwork; everything is plain cairo
-// paths, so the output is identical on every run.
+// kind), the browser's and tab bar's arrows and the format menu's pictures,
+// and writes them as PNG files (40x40 unless an icon says otherwise). They
+// are generated at build time so the repository carries no binary artwork;
+// everything is plain cairo paths, so the output is identical on every run.
 
 #include <cairo.h>
 
@@ -381,6 +381,31 @@ void draw_tab_arrow(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// The format menu's selected item: a rounded highlight whose 16-point ends stay as they
+// are while its middle column is stretched to the item's width.
+void draw_button_selected(cairo_t* cr) {
+    rounded_rect(cr, 1, 6, 31, 32, 10);
+    set_colour(cr, 0x1f5fa8);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x0d3a6e);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// The format menu's background, repeated sideways: a dark bar lighter at the top.
+void draw_menu_bar(cairo_t* cr) {
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 44);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0x5a / 255.0, 0x63 / 255.0, 0x6e / 255.0);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0x26 / 255.0, 0x2b / 255.0, 0x31 / 255.0);
+    cairo_rectangle(cr, 0, 0, 8, 44);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    set_colour(cr, 0x141719);
+    cairo_rectangle(cr, 0, 43, 8, 1);
+    cairo_fill(cr);
+}
+
 struct Icon {
     std::string_view file_name;
     void (*draw)(cairo_t*);
@@ -388,7 +413,7 @@ struct Icon {
     int height = kSize;
 };
 
-constexpr std::array<Icon, 14> kIcons{{
+constexpr std::array<Icon, 16> kIcons{{
     {"email.png", draw_email},
     {"map-pin.png", draw_map_pin},
     {"sms.png", draw_sms},
@@ -404,6 +429,8 @@ constexpr std::array<Icon, 14> kIcons{{
     {"ArrowRight.png", draw_arrow_right, 24, 24},
     // 20 wide, so the tab bar's arrow centres on whole points.
     {"arrow.png", draw_tab_arrow, 20, 12},
+    {"ButtonSelected.png", draw_button_selected, 33, 44},
+    {"MenuBar.png", draw_menu_bar, 8, 44},
 }};
 
 // Returns an empty string on success, otherwise what went wrong.

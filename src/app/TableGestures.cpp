@@ -12,6 +12,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
 namespace korvix::app {
@@ -113,6 +114,11 @@ Error tapSegment(const VisibleScreen& screen, std::string_view title) {
   if (screen.front()) {
     if (screen.hasBar()) collect(screen.front()->navigationItem().titleView(), controls);
     if (screen.front()->isViewLoaded()) collect(screen.front()->view(), controls);
+  }
+  for (const auto& toolbar : screen.toolbars()) {
+    for (const auto& item : toolbar->items()) {
+      if (item) collect(item->customView(), controls);
+    }
   }
   if (controls.empty()) return "segment: there is no segmented control on this screen";
   std::vector<std::string> titles;

@@ -55,6 +55,9 @@ std::string VisibleScreen::label(const BarButtonItem& item) {
     case BarButtonItem::Kind::Image:
       return item.imageName();
     case BarButtonItem::Kind::CustomView:
+      if (const auto segments = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(item.customView())) {
+        return "{" + segmentsText(*segments) + "}";
+      }
       // A spinner or another view of its own: its kind is all a text can say of it.
       return item.customView() ? "(" + item.customView()->kind() + ")" : "(view)";
   }

@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "FrontTestSupport.h"
+#include "mendaro/creator/QRCodeViewController.h"
 #include "platform/foundation/FileData.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/services/PrintInteractionController.h"
 
 namespace korvix::app {
 namespace {
@@ -285,6 +287,26 @@ TEST_F(GestureInterpreterTest, ScriptSendsTheMailOfAnEmailResult) {
   ASSERT_EQ(outbox.size(), 1u);
   EXPECT_EQ(outbox[0].subject, "Hi");
   EXPECT_FALSE(navigation->modalViewController());
+}
+
+TEST_F(GestureInterpreterTest, ScriptZoomsEncodesPrintsAndMailsAQRCode) {
+  // Pushed over a result screen, as the result screen of a text pushes it.
+  auto resultScreen = std::make_shared<platform::ui::ViewController>();
+  resultScreen->setTitle("Result");
+  navigation = NavigationController::initWithRootViewController(resultScreen);
+  show(navigation);
+  navigation->pushViewController(
+      mendaro::QRCodeViewController::initWithNibNameAndText("QRCodeViewController", std::nullopt, "Hello from Korvix"),
+      false);
+  expectGolden("e2e-qrcode", runScript("qrcode"));
+  const auto printed = platform::services::PrintInteractionController::sharedPrintController()->lastPrintedFile();
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(printed->filename(), "qrcode.png.pdf");
+  const auto outbox = platform::services::MailComposeViewController::outbox();
+  ASSERT_EQ(outbox.size(), 1u);
+  ASSERT_EQ(outbox[0].attachments.size(), 2u);
+  EXPECT_EQ(outbox[0].attachments[1].fileName, "QR Code.png");
+  std::filesystem::remove(*printed);
 }
 
 TEST_F(GestureInterpreterTest, ScriptSwitchesTabsAndStopsAtQuit) {

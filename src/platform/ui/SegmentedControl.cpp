@@ -10,6 +10,11 @@ std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
   return items_[static_cast<std::size_t>(index)];
 }
 
+void SegmentedControl::setTitleForSegmentAtIndex(std::string title, int index) {
+  if (index < 0 || index >= numberOfSegments()) return;
+  items_[static_cast<std::size_t>(index)] = std::move(title);
+}
+
 void SegmentedControl::setSelectedSegmentIndex(int index) {
   if (index != kNoSegment && (index < 0 || index >= numberOfSegments())) return;
   selected_ = index;

@@ -33,6 +33,8 @@ class SegmentedControl : public View {
   int numberOfSegments() const { return static_cast<int>(items_.size()); }
   // Empty for an index out of range.
   std::string titleForSegmentAtIndex(int index) const;
+  // Renames segment `index`; an index out of range changes nothing.
+  void setTitleForSegmentAtIndex(std::string title, int index);
   const std::vector<std::string>& items() const { return items_; }
 
   Style style() const { return style_; }

@@ -39,6 +39,17 @@ TEST(SegmentedControlTest, APersonsSelectionSendsTheActionAndASelectionFromCodeS
   EXPECT_EQ(listener->changes.size(), 2U);
 }
 
+TEST(SegmentedControlTest, ASegmentIsRenamedInPlaceAndAnIndexOutOfRangeChangesNothing) {
+  SegmentedControl control({"", ""});
+  control.setSelectedSegmentIndex(1);
+  control.setTitleForSegmentAtIndex("Shift_JIS", 0);
+  control.setTitleForSegmentAtIndex("UTF-8", 1);
+  control.setTitleForSegmentAtIndex("Other", 2);
+  control.setTitleForSegmentAtIndex("Other", -1);
+  EXPECT_EQ(control.items(), (std::vector<std::string>{"Shift_JIS", "UTF-8"}));
+  EXPECT_EQ(control.selectedSegmentIndex(), 1);
+}
+
 TEST(SegmentedControlTest, TheActionDoesNotKeepItsTargetAlive) {
   SegmentedControl control({"1", "2"});
   std::weak_ptr<Listener> watch;
