@@ -1,10 +1,11 @@
 // korvix_make_icons OUTPUT_DIR
 //
 // Draws the small pictograms shown next to scan results (one per result
-// kind), the browser's and tab bar's arrows and the format menu's pictures,
-// and writes them as PNG files (40x40 unless an icon says otherwise). They
-// are generated at build time so the repository carries no binary artwork;
-// everything is plain cairo paths, so the output is identical on every run.
+// kind), the browser's and tab bar's arrows, the format menu's pictures and the
+// favourite switch's stars, and writes them as PNG files (40x40 unless an
+// icon says otherwise). They are generated at build time so the repository
+// carries no binary artwork; everything is plain cairo paths, so the output is
+// identical on every run.
 
 #include <cairo.h>
 
@@ -406,6 +407,52 @@ void draw_menu_bar(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// The favourite switch: a star with a badge saying what a tap does, adding the entry
+// (a gold star, green plus) or taking it off again (a grey star, red minus).
+void star_path(cairo_t* cr, double cx, double cy, double outer, double inner) {
+  for (int point = 0; point < 10; ++point) {
+    const double radius = point % 2 == 0 ? outer : inner;
+    const double angle = -kPi / 2 + point * kPi / 5;
+    const double x = cx + radius * std::cos(angle);
+    const double y = cy + radius * std::sin(angle);
+    if (point == 0) {
+      cairo_move_to(cr, x, y);
+    } else {
+      cairo_line_to(cr, x, y);
+    }
+  }
+  cairo_close_path(cr);
+}
+
+void draw_favorite(cairo_t* cr, unsigned fill, unsigned edge, unsigned badge, bool plus) {
+  star_path(cr, 17, 19, 15, 6.5);
+  set_colour(cr, fill);
+  cairo_fill_preserve(cr);
+  set_colour(cr, edge);
+  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+
+  circle(cr, 30, 30, 8);
+  set_colour(cr, badge);
+  cairo_fill_preserve(cr);
+  set_colour(cr, 0xffffff);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 2.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 26, 30);
+  cairo_line_to(cr, 34, 30);
+  if (plus) {
+    cairo_move_to(cr, 30, 26);
+    cairo_line_to(cr, 30, 34);
+  }
+  cairo_stroke(cr);
+}
+
+void draw_favorites_add(cairo_t* cr) { draw_favorite(cr, 0xffc107, 0xb8860b, 0x43a047, true); }
+void draw_favorites_remove(cairo_t* cr) { draw_favorite(cr, 0xc8ccd0, 0x7a8088, 0xe53935, false); }
+
 struct Icon {
     std::string_view file_name;
     void (*draw)(cairo_t*);
@@ -413,7 +460,7 @@ struct Icon {
     int height = kSize;
 };
 
-constexpr std::array<Icon, 16> kIcons{{
+constexpr std::array<Icon, 18> kIcons{{
     {"email.png", draw_email},
     {"map-pin.png", draw_map_pin},
     {"sms.png", draw_sms},
@@ -431,6 +478,8 @@ constexpr std::array<Icon, 16> kIcons{{
     {"arrow.png", draw_tab_arrow, 20, 12},
     {"ButtonSelected.png", draw_button_selected, 33, 44},
     {"MenuBar.png", draw_menu_bar, 8, 44},
+    {"favorites_add.png", draw_favorites_add},
+    {"favorites_remove.png", draw_favorites_remove},
 }};
 
 // Returns an empty string on success, otherwise what went wrong.

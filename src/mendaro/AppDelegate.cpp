@@ -5,11 +5,16 @@
 #include <filesystem>
 #include <random>
 
+#include "mendaro/history/ArchiveController.h"
 #include "mendaro/history/DBConnection.h"
+#include "mendaro/history/Scan.h"
+#include "mendaro/history/ScanViewController.h"
+#include "mendaro/results/UniversalResultParser.h"
 #include "mendaro/shell/BrowserTypes.h"
 #include "mendaro/shell/SharingConfigurator.h"
 #include "mendaro/shell/UserAgentOverride.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,6 +24,7 @@
 #include "platform/services/SharingKit.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
@@ -35,6 +41,13 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
 }
 
 namespace {
+
+// Whether the hand-off has a stored entry to open; says so in the log when it has not.
+bool isStoredEntry(const std::shared_ptr<Scan>& scan, std::string_view operation) {
+  if (scan && scan->ident() != 0) return true;
+  platform::foundation::Log::write(operation, scan ? "the entry was not stored" : "no entry");
+  return false;
+}
 
 // The More tab's screen is a table; it reloads so that its rows show the current settings.
 void reloadTableOf(const std::shared_ptr<platform::ui::ViewController>& controller) {
@@ -208,6 +221,32 @@ void AppDelegate::triggerScan() {
   navigation->popToRootViewControllerAnimated(false);
   if (const auto responder = std::dynamic_pointer_cast<ScanActionResponder>(navigation->topViewController())) {
     RunLoop::main().performAfterDelay(0, [responder] { responder->scanAction(); });
+  }
+}
+
+void AppDelegate::openLastedItem(const std::shared_ptr<Scan>& scan) {
+  if (tabBarController_) tabBarController_->setSelectedIndex(kHistoryTab);
+  if (!isStoredEntry(scan, "-[AppDelegate openLastedItem:]")) return;
+  RunLoop::main().performAfterDelay(kHandOffDelay,
+                                    [self = shared_from_this(), scan] { self->pushLastedItem(scan); });
+}
+
+void AppDelegate::pushLastedItem(const std::shared_ptr<Scan>& scan) {
+  if (!isStoredEntry(scan, "-[AppDelegate pushLastedItem:]") || !tabBarController_) return;
+  // The history tab's own stack: a person may have chosen another tab meanwhile.
+  const auto& tabs = tabBarController_->viewControllers();
+  if (tabs.size() <= kHistoryTab) return;
+  const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs[kHistoryTab]);
+  if (!navigation) return;
+  navigation->popToRootViewControllerAnimated(false);
+  if (const auto list = std::dynamic_pointer_cast<ArchiveController>(navigation->topViewController())) {
+    // Set from code, the control sends no action: the list keeps its filter.
+    if (const auto& segments = list->historySegmentCtrl()) segments->setSelectedSegmentIndex(0);
+  }
+  auto result = UniversalResultParser::parsedResultForString(scan->text());
+  navigation->pushViewController(std::make_shared<ScanViewController>(std::move(result), scan), true);
+  if (tabBarController_->selectedIndex() == std::optional<std::size_t>(kHistoryTab)) {
+    animateArrowIndicatorToIndex(kHistoryTab);
   }
 }
 

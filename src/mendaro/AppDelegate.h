@@ -22,6 +22,8 @@ class Window;
 
 namespace mendaro {
 
+class Scan;
+
 // A screen that starts a scan when asked (see AppDelegate::triggerScan).
 class ScanActionResponder {
  public:
@@ -105,6 +107,16 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   // The selected tab goes back to its first screen; if that screen starts scans, it is
   // asked to on the next turn.
   void triggerScan();
+
+  // A history entry was just stored: the history tab comes up at once, and
+  // kHandOffDelay later the entry's result screen opens there (pushLastedItem). An entry
+  // that is none or was never stored (ident 0) only brings the tab up, with a log line.
+  void openLastedItem(const std::shared_ptr<Scan>& scan);
+  // The history tab's stack goes back to its list and the entry's result screen is pushed
+  // on it, whichever tab is selected by then; the arrow moves over the history tab while
+  // that tab is the one on show.
+  void pushLastedItem(const std::shared_ptr<Scan>& scan);
+  static constexpr double kHandOffDelay = 0.2;
 
  private:
   std::shared_ptr<platform::ui::Window> window_;

@@ -2,6 +2,8 @@
 // a grouped table's sections, footers and rows named section.row.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ class TableGesturesTest : public FrontTest {
 };
 
 // Three stored entries at fixed times, the second a favourite, in the history tab's list; a
-// selected entry opens a plain screen titled with the text it was given.
+// selected entry opens its result screen.
 class HistoryListGesturesTest : public TableGesturesTest {
  protected:
   void SetUp() override {
@@ -61,12 +63,6 @@ class HistoryListGesturesTest : public TableGesturesTest {
     ASSERT_EQ(fix->step(), 101);
 
     list = std::make_shared<mendaro::ArchiveController>();
-    list->setResultScreenMaker([](const std::shared_ptr<mendaro::ParsedResult>& result,
-                                  const std::shared_ptr<mendaro::Scan>&) {
-      auto screen = std::make_shared<platform::ui::ViewController>();
-      screen->setTitle(result->stringForDisplay());
-      return screen;
-    });
     navigation = NavigationController::initWithRootViewController(list);
     show(navigation);
   }
@@ -109,6 +105,19 @@ TEST_F(HistoryListGesturesTest, ThePersonBrowsesTheHistoryListSelectsEditsAndDel
                                    "show",
                                }));
   EXPECT_EQ(mendaro::Database::sharedDatabase()->scans(0).size(), 1U);
+}
+
+TEST_F(HistoryListGesturesTest, ScriptOpensAnEntryMarksItAFavouriteAndLooksAtItsOriginalData) {
+  std::ifstream in(std::filesystem::path(KORVIX_E2E_DIR) / "result.gestures");
+  ASSERT_TRUE(in);
+  std::vector<std::string> gestures;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') gestures.push_back(line);
+  }
+  expectGolden("e2e-result", walk(gestures));
+  const auto favourites = mendaro::Database::sharedDatabase()->scans(1);
+  ASSERT_EQ(favourites.size(), 2U);
+  EXPECT_EQ(favourites.back()->text(), "third note");
 }
 
 // Two sections: the first's rows cannot be selected, the second's can and are deleted;

@@ -3,6 +3,7 @@
 #include "mendaro/history/Database.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanCell.h"
+#include "mendaro/history/ScanViewController.h"
 #include "mendaro/results/ParsedResult.h"
 #include "mendaro/results/UniversalResultParser.h"
 #include "platform/foundation/Bundle.h"
@@ -101,12 +102,10 @@ double ArchiveController::heightForRowAtIndexPath(TableView& /*tableView*/, cons
 void ArchiveController::didSelectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& indexPath) {
   const auto scan = scanForRow(indexPath.row);
   if (!scan) return;
-  const auto result = UniversalResultParser::parsedResultForString(scan->text());
+  auto result = UniversalResultParser::parsedResultForString(scan->text());
   // The row stays selected; the table screen clears it when the list comes back.
-  if (!resultScreenMaker_) return;
-  if (auto screen = resultScreenMaker_(result, scan)) {
-    platform::ui::NavigationController::push(navigationController(), screen, true);
-  }
+  platform::ui::NavigationController::push(navigationController(),
+                                           std::make_shared<ScanViewController>(std::move(result), scan), true);
 }
 
 bool ArchiveController::canEditRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {

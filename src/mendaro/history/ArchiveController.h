@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +14,6 @@ class SegmentedControl;
 namespace mendaro {
 
 class ModalViewControllerDelegate;
-class ParsedResult;
 class Scan;
 
 // The history tab's list: the stored entries newest first, all of them (Recents) or the
@@ -27,11 +25,6 @@ class ArchiveController : public platform::ui::TableViewController {
  public:
   static constexpr const char* kScanIdentifier = "ScanIdentifier";
   static constexpr double kRowHeight = 44;
-
-  // Makes the screen that shows a result and its entry, pushed when a row is selected;
-  // without one, or when it makes none, a selection opens nothing.
-  using ResultScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
-      const std::shared_ptr<ParsedResult>& result, const std::shared_ptr<Scan>& scan)>;
 
   ArchiveController();
 
@@ -51,9 +44,6 @@ class ArchiveController : public platform::ui::TableViewController {
   void setHistorySegmentCtrl(std::shared_ptr<platform::ui::SegmentedControl> control) {
     historySegmentCtrl_ = std::move(control);
   }
-
-  const ResultScreenMaker& resultScreenMaker() const { return resultScreenMaker_; }
-  void setResultScreenMaker(ResultScreenMaker maker) { resultScreenMaker_ = std::move(maker); }
 
   // The position in `scans` of the entry on `row`: row 0 is the newest.
   int scanIndexForRow(int row) const;
@@ -88,7 +78,6 @@ class ArchiveController : public platform::ui::TableViewController {
   std::weak_ptr<ModalViewControllerDelegate> delegate_;
   std::shared_ptr<platform::ui::SegmentedControl> historySegmentCtrl_;
   int searchFlag_ = 0;
-  ResultScreenMaker resultScreenMaker_;
 };
 
 }  // namespace mendaro

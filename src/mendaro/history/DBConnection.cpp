@@ -197,6 +197,11 @@ std::int64_t DBConnection::lastInsertRowId() {
   return db ? sqlite3_last_insert_rowid(db) : 0;
 }
 
+int DBConnection::changes() {
+  sqlite3* db = getSharedDatabase();
+  return db ? sqlite3_changes(db) : 0;
+}
+
 void DBConnection::closeDatabase() {
   sqlite3* db = getSharedDatabase();
   if (db == nullptr) return;

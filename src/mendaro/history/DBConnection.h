@@ -40,6 +40,8 @@ class DBConnection {
   // without a connection, the file that could not be opened and why.
   static void alert();
   static std::int64_t lastInsertRowId();
+  // The rows the last finished write changed; 0 without a connection.
+  static int changes();
   // Periodic maintenance, then closes the shared connection.
   static void closeDatabase();
 

@@ -84,13 +84,16 @@ bool Database::deleteScan(const Scan& scan) {
   return deleted && committed;
 }
 
-void Database::updateScanFlag(const Scan& scan) {
+bool Database::updateScanFlag(const Scan& scan) {
   DBConnection::beginTransaction();
   auto statement = DBConnection::statementWithQuery("UPDATE SCAN SET flag = ? WHERE id = ?");
   statement->bindInt32(scan.flag(), 1);
   statement->bindInt32(scan.ident(), 2);
-  write(*statement);
-  DBConnection::commitTransaction();
+  const bool written = write(*statement);
+  // Read before the commit, which is a statement of its own.
+  const bool changed = written && DBConnection::changes() > 0;
+  const bool committed = DBConnection::commitTransaction();
+  return changed && committed;
 }
 
 std::optional<std::vector<std::uint8_t>> Database::getBinData(std::int32_t ident) {

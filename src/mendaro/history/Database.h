@@ -32,8 +32,10 @@ class Database {
   // Whether the row is gone: false when the store refused or failed the delete (another
   // program holding the file, a trigger), which the log then tells.
   bool deleteScan(const Scan& scan);
-  // Stores the record's flag, which the caller has already changed.
-  void updateScanFlag(const Scan& scan);
+  // Stores the record's flag, which the caller has already changed. Whether the stored
+  // row now holds it: false when the write failed (the log tells why) or no row has the
+  // record's ident.
+  bool updateScanFlag(const Scan& scan);
   // The stored PNG bytes of the entry, empty for an entry without a picture; none when
   // there is no such entry.
   std::optional<std::vector<std::uint8_t>> getBinData(std::int32_t ident);

@@ -58,6 +58,11 @@ std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::str
 // Letters, digits and -_.!~*'();/?:@&=+$,# stay as they are.
 std::string percentEscaped(std::string_view text);
 
+// Escapes a text to stand as one component of a URL query, such as a search term:
+// every UTF-8 byte except the unreserved characters (A-Z a-z 0-9 - . _ ~) becomes "%"
+// and two hexadecimal digits, so "&", "=", "+", "#" and "/" reach the server as text.
+std::string queryComponentEscaped(std::string_view text);
+
 // Decodes "%XX" escapes into bytes; the result must be valid UTF-8, else none.
 // A "+" stays a "+".
 std::optional<std::string> percentDecoded(std::string_view text);

@@ -10,6 +10,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -182,8 +183,14 @@ void ViewController::presentModalViewController(const std::shared_ptr<ViewContro
       controller->parent_.lock()) {
     return;
   }
-  completePendingTransition();
   auto covered = fullScreenAncestor();
+  // A screen outside the window's tree (one popped off its stack, say) has nothing on
+  // screen to cover: as on the platform, it presents nothing.
+  if (!covered->isOnScreen() && !covered->presenter_.lock()) {
+    const auto window = Application::sharedApplication().keyWindow();
+    if (!window || window->rootViewController() != covered) return;
+  }
+  completePendingTransition();
   covered->completePendingTransition();
   modal_ = controller;
   controller->presenter_ = weak_from_this();

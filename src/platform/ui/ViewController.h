@@ -92,7 +92,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // --- modal presentation -------------------------------------------------------------
   // Covers the screen with `controller` and keeps it until it is dismissed. Does nothing
-  // when this screen already presents one.
+  // when this screen already presents one, or is in no window's tree (not on screen, not
+  // presented, and not the key window's root).
   void presentModalViewController(const std::shared_ptr<ViewController>& controller, bool animated);
   // Dismisses what this screen presents; a presented screen (or one inside it) asking for
   // its own dismissal is dismissed by its presenter.

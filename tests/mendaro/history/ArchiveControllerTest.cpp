@@ -11,6 +11,7 @@
 #include "mendaro/history/Database.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanCell.h"
+#include "mendaro/history/ScanViewController.h"
 #include "mendaro/results/ParsedResult.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
@@ -202,26 +203,18 @@ TEST_F(ArchiveControllerTest, EditModeHidesDateAndTimeAndGivesTheTextTheirRoom) 
   outside();
 }
 
-TEST_F(ArchiveControllerTest, SelectingARowOpensThatEntryParsedAfresh) {
+TEST_F(ArchiveControllerTest, SelectingARowOpensThatEntrysResultScreenParsedAfresh) {
   for (const char* text : {"one", "http://example.com/two", "three"}) store().addScanWithText(text, nullptr, 0);
-  std::shared_ptr<ParsedResult> opened;
-  std::shared_ptr<Scan> openedScan;
-  auto resultScreen = std::make_shared<ViewController>();
-  list->setResultScreenMaker([&](const std::shared_ptr<ParsedResult>& result, const std::shared_ptr<Scan>& scan) {
-    opened = result;
-    openedScan = scan;
-    return resultScreen;
-  });
   showList();
 
   ASSERT_TRUE(table()->tapRow(IndexPath{0, 1}));
-  ASSERT_TRUE(openedScan);
-  EXPECT_EQ(openedScan->ident(), 2);
-  ASSERT_TRUE(opened);
-  EXPECT_NE(opened, row(1)->result()) << "parsed again, not the row's own result";
-  EXPECT_EQ(opened->className(), row(1)->result()->className());
-  EXPECT_EQ(opened->stringForDisplay(), "http://example.com/two");
-  EXPECT_EQ(navigation->topViewController(), resultScreen);
+  const auto screen = std::dynamic_pointer_cast<ScanViewController>(navigation->topViewController());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->scan()->ident(), 2);
+  ASSERT_TRUE(screen->result());
+  EXPECT_NE(screen->result(), row(1)->result()) << "parsed again, not the row's own result";
+  EXPECT_EQ(screen->result()->className(), row(1)->result()->className());
+  EXPECT_EQ(screen->result()->stringForDisplay(), "http://example.com/two");
   ASSERT_FALSE(application().transitions().empty());
   EXPECT_TRUE(application().transitions().back().animated);
   EXPECT_EQ(table()->indexPathForSelectedRow(), (IndexPath{0, 1}));
@@ -229,15 +222,6 @@ TEST_F(ArchiveControllerTest, SelectingARowOpensThatEntryParsedAfresh) {
   loop().advance(ViewController::kTransitionDuration);
   navigation->popViewControllerAnimated(true);
   EXPECT_FALSE(table()->indexPathForSelectedRow()) << "cleared as the list comes back";
-}
-
-TEST_F(ArchiveControllerTest, WithoutAResultScreenASelectionOpensNothing) {
-  store().addScanWithText("one", nullptr, 0);
-  showList();
-  Log::Capture log;
-  ASSERT_TRUE(table()->tapRow(IndexPath{0, 0}));
-  EXPECT_EQ(navigation->viewControllers().size(), 1U);
-  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ArchiveControllerTest, AnEmptyHistoryShowsAnEmptyListInBothSegments) {

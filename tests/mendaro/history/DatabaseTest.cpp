@@ -117,7 +117,7 @@ TEST_F(DatabaseTest, FavouritesAreListedOldestFirst) {
   // Marking and unmarking reaches the store; the caller changes the record first.
   auto scans = store().scans(0);
   scans[0]->setFlag(1);
-  store().updateScanFlag(*scans[0]);
+  EXPECT_TRUE(store().updateScanFlag(*scans[0]));
   scans[3]->setFlag(0);
   store().updateScanFlag(*scans[3]);
   EXPECT_EQ(texts(1), (std::vector<std::string>{"a", "b"}));
@@ -139,7 +139,7 @@ TEST_F(DatabaseTest, DeletingRemovesOnlyThatEntry) {
   Log::Capture log;
   EXPECT_TRUE(store().deleteScan(*a)) << "the row is gone all the same";
   a->setFlag(1);
-  store().updateScanFlag(*a);
+  EXPECT_FALSE(store().updateScanFlag(*a)) << "no row holds the flag";
   EXPECT_EQ(texts(0), std::vector<std::string>{"b"});
   EXPECT_TRUE(texts(1).empty());
   EXPECT_TRUE(log.lines().empty());
@@ -222,7 +222,7 @@ TEST_F(DatabaseTest, WritesOnABusyDatabaseAreLogged) {
     Log::Capture log;
     EXPECT_EQ(store().addScanWithText("while busy", nullptr, 0)->ident(), 0);
     kept->setFlag(1);
-    store().updateScanFlag(*kept);
+    EXPECT_FALSE(store().updateScanFlag(*kept));
     EXPECT_FALSE(store().deleteScan(*kept));
     EXPECT_EQ(log.lines(), std::vector<std::string>(3, "database alert:database is locked"));
   }

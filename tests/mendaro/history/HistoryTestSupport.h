@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "TemporaryDataFolder.h"
 #include "mendaro/history/DBConnection.h"
+#include "platform/foundation/Settings.h"
 
 namespace mendaro::testing {
 
@@ -31,5 +34,27 @@ inline int execute(const std::filesystem::path& file, const std::string& sql) {
   sqlite3_close(db);
   return result;
 }
+
+// Sets a setting (an endpoint) for the test and gives the earlier value back afterwards.
+class ScopedSetting {
+ public:
+  ScopedSetting(std::string_view name, std::string value)
+      : name_(name), earlier_(platform::foundation::Settings::shared().value(name)) {
+    platform::foundation::Settings::shared().set(name_, std::move(value));
+  }
+  ~ScopedSetting() {
+    if (earlier_) {
+      platform::foundation::Settings::shared().set(name_, *earlier_);
+    } else {
+      platform::foundation::Settings::shared().remove(name_);
+    }
+  }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> earlier_;
+};
 
 }  // namespace mendaro::testing

@@ -154,6 +154,30 @@ TEST(PercentEscaped, EscapesWhatMayNotStandInAURL) {
   }
 }
 
+TEST(QueryComponentEscaped, KeepsOnlyTheUnreservedCharacters) {
+  struct Case {
+    std::string text;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"AT&T", "AT%26T"},
+      {"C#", "C%23"},
+      {"1+1", "1%2B1"},
+      {"a=b/c?d", "a%3Db%2Fc%3Fd"},
+      {"Az09-._~", "Az09-._~"},
+      {"a b", "a%20b"},
+      {"Grüße", "Gr%C3%BC%C3%9Fe"},
+      {"100%", "100%25"},
+      {"line\nbreak", "line%0Abreak"},
+      {std::string("nul\0", 4), "nul%00"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(queryComponentEscaped(c.text), c.escaped) << c.text;
+    EXPECT_EQ(percentDecoded(queryComponentEscaped(c.text)), c.text);
+  }
+}
+
 TEST(ValidUtf8, ReplacesEachByteOutsideAWellFormedCharacter) {
   const std::string r = "\uFFFD";
   struct Case {

@@ -303,7 +303,8 @@ TEST_P(IconTest, LoadsOnceAs40By40WithItsName) {
 
 constexpr const char* kIcons[] = {"email.png",    "map-pin.png", "sms.png",          "phone.png",
                                   "text.png",     "link2.png",   "twitter.png",      "twitter2.png",
-                                  "facebook.png", "event.png",   "business-card.png"};
+                                  "facebook.png", "event.png",   "business-card.png", "favorites_add.png",
+                                  "favorites_remove.png"};
 
 INSTANTIATE_TEST_SUITE_P(Bundle, IconTest, testing::ValuesIn(kIcons), [](const auto& info) {
   std::string name = info.param;

@@ -82,6 +82,24 @@ TEST_F(ModalTest, OnlyOnePresentationAtATimeAndNoneOfAScreenAlreadyInAContainer)
   EXPECT_EQ(list->modalViewController(), first);
 }
 
+TEST_F(ModalTest, AScreenOutsideTheWindowsTreePresentsNothing) {
+  auto details = screen("Details");
+  nav->pushViewController(details, false);
+  nav->popViewControllerAnimated(false);
+  const auto before = application().transitions().size();
+  auto editor = screen("Editor");
+  details->presentModalViewController(editor, false);
+  EXPECT_EQ(details->modalViewController(), nullptr);
+  EXPECT_EQ(editor->presentingViewController(), nullptr);
+  EXPECT_EQ(application().transitions().size(), before);
+
+  // A screen in the window presents as before.
+  auto root = screen("Root");
+  window().setRootViewController(root);
+  root->presentModalViewController(editor, false);
+  EXPECT_EQ(root->modalViewController(), editor);
+}
+
 TEST_F(ModalTest, DismissingAPresenterTakesWhatItsScreenPresentsWithIt) {
   auto picker = screen("Picker");
   auto detail = screen("Detail");
