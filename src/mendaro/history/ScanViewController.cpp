@@ -266,8 +266,9 @@ void ScanViewController::genQRCodeAction() {
   std::shared_ptr<QRCodeViewController> screen;
   // Only a contact card itself, not a kind built on it, is shown as its person's card; a
   // card that holds no person falls back to the stored text.
-  if (result_ && typeid(*result_) == typeid(BusinessCardParsedResult)) {
-    if (auto person = static_cast<const BusinessCardParsedResult&>(*result_).currentPerson()) {
+  const ParsedResult* result = result_.get();
+  if (result && typeid(*result) == typeid(BusinessCardParsedResult)) {
+    if (auto person = static_cast<const BusinessCardParsedResult&>(*result).currentPerson()) {
       screen = QRCodeViewController::initWithNibNameAndPerson(kQRCodeNibName, std::nullopt, std::move(person));
     }
   }
