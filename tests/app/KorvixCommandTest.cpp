@@ -168,5 +168,50 @@ TEST_F(KorvixCommandTest, HistoryPrintsTheListNewestFirstAndItsFavourites) {
   EXPECT_EQ(wrong.err, "korvix: history takes only --favorites, not --all\n");
 }
 
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(KorvixCommandTest, TheHistoryRoadLeavesItsFilesAndTheFavouriteOutlivesTheRun) {
+  ASSERT_EQ(korvix({"history"}).exitStatus, 0);  // seeds the history
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((home / "scans.2.0.sqlite").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "INSERT INTO SCAN (text, stamp, bin, flag, latitude, longitude) VALUES"
+                         " ('https://example.com/a?b=c', 1765000000, NULL, 0, 51.5, -0.12)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  const auto run =
+      korvix({"--script", (std::filesystem::path(KORVIX_E2E_DIR) / "history-road.gestures").string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* line : {"| 1. <link2.png> https://example.com/a?b=c | ", "+- [< Back] Result [QR Code]\n",
+                           "| 2.1 Open https://example.com/a?b=c\n", "| [Add to Favorites] <favorites_add.png>\n",
+                           "+- [Cancel] New Message [Send]\n", "| Subject: QR Code\n",
+                           "| Attachment: QR Code.txt (text/plain, 25 bytes)\n", "| Attachment: QR Code.png (image/png, "}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+
+  // What a person takes away lies in the data folder as ordinary files.
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / "PhotoAlbum" / "IMG_0001.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / "Pasteboard" / "pasteboard.png"));
+  EXPECT_TRUE(fileText(home / "Printed" / "qrcode.png.pdf").starts_with("%PDF-"));
+  std::vector<std::filesystem::path> mails;
+  for (const auto& entry : std::filesystem::directory_iterator(home / "Outbox")) mails.push_back(entry.path());
+  ASSERT_EQ(mails.size(), 1u);
+  const auto mail = fileText(mails.front());
+  EXPECT_NE(mail.find("Subject: QR Code"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("filename=\"QR Code.txt\""), std::string::npos) << mail;
+  EXPECT_NE(mail.find("filename=\"QR Code.png\""), std::string::npos) << mail;
+
+  // The favourite was stored: a new run lists it among the favourites.
+  const auto favourites = korvix({"history", "--favorites"});
+  EXPECT_NE(favourites.out.find("| 1. <link2.png> https://example.com/a?b=c | "), std::string::npos)
+      << favourites.out;
+}
+
 }  // namespace
 }  // namespace korvix::app
