@@ -163,16 +163,19 @@ std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::str
   return static_cast<std::size_t>(found - text.begin());
 }
 
-std::string percentEscaped(std::string_view text) {
-  static constexpr std::string_view kKept = "-_.!~*'();/?:@&=+$,#";
+namespace {
+
+// Every byte but ASCII letters, digits and the bytes of `kept` becomes "%" and two
+// upper-case hexadecimal digits.
+std::string escapedExcept(std::string_view text, std::string_view kept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                      (byte < 0x80 && kKept.find(c) != std::string_view::npos);
-    if (kept) {
+    const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                      (byte < 0x80 && kept.find(c) != std::string_view::npos);
+    if (keep) {
       out.push_back(c);
     } else {
       out.push_back('%');
@@ -183,24 +186,12 @@ std::string percentEscaped(std::string_view text) {
   return out;
 }
 
-std::string queryComponentEscaped(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-    if (unreserved) {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
-}
+}  // namespace
+
+std::string percentEscaped(std::string_view text) { return escapedExcept(text, "-_.!~*'();/?:@&=+$,#"); }
+
+// The unreserved characters of RFC 3986 only.
+std::string queryComponentEscaped(std::string_view text) { return escapedExcept(text, "-._~"); }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;
