@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "mendaro/history/Scan.h"
+#include "mendaro/history/TextRow.h"
 #include "mendaro/shell/WebViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
@@ -37,11 +38,6 @@ using platform::ui::TableViewCell;
 
 namespace {
 
-constexpr std::string_view kTextFontName = "TimesNewRomanPSMT";
-constexpr double kTextFontSize = 16;
-constexpr double kInset = 6;
-constexpr double kMinTextRowHeight = 44;
-constexpr double kMaxTextRowHeight = 330;
 
 // Whole degrees (truncated toward zero) and the minutes left over, in a printf form. The
 // degrees are formatted from a double so that any stored number, however large, prints.
@@ -106,19 +102,7 @@ int OriginalDataViewController::numberOfRowsInSection(TableView& /*tableView*/, 
 }
 
 std::shared_ptr<TableViewCell> OriginalDataViewController::textCell(TableView& tableView) {
-  if (auto cell = tableView.dequeueReusableCellWithIdentifier(kBodyIdentifier)) return cell;
-  auto cell = std::make_shared<TableViewCell>(Rect{{0, 0}, {320, 88}}, kBodyIdentifier);
-  const auto& content = cell->contentView();
-  const auto bounds = content->bounds();
-  auto text = std::make_shared<platform::ui::TextView>(
-      Rect{{kInset, kInset}, {bounds.size.width - 2 * kInset, bounds.size.height - 2 * kInset}});
-  text->setFont(Font::fontWithName(kTextFontName, kTextFontSize));
-  text->setTag(kTextTag);
-  text->setEditable(false);
-  text->setDataDetectorTypes(platform::ui::kDataDetectorTypeAll);
-  text->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth | platform::ui::kAutoresizingFlexibleHeight);
-  content->addSubview(text);
-  return cell;
+  return TextRow::cell(tableView, kBodyIdentifier, kTextTag, TextRow::font());
 }
 
 std::shared_ptr<TableViewCell> OriginalDataViewController::valueCell(TableView& tableView, const char* identifier,
@@ -165,10 +149,8 @@ std::shared_ptr<TableViewCell> OriginalDataViewController::cellForRowAtIndexPath
 double OriginalDataViewController::heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
   if (indexPath.section != 0) return 0;
   if (indexPath.row != 0) return tableView.rowHeight();
-  const auto size = platform::graphics::sizeWithFont(scan_->text(), Font::fontWithName(kTextFontName, kTextFontSize),
-                                                     {280, kMaxTextRowHeight},
-                                                     platform::graphics::LineBreakMode::WordWrap);
-  return std::min(kMaxTextRowHeight, std::max(kMinTextRowHeight, size.height + 24));
+  // The font is made anew on each request: the screen has at most three rows.
+  return TextRow::height(scan_->text(), TextRow::font());
 }
 
 double OriginalDataViewController::heightForFooterInSection(TableView& /*tableView*/, int section) {

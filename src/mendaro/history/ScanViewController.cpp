@@ -7,6 +7,7 @@
 #include "mendaro/history/Database.h"
 #include "mendaro/history/OriginalDataViewController.h"
 #include "mendaro/history/Scan.h"
+#include "mendaro/history/TextRow.h"
 #include "mendaro/results/BusinessCardParsedResult.h"
 #include "mendaro/results/ParsedResult.h"
 #include "mendaro/results/ResultAction.h"
@@ -44,7 +45,6 @@ namespace {
 
 constexpr const char* kQRCodeNibName = "QRCodeViewController";
 constexpr double kInset = 6;
-constexpr double kBodyMeasureWidth = 280;
 constexpr const char* kAddImage = "favorites_add.png";
 constexpr const char* kRemoveImage = "favorites_remove.png";
 
@@ -104,17 +104,7 @@ std::shared_ptr<TableViewCell> ScanViewController::titleCellInTableView(TableVie
 }
 
 std::shared_ptr<TableViewCell> ScanViewController::bodyCellInTableView(TableView& tableView) {
-  if (auto cell = tableView.dequeueReusableCellWithIdentifier(kBodyIdentifier)) return cell;
-  auto cell = std::make_shared<TableViewCell>(Rect{{0, 0}, {320, 88}}, kBodyIdentifier);
-  const auto& content = cell->contentView();
-  auto text = std::make_shared<platform::ui::TextView>(inset(content->bounds(), kInset));
-  text->setFont(bodyFont_);
-  text->setTag(kBodyTextTag);
-  text->setEditable(false);
-  text->setDataDetectorTypes(platform::ui::kDataDetectorTypeAll);
-  text->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth | platform::ui::kAutoresizingFlexibleHeight);
-  content->addSubview(text);
-  return cell;
+  return TextRow::cell(tableView, kBodyIdentifier, kBodyTextTag, bodyFont_);
 }
 
 std::shared_ptr<TableViewCell> ScanViewController::datetimeCellInTableView(TableView& tableView) {
@@ -185,10 +175,7 @@ double ScanViewController::heightForRowAtIndexPath(TableView& tableView, const I
         return kTitleRowHeight;
       case 1: {
         // Measured on every request: the text may change with the result.
-        const auto size = platform::graphics::sizeWithFont(result_->stringForDisplay(), bodyFont_,
-                                                           {kBodyMeasureWidth, kMaxBodyRowHeight},
-                                                           platform::graphics::LineBreakMode::WordWrap);
-        return std::min(kMaxBodyRowHeight, std::max(kMinBodyRowHeight, size.height + 24));
+        return TextRow::height(result_->stringForDisplay(), bodyFont_);
       }
       case 2:
         return kDatetimeRowHeight;
