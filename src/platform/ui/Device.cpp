@@ -1,5 +1,6 @@
 #include "platform/ui/Device.h"
 
+#include "platform/media/CaptureDevice.h"
 #include "platform/ui/Application.h"
 
 namespace platform::ui {
@@ -11,8 +12,11 @@ Device& Device::currentDevice() {
 
 void Device::resetForTesting() {
   auto& device = currentDevice();
-  std::lock_guard lock(device.mutex_);
-  device.state_ = State{};
+  {
+    std::lock_guard lock(device.mutex_);
+    device.state_ = State{};
+  }
+  media::CaptureDevice::resetForTesting();
 }
 
 #define KORVIX_DEVICE_SETTING(Type, getter, setter, field) \
@@ -34,6 +38,9 @@ KORVIX_DEVICE_SETTING(bool, canMakeCalls, setCanMakeCalls, canMakeCalls)
 KORVIX_DEVICE_SETTING(bool, canPrint, setCanPrint, canPrint)
 KORVIX_DEVICE_SETTING(bool, hasCamera, setHasCamera, hasCamera)
 KORVIX_DEVICE_SETTING(bool, hasTorch, setHasTorch, hasTorch)
+KORVIX_DEVICE_SETTING(bool, hasFlash, setHasFlash, hasFlash)
+KORVIX_DEVICE_SETTING(bool, cameraInputFails, setCameraInputFails, cameraInputFails)
+KORVIX_DEVICE_SETTING(bool, torchLockFails, setTorchLockFails, torchLockFails)
 
 #undef KORVIX_DEVICE_SETTING
 

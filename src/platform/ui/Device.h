@@ -8,7 +8,8 @@
 namespace platform::ui {
 
 // The phone the application runs on: what it is and what it can do. Tests set these to
-// the device they want; resetForTesting() brings back a portrait iPhone that can do all.
+// the device they want; resetForTesting() brings back a portrait iPhone that can do all,
+// with its camera's torch off.
 class Device {
  public:
   static Device& currentDevice();
@@ -36,6 +37,15 @@ class Device {
   void setHasCamera(bool has);
   bool hasTorch() const;
   void setHasTorch(bool has);
+  // Whether the camera has a flash (the device-capability query).
+  bool hasFlash() const;
+  void setHasFlash(bool has);
+  // Failures a test can provoke: the camera's device input cannot be made, and the
+  // camera cannot be locked for configuration.
+  bool cameraInputFails() const;
+  void setCameraInputFails(bool fails);
+  bool torchLockFails() const;
+  void setTorchLockFails(bool fails);
 
   InterfaceOrientation orientation() const;
   // A person turns the device: the application asks the screen on show whether to follow
@@ -53,6 +63,9 @@ class Device {
     bool canPrint = true;
     bool hasCamera = true;
     bool hasTorch = true;
+    bool hasFlash = true;
+    bool cameraInputFails = false;
+    bool torchLockFails = false;
     InterfaceOrientation orientation = InterfaceOrientation::Portrait;
   };
 

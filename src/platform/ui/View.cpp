@@ -3,8 +3,30 @@
 #include <algorithm>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Layer.h"
 
 namespace platform::ui {
+namespace {
+
+// A view's layer: its frame is the view's, for as long as the view is there.
+class ViewLayer final : public Layer {
+ public:
+  explicit ViewLayer(std::weak_ptr<View> view) : view_(std::move(view)) {}
+
+  Rect frame() const override {
+    if (auto view = view_.lock()) return view->frame();
+    return Layer::frame();
+  }
+  void setFrame(const Rect& frame) override {
+    if (auto view = view_.lock()) view->setFrame(frame);
+    Layer::setFrame(frame);
+  }
+
+ private:
+  std::weak_ptr<View> view_;
+};
+
+}  // namespace
 
 View::View(Rect frame, std::string kind) : frame_(frame), kind_(std::move(kind)) {}
 
@@ -37,6 +59,12 @@ bool View::isDescendantOfView(const View& other) const {
     if (view == &other) return true;
   }
   return false;
+}
+
+std::shared_ptr<Layer> View::layer() const {
+  // A view not held by a shared_ptr gets a layer with a frame of its own.
+  if (!layer_) layer_ = std::make_shared<ViewLayer>(std::const_pointer_cast<View>(weak_from_this().lock()));
+  return layer_;
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {

@@ -17,6 +17,7 @@ using graphics::Rect;
 using graphics::Size;
 
 class GestureRecognizer;
+class Layer;
 
 // How a view's frame follows its superview's size, as bits that combine.
 enum AutoresizingMask : std::uint32_t {
@@ -85,6 +86,9 @@ class View : public std::enable_shared_from_this<View> {
   void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
 
+  // The view's own layer, made on first use; its frame is the view's frame.
+  std::shared_ptr<Layer> layer() const;
+
   // The animated change last added to the view's layer, or none.
   const std::optional<LayerTransition>& lastTransition() const { return lastTransition_; }
   void addTransition(LayerTransition transition) { lastTransition_ = transition; }
@@ -102,6 +106,7 @@ class View : public std::enable_shared_from_this<View> {
   std::weak_ptr<View> superview_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
   std::optional<LayerTransition> lastTransition_;
+  mutable std::shared_ptr<Layer> layer_;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace platform::graphics {
+class Image;
+}
+
+namespace platform::media {
+
+class PixelBuffer;
+
+// A camera frame of width × height BGRA pixels showing `picture` as it is displayed (its
+// orientation applied): unchanged when it has that size, otherwise scaled to fit the frame,
+// keeping its proportions, and centred on white. Transparent parts show the white through.
+// Scaling down averages the pixels each frame pixel covers, so fine modules stay readable;
+// the work is bounded by the picture's pixels and the frame's.
+std::shared_ptr<PixelBuffer> pixelBufferShowingPicture(const graphics::Image& picture, std::size_t width,
+                                                       std::size_t height);
+
+}  // namespace platform::media
