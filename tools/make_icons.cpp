@@ -1,9 +1,9 @@
 // korvix_make_icons OUTPUT_DIR
 //
 // Draws the small pictograms shown next to scan results (one per result
-// kind), the browser's and tab bar's arrows, the format menu's pictures and the
-// favourite switch's stars, and writes them as PNG files (40x40 unless an
-// icon says otherwise). They are generated at build time so the repository
+// kind), the browser's and tab bar's arrows, the format menu's pictures, the
+// favourite switch's stars and the torch button's bolts, and writes them as
+// PNG files (40x40 unless an icon says otherwise). They are generated at build time so the repository
 // carries no binary artwork; everything is plain cairo paths, so the output is
 // identical on every run.
 
@@ -453,6 +453,49 @@ void draw_favorite(cairo_t* cr, unsigned fill, unsigned edge, unsigned badge, bo
 void draw_favorites_add(cairo_t* cr) { draw_favorite(cr, 0xffc107, 0xb8860b, 0x43a047, true); }
 void draw_favorites_remove(cairo_t* cr) { draw_favorite(cr, 0xc8ccd0, 0x7a8088, 0xe53935, false); }
 
+// The torch button: a lightning bolt, filled while the torch can be switched on, hollow
+// and struck through for switching it off.
+void bolt_path(cairo_t* cr) {
+    cairo_move_to(cr, 23, 3);
+    cairo_line_to(cr, 31, 3);
+    cairo_line_to(cr, 25, 15);
+    cairo_line_to(cr, 32, 15);
+    cairo_line_to(cr, 16, 37);
+    cairo_line_to(cr, 21, 21);
+    cairo_line_to(cr, 13, 21);
+    cairo_close_path(cr);
+}
+
+void draw_camera_flash_fill(cairo_t* cr) {
+    bolt_path(cr);
+    set_colour(cr, 0xffeb3b);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x3a3a3a);
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void draw_camera_flash_off(cairo_t* cr) {
+    bolt_path(cr);
+    set_colour(cr, 0xf0f0f0);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+
+    // The stroke through it, with a cleared margin so it reads as lying on top.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 9, 5);
+    cairo_line_to(cr, 35, 35);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    set_colour(cr, 0xf0f0f0);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
 struct Icon {
     std::string_view file_name;
     void (*draw)(cairo_t*);
@@ -460,7 +503,7 @@ struct Icon {
     int height = kSize;
 };
 
-constexpr std::array<Icon, 18> kIcons{{
+constexpr std::array<Icon, 20> kIcons{{
     {"email.png", draw_email},
     {"map-pin.png", draw_map_pin},
     {"sms.png", draw_sms},
@@ -480,6 +523,9 @@ constexpr std::array<Icon, 18> kIcons{{
     {"MenuBar.png", draw_menu_bar, 8, 44},
     {"favorites_add.png", draw_favorites_add},
     {"favorites_remove.png", draw_favorites_remove},
+    // The size of the torch button in the navigation bar.
+    {"camera_flash_fill.png", draw_camera_flash_fill, 44, 40},
+    {"camera_flash_off.png", draw_camera_flash_off, 44, 40},
 }};
 
 // Returns an empty string on success, otherwise what went wrong.

@@ -5,6 +5,9 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "platform/foundation/Text.h"
 
 namespace platform::foundation {
 namespace {
@@ -53,6 +56,17 @@ std::optional<URL> URL::fileURLWithPath(const std::filesystem::path& path) {
   if (uriUnixFilenameToUriStringA(absolute.c_str(), text.data()) != URI_SUCCESS) return std::nullopt;
   text.resize(text.find('\0'));
   return fromString(text);
+}
+
+std::optional<std::filesystem::path> URL::filePath() const {
+  if (!scheme_ || lowercased(*scheme_) != "file") return std::nullopt;
+  // uriparser knows the scheme only in lower case.
+  const std::string text = "file" + text_.substr(scheme_->size());
+  std::vector<char> path(text.size() + 1);
+  if (uriUriStringToUnixFilenameA(text.c_str(), path.data()) != URI_SUCCESS) return std::nullopt;
+  std::filesystem::path result(path.data());
+  if (!result.is_absolute()) return std::nullopt;
+  return result;
 }
 
 }  // namespace platform::foundation

@@ -21,6 +21,8 @@ class URL {
   const std::string& absoluteString() const { return text_; }
   // The scheme as written, or none for a relative reference.
   const std::optional<std::string>& scheme() const { return scheme_; }
+  // The absolute local path a "file:" URL names, escapes decoded; none for any other URL.
+  std::optional<std::filesystem::path> filePath() const;
 
   bool operator==(const URL&) const = default;
 

@@ -4,7 +4,6 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <uriparser/Uri.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,18 +49,6 @@ std::optional<FileKind> kindOfContents(std::string_view head) {
   if (head.starts_with("\xFF\xD8\xFF")) return FileKind::Jpeg;
   if (head.starts_with("%PDF-")) return FileKind::Pdf;
   return std::nullopt;
-}
-
-// The local path a "file:" link names; none for any other link.
-std::optional<std::filesystem::path> pathOfFileURL(const foundation::URL& url) {
-  const auto& scheme = url.scheme();
-  if (!scheme || foundation::lowercased(*scheme) != "file") return std::nullopt;
-  const auto& text = url.absoluteString();
-  std::vector<char> path(text.size() + 1);
-  if (uriUriStringToUnixFilenameA(text.c_str(), path.data()) != URI_SUCCESS) return std::nullopt;
-  std::filesystem::path result(path.data());
-  if (!result.is_absolute()) return std::nullopt;
-  return result;
 }
 
 std::optional<FileKind> kindOfFile(const std::filesystem::path& path) {
@@ -195,7 +182,7 @@ void PrintInteractionController::resetForTesting() {
 }
 
 bool PrintInteractionController::canPrintURL(const foundation::URL& url) {
-  const auto path = pathOfFileURL(url);
+  const auto path = url.filePath();
   return path && kindOfFile(*path).has_value();
 }
 
@@ -232,7 +219,7 @@ Rect PrintInteractionController::printableRect() const {
 std::string PrintInteractionController::jobName() const {
   if (printInfo_ && !printInfo_->jobName().empty()) return printInfo_->jobName();
   if (printingItem_) {
-    if (const auto path = pathOfFileURL(*printingItem_); path && !path->filename().empty()) {
+    if (const auto path = printingItem_->filePath(); path && !path->filename().empty()) {
       return path->filename().string();
     }
   }
@@ -284,7 +271,7 @@ std::optional<PrintError> PrintInteractionController::prepare(Job& job) {
   };
   if (!printingItem_)
     return PrintError{std::string(PrintError::kDomain), PrintError::kNoContent, "There is nothing to print."};
-  const auto path = pathOfFileURL(*printingItem_);
+  const auto path = printingItem_->filePath();
   std::error_code sizeError;
   const auto size = path ? std::filesystem::file_size(*path, sizeError) : 0;
   if (!path || sizeError || size > kMostItemBytes) return unreadable();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/media/AudioServices.h"
+#include "platform/media/LocationManager.h"
 #include "platform/services/PrintInteractionController.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
@@ -48,8 +50,11 @@ void Application::resetForTesting() {
   application.openedURLs_.clear();
   application.openableSchemes_ = defaultSchemes();
   application.interfaceOrientation_ = InterfaceOrientation::Portrait;
+  application.statusBarHidden_ = false;
   application.transitions_.clear();
   Device::resetForTesting();
+  media::LocationManager::resetForTesting();
+  media::AudioServices::resetForTesting();
   services::PrintInteractionController::resetForTesting();
   window.reset();
 }

@@ -48,7 +48,8 @@ class Application {
  public:
   static Application& sharedApplication();
   // Forgets the delegate, the window, the links handed over, the recorded transitions and
-  // the schemes the system opens; the interface is portrait again. Also resets the device.
+  // the schemes the system opens; the interface is portrait again and the status bar
+  // shown. Also resets the device, its position and the record of sounds played.
   static void resetForTesting();
 
   // Not kept: whoever launches the application keeps its delegate. Threads that build
@@ -93,6 +94,11 @@ class Application {
   // Asks the frontmost full-screen screen whether to turn; answers whether it did.
   bool deviceOrientationDidChange(InterfaceOrientation orientation);
 
+  // --- status bar -------------------------------------------------------------------------
+  // The strip at the top of the screen with the time and the signal; shown unless hidden.
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+
   // --- what happened on screen --------------------------------------------------------------
   const std::vector<Transition>& transitions() const { return transitions_; }
   void recordTransition(Transition transition) { transitions_.push_back(std::move(transition)); }
@@ -106,6 +112,7 @@ class Application {
   std::vector<foundation::URL> openedURLs_;
   std::set<std::string> openableSchemes_;
   InterfaceOrientation interfaceOrientation_ = InterfaceOrientation::Portrait;
+  bool statusBarHidden_ = false;
   std::vector<Transition> transitions_;
 };
 

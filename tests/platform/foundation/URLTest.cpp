@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,19 @@ TEST(URLTest, MalformedReferencesGiveNone) {
   };
   for (const auto text : cases) {
     EXPECT_FALSE(URL::fromString(text).has_value()) << text;
+  }
+}
+
+TEST(URLTest, AFileURLGivesBackItsPathAndOtherURLsNone) {
+  for (const std::string_view path : {"/a b/c.aiff", "/tmp/x%y/\u00E9t\u00E9.caf", "/"}) {
+    SCOPED_TRACE(path);
+    const auto url = URL::fileURLWithPath(path);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url->filePath(), std::filesystem::path(path));
+  }
+  EXPECT_EQ(URL::fromString("FILE:///x/y")->filePath(), std::filesystem::path("/x/y"));
+  for (const std::string_view text : {"http://example.com/a", "/relative/only", "mailto:a@b.c"}) {
+    EXPECT_EQ(URL::fromString(text)->filePath(), std::nullopt) << text;
   }
 }
 

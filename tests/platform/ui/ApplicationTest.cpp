@@ -108,5 +108,16 @@ TEST_F(UiTest, ResetBringsBackAFreshApplicationAndDevice) {
   EXPECT_EQ(Device::currentDevice().model(), "iPhone");
 }
 
+TEST_F(UiTest, TheStatusBarIsShownUntilHiddenAndShownAgainAfterAReset) {
+  EXPECT_FALSE(application().isStatusBarHidden());
+  application().setStatusBarHidden(true);
+  EXPECT_TRUE(application().isStatusBarHidden());
+  application().setStatusBarHidden(false);
+  EXPECT_FALSE(application().isStatusBarHidden());
+  application().setStatusBarHidden(true);
+  resetAll();
+  EXPECT_FALSE(application().isStatusBarHidden());
+}
+
 }  // namespace
 }  // namespace platform::ui
