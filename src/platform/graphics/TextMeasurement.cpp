@@ -33,6 +33,7 @@ class PositionedText {
   PositionedText(std::string_view text, cairo_scaled_font_t* font) : text_(text), font_(font) {}
 
   std::size_t size() const { return text_.size(); }
+  std::string_view slice(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
 
   // The advance of the bytes [from, to), both at character starts.
   double width(std::size_t from, std::size_t to) { return x(to) - x(from); }
@@ -139,17 +140,20 @@ class PositionedText {
   std::unique_ptr<icu::BreakIterator> characters_;
 };
 
-// Counts lines and the widest one until the lines fill the room.
+// Counts lines and the widest one until the lines fill the room; keeps the lines'
+// texts too when asked to.
 struct Layout {
   double width;
   std::size_t maxLines;
+  std::vector<TextLine>* kept = nullptr;
   std::size_t lines = 0;
   double widest = 0;
 
   bool full() const { return lines >= maxLines; }
-  void addLine(double lineWidth) {
+  void addLine(double lineWidth, std::string_view text) {
     ++lines;
     widest = std::max(widest, lineWidth);
+    if (kept) kept->push_back({std::string(text), lineWidth});
   }
 };
 
@@ -168,7 +172,7 @@ void layOutCharacters(PositionedText& text, Layout& layout) {
   std::size_t pos = 0;
   while (pos < text.size() && !layout.full()) {
     const auto cut = characterCut(text, pos, layout.width);
-    layout.addLine(text.width(pos, cut));
+    layout.addLine(text.width(pos, cut), text.slice(pos, cut));
     pos = cut;
   }
 }
@@ -196,14 +200,14 @@ void layOutWords(PositionedText& text, Layout& layout) {
     }
     if (!anyWord) {
       // A line of spaces only: the paragraph's own, or what is left after the last word.
-      if (pos == 0) layout.addLine(std::min(text.width(0, n), layout.width));
+      if (pos == 0) layout.addLine(std::min(text.width(0, n), layout.width), text.slice(0, n));
       return;
     }
     if (fitEnd == pos) {
       // Not even the first word fits: it is broken between characters.
       fitEnd = characterCut(text, pos, layout.width);
     }
-    layout.addLine(text.width(pos, fitEnd));
+    layout.addLine(text.width(pos, fitEnd), text.slice(pos, fitEnd));
     pos = fitEnd;
     std::size_t next = 0;
     while (pos < n && text.isSpaceAt(pos, next)) pos = next;
@@ -219,15 +223,15 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i) {
   return 0;
 }
 
-}  // namespace
-
-Size sizeWithFont(std::string_view text, const Font& font, const Size& constrainedToSize, LineBreakMode lineBreakMode) {
+Size layOut(std::string_view text, const Font& font, const Size& constrainedToSize, LineBreakMode lineBreakMode,
+            std::vector<TextLine>* kept, double& lineHeight) {
+  lineHeight = 0;
   if (text.empty()) return {};
   const auto scaledFont = font.makeScaledFont();
   if (!scaledFont) return {};
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(scaledFont.get(), &extents);
-  const double lineHeight = extents.height;
+  lineHeight = extents.height;
   if (!(lineHeight > 0)) return {};
 
   const double width = constrainedToSize.width > 0 ? constrainedToSize.width : 0;  // NaN too
@@ -238,7 +242,7 @@ Size sizeWithFont(std::string_view text, const Font& font, const Size& constrain
     const double fitting = std::floor(constrainedToSize.height / lineHeight + kSlack);
     if (fitting < static_cast<double>(maxLines)) maxLines = static_cast<std::size_t>(fitting);
   }
-  Layout layout{width, maxLines};
+  Layout layout{width, maxLines, kept};
 
   const std::string valid = foundation::validUtf8(text);
   const std::string_view all(valid);
@@ -248,7 +252,7 @@ Size sizeWithFont(std::string_view text, const Font& font, const Size& constrain
     if (breakLength == 0) continue;
     PositionedText paragraph(all.substr(start, i - start), scaledFont.get());
     if (lineBreakMode == LineBreakMode::CharacterWrap) {
-      if (paragraph.size() == 0) layout.addLine(0);
+      if (paragraph.size() == 0) layout.addLine(0, {});
       layOutCharacters(paragraph, layout);
     } else {
       layOutWords(paragraph, layout);
@@ -257,6 +261,20 @@ Size sizeWithFont(std::string_view text, const Font& font, const Size& constrain
     start = i + 1;
   }
   return {std::min(layout.widest, width), static_cast<double>(layout.lines) * lineHeight};
+}
+
+}  // namespace
+
+Size sizeWithFont(std::string_view text, const Font& font, const Size& constrainedToSize, LineBreakMode lineBreakMode) {
+  double lineHeight = 0;
+  return layOut(text, font, constrainedToSize, lineBreakMode, nullptr, lineHeight);
+}
+
+TextLayout layOutText(std::string_view text, const Font& font, const Size& constrainedToSize,
+                      LineBreakMode lineBreakMode) {
+  TextLayout layout;
+  layout.size = layOut(text, font, constrainedToSize, lineBreakMode, &layout.lines, layout.lineHeight);
+  return layout;
 }
 
 }  // namespace platform::graphics

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -23,5 +25,22 @@ namespace platform::graphics {
 // little more than the part of it that fits.
 Size sizeWithFont(std::string_view text, const Font& font, const Size& constrainedToSize,
                   LineBreakMode lineBreakMode = LineBreakMode::WordWrap);
+
+// One line of a laid-out text: its characters (without the spaces at a break) and its
+// advance width.
+struct TextLine {
+  std::string text;
+  double width = 0;
+  bool operator==(const TextLine&) const = default;
+};
+
+// The lines that sizeWithFont counts, in order, with the font's line height and the size.
+struct TextLayout {
+  std::vector<TextLine> lines;
+  double lineHeight = 0;
+  Size size;
+};
+TextLayout layOutText(std::string_view text, const Font& font, const Size& constrainedToSize,
+                      LineBreakMode lineBreakMode = LineBreakMode::WordWrap);
 
 }  // namespace platform::graphics

@@ -5,11 +5,12 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/LineBreakMode.h"
+#include "platform/graphics/TextAlignment.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
 
-enum class TextAlignment { Left, Center, Right };
+using graphics::TextAlignment;
 
 // A view showing a text in one font and colour. Headless, it keeps what a person would
 // read: the text and how it is set.

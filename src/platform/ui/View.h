@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/LayerTransition.h"
 
 namespace platform::ui {
@@ -47,8 +49,9 @@ class View : public std::enable_shared_from_this<View> {
 
   const Rect& frame() const { return frame_; }
   void setFrame(const Rect& frame) { frame_ = frame; }
-  // The frame in the view's own coordinates.
-  Rect bounds() const { return Rect{{0, 0}, frame_.size}; }
+  // The frame in the view's own coordinates: under a quarter turn, its width and height
+  // are the frame's height and width.
+  Rect bounds() const;
 
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden) { hidden_ = hidden; }
@@ -69,6 +72,24 @@ class View : public std::enable_shared_from_this<View> {
 
   ContentMode contentMode() const { return contentMode_; }
   void setContentMode(ContentMode mode) { contentMode_ = mode; }
+
+  // How the view is turned or scaled about its centre; identity to begin with. Setting it
+  // keeps the centre and the bounds, and the frame becomes the box around the turned
+  // bounds; setting the frame afterwards keeps the transform.
+  const graphics::AffineTransform& transform() const { return transform_; }
+  void setTransform(const graphics::AffineTransform& transform);
+
+  // Drawing. display() draws the view's bounds into a new bitmap: its background colour
+  // (none or clear leaves it transparent), then drawRect with that bitmap as the current
+  // graphics context (GraphicsContext.h). It keeps the picture and answers it, and the
+  // redraw that setNeedsDisplay asked for is done. Subviews draw into their own pictures.
+  virtual void drawRect(const Rect& rect);
+  void setNeedsDisplay() { needsDisplay_ = true; }
+  // A view that was never drawn needs drawing.
+  bool needsDisplay() const { return needsDisplay_; }
+  std::shared_ptr<graphics::Image> display();
+  // The picture of the last display(), null before the first.
+  const std::shared_ptr<graphics::Image>& displayedImage() const { return displayedImage_; }
 
   // Subviews are kept in front-to-back order of adding; the last one is on top.
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -102,6 +123,9 @@ class View : public std::enable_shared_from_this<View> {
   std::optional<graphics::Color> backgroundColor_;
   std::uint32_t autoresizingMask_ = kAutoresizingNone;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
+  graphics::AffineTransform transform_;
+  bool needsDisplay_ = true;
+  std::shared_ptr<graphics::Image> displayedImage_;
   std::vector<std::shared_ptr<View>> subviews_;
   std::weak_ptr<View> superview_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextMeasurement.h"
@@ -159,6 +161,42 @@ TEST(TextMeasurementTest, OddInputMeasuresWithoutHarm) {
   EXPECT_EQ(narrow.width, 0);
   // No height limit: every line counts.
   EXPECT_EQ(linesOf(sizeWithFont(std::string(100, '\n'), kBodyFont, {280, INFINITY})), 101);
+}
+
+TEST(TextMeasurementTest, LaidOutLinesAreTheLinesMeasured) {
+  const double wordWidth = kBodyFont.sizeOfText("alpha beta").width;
+  struct Case {
+    std::string_view text;
+    Size box;
+    LineBreakMode mode;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      // The spaces at a break belong to no line; the first line keeps its leading ones.
+      {"alpha beta   gamma", {wordWidth + 1, 330}, LineBreakMode::WordWrap, {"alpha beta", "gamma"}},
+      {"  alpha", kBox, LineBreakMode::WordWrap, {"  alpha"}},
+      {"a\n\nb", kBox, LineBreakMode::WordWrap, {"a", "", "b"}},
+      {"abcdef", {kBodyFont.sizeOfText("abc").width, 330}, LineBreakMode::CharacterWrap, {"abc", "def"}},
+      // Only the whole lines that fit the height.
+      {"one\ntwo\nthree", {280, kBodyFont.lineHeight() * 2.5}, LineBreakMode::WordWrap, {"one", "two"}},
+      {"", kBox, LineBreakMode::WordWrap, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto layout = layOutText(c.text, kBodyFont, c.box, c.mode);
+    std::vector<std::string> texts;
+    double widest = 0;
+    for (const auto& line : layout.lines) {
+      texts.push_back(line.text);
+      EXPECT_DOUBLE_EQ(line.width, kBodyFont.sizeOfText(line.text).width) << line.text;
+      widest = std::max(widest, line.width);
+    }
+    EXPECT_EQ(texts, c.lines);
+    EXPECT_EQ(layout.size, sizeWithFont(c.text, kBodyFont, c.box, c.mode));
+    EXPECT_DOUBLE_EQ(layout.size.width, widest);
+    if (!c.lines.empty()) {
+      EXPECT_DOUBLE_EQ(layout.lineHeight, kBodyFont.lineHeight());
+    }
+  }
 }
 
 }  // namespace
