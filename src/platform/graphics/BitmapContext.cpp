@@ -40,9 +40,10 @@ CairoSurface surfaceOf(const Image& image) {
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
-      const auto [r, g, b, a] = image.displayedPixel(x, y);
-      const auto premultiply = [a](std::uint32_t c) -> std::uint32_t { return (c * a + 127) / 255; };
-      row[x] = std::uint32_t{a} << 24 | premultiply(r) << 16 | premultiply(g) << 8 | premultiply(b);
+      const auto pixel = image.displayedPixel(x, y);
+      const std::uint32_t alpha = pixel[3];
+      const auto premultiply = [alpha](std::uint32_t c) -> std::uint32_t { return (c * alpha + 127) / 255; };
+      row[x] = alpha << 24 | premultiply(pixel[0]) << 16 | premultiply(pixel[1]) << 8 | premultiply(pixel[2]);
     }
   }
   cairo_surface_mark_dirty(surface.get());
