@@ -7,6 +7,7 @@
 
 #include "app/ControlGestures.h"
 #include "app/Gesture.h"
+#include "app/LiveScanScreen.h"
 #include "app/PrintableText.h"
 #include "app/TableGestures.h"
 #include "app/VisibleScreen.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -105,6 +107,11 @@ Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, con
     return std::nullopt;
   }
   if (!found->item->isEnabled()) return echoed(found->label) + " is disabled";
+  // A button of the screen's own in the bar takes the tap itself.
+  if (const auto button = std::dynamic_pointer_cast<platform::ui::Button>(found->item->customView())) {
+    button->tap();
+    return std::nullopt;
+  }
   found->item->tap();
   return std::nullopt;
 }
@@ -265,14 +272,14 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return tapEditButton(screen);
     case Kind::Segment:
       return tapSegment(screen, gesture.text);
-    // Screens offer no text fields, pasteboard button or camera yet; each of these finds
-    // its target here once they do.
+    // Screens offer no text fields or pasteboard button yet; each of these finds its
+    // target here once they do.
     case Kind::Type:
       return "type: there is no text field on this screen";
     case Kind::Paste:
       return "paste: nothing on this screen takes a pasted picture";
     case Kind::Camera:
-      return "camera: there is no camera on this screen";
+      return showToCamera(gesture.text);
     default:
       return std::nullopt;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/LiveScanScreen.h"
 #include "platform/addressbook/Labels.h"
 #include "platform/addressbook/PeoplePickerNavigationController.h"
 #include "platform/addressbook/UnknownPersonViewController.h"
@@ -153,6 +154,7 @@ std::vector<std::string> describeAlbum(const platform::media::PhotoAlbumViewCont
 }  // namespace
 
 std::vector<std::string> describeScreenContent(platform::ui::ViewController& screen) {
+  if (std::vector<std::string> lines; addLiveScanLines(screen, lines), !lines.empty()) return lines;
   if (const auto* mail = dynamic_cast<const platform::services::MailComposeViewController*>(&screen)) {
     return describeMail(*mail);
   }

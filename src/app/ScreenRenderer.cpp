@@ -9,6 +9,7 @@
 #include "app/ScreenContent.h"
 #include "app/TableRendering.h"
 #include "app/VisibleScreen.h"
+#include "platform/media/AudioServices.h"
 #include "platform/services/HTMLText.h"
 #include "platform/services/PrintPanel.h"
 #include "platform/ui/ActionSheet.h"
@@ -91,7 +92,9 @@ std::string barLine(const VisibleScreen& screen) {
   std::string left;
   std::string right;
   for (const auto& entry : screen.barButtons()) {
-    const auto text = entry.item ? itemText(*entry.item) : button("< " + entry.label);
+    const auto text = !entry.item                ? button("< " + entry.label)
+                      : entry.item->isEnabled() ? button(entry.label)
+                                                : button(entry.label + " (disabled)");
     (entry.left ? left : right) = text;
   }
   std::string line = "+-";
@@ -186,6 +189,8 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   for (const auto& sheet : window.actionSheets()) lines.push_back(sheetLine(*sheet));
   for (const auto& notice : window.notices()) lines.push_back(noticeLine(*notice));
   if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
+  // Each sound shows once, after the gesture that played it.
+  for (const auto& sound : platform::media::AudioServices::takePlayedSounds()) lines.push_back("+- sound: " + sound);
 
   std::string text;
   for (const auto& line : lines) print(text, line);

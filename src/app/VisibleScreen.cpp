@@ -1,5 +1,6 @@
 #include "app/VisibleScreen.h"
 
+#include "app/LiveScanScreen.h"
 #include "app/TableRendering.h"
 
 #include "platform/ui/BarButtonItem.h"
@@ -84,7 +85,8 @@ VisibleScreen VisibleScreen::of(const platform::ui::Window& window) {
     if (screen.hasBar_) {
       auto& item = front.navigationItem();
       if (item.leftBarButtonItem()) {
-        screen.barButtons_.push_back({item.leftBarButtonItem(), label(*item.leftBarButtonItem()), true});
+        const auto& left = *item.leftBarButtonItem();
+        screen.barButtons_.push_back({item.leftBarButtonItem(), liveScanBarLabel(front, left).value_or(label(left)), true});
       } else if (screen.navigation_->hasBackButton()) {
         screen.barButtons_.push_back({nullptr, kBackLabel, true});
       }

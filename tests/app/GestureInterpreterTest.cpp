@@ -104,7 +104,7 @@ TEST_F(GestureInterpreterTest, AGestureThatFitsNothingExplainsAndChangesNothing)
       {"segment Recents", "segment: there is no segmented control on this screen"},
       {"type \"hello\"", "type: there is no text field on this screen"},
       {"paste photo.png", "paste: nothing on this screen takes a pasted picture"},
-      {"camera frame.png", "camera: there is no camera on this screen"},
+      {"camera frame.png", "camera: no such file \"frame.png\""},
       {"link \"not a link\"", "link: \"not a link\" is not a well-formed link"},
       {"swipe",
        "unknown gesture \"swipe\" (try tab, tap, button, back, alert, sheet, type, link, album, paste, "

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+class BarButtonItem;
+class ViewController;
+}  // namespace platform::ui
+
+namespace korvix::app {
+
+// The live scan screen as the korvix command shows and drives it.
+
+// Lines of what the screen shows over the camera, for the screen's text:
+//
+//   camera: running                          or "camera: no camera", "camera: stopped"
+//   crop square 240 × 240 at (40, 110)
+//   guide line at x = 160                    one-dimensional mode only
+//   marks: (175.5, 200), (260, 190)          the decoder's points, in the view's points
+//   overlay tinted                           once a code has been read
+//   torch: off                               when the screen has a torch button
+//
+// Nothing for any other screen.
+void addLiveScanLines(platform::ui::ViewController& screen, std::vector<std::string>& lines);
+
+// The name a bar button of `screen` goes by when the screen gives it one ("Torch" for the
+// live scan screen's torch button); none otherwise.
+std::optional<std::string> liveScanBarLabel(platform::ui::ViewController& screen,
+                                            const platform::ui::BarButtonItem& item);
+
+// `camera FILE`: the camera sees the picture in the file, and the turns that are due run,
+// so its frame is decoded and the outcome delivered. None when done, else why not.
+std::optional<std::string> showToCamera(const std::string& file);
+
+}  // namespace korvix::app
