@@ -49,7 +49,7 @@ bool CaptureRig::start(platform::ui::View& view,
   view.layer()->addSublayer(layer);
 
   session->startRunning();
-  capture_ = {std::move(session), std::move(layer)};
+  capture_ = {std::move(session), std::move(output), std::move(layer)};
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/media/CaptureSession.h"
+#include "platform/media/CaptureVideoDataOutput.h"
 #include "platform/media/CaptureVideoDataOutputSampleBufferDelegate.h"
 #include "platform/media/CaptureVideoPreviewLayer.h"
 #include "platform/ui/View.h"
@@ -22,6 +23,7 @@ class CaptureRig {
   // the new one alone. Either part may be none.
   struct Capture {
     std::shared_ptr<platform::media::CaptureSession> session;
+    std::shared_ptr<platform::media::CaptureVideoDataOutput> output;
     std::shared_ptr<platform::media::CaptureVideoPreviewLayer> layer;
 
     // Stops the session, takes its input and output out of it and the layer off the view.
@@ -46,6 +48,9 @@ class CaptureRig {
 
   const std::shared_ptr<platform::media::CaptureSession>& captureSession() const { return capture_.session; }
   const std::shared_ptr<platform::media::CaptureVideoPreviewLayer>& prevLayer() const { return capture_.layer; }
+  // The running session's output: a frame from any other (a session still being stopped)
+  // is not the running capture's.
+  const std::shared_ptr<platform::media::CaptureVideoDataOutput>& videoOutput() const { return capture_.output; }
 
   // The camera's torch on or off: set only when the camera could be locked for it, so that
   // a lock that someone else holds is neither used nor undone. Nothing without a camera or

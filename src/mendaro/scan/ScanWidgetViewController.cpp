@@ -1,27 +1,19 @@
 #include "mendaro/scan/ScanWidgetViewController.h"
 
-#include <span>
 #include <utility>
 
+#include "mendaro/scan/FrameCutter.h"
 #include "mendaro/scan/MultiFormatOneDReader.h"
 #include "mendaro/scan/QRCodeReader.h"
 #include "mendaro/scan/ScanDelegate.h"
 #include "mendaro/scan/ScanOverlayView.h"
 #include "mendaro/scan/TwoDDecoderResult.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/BGRAImage.h"
-#include "platform/graphics/ImageCropping.h"
-#include "platform/media/CaptureDevice.h"
-#include "platform/media/CaptureDeviceInput.h"
 #include "platform/media/CaptureSession.h"
-#include "platform/media/CaptureVideoDataOutput.h"
 #include "platform/media/CaptureVideoPreviewLayer.h"
-#include "platform/media/PixelBuffer.h"
-#include "platform/media/SampleBuffer.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -37,23 +29,11 @@ namespace {
 
 using platform::foundation::Log;
 using platform::graphics::Rect;
-using platform::media::CaptureDevice;
-using platform::media::CaptureSession;
-using platform::media::MediaType;
 using platform::ui::Button;
 using platform::ui::GestureRecognizer;
 
 constexpr const char* kFlashFill = "camera_flash_fill.png";
 constexpr const char* kFlashOff = "camera_flash_off.png";
-
-// Stops a session and lets its camera and output go. It touches nothing but the session,
-// so it may run on any thread while the screen builds its next one.
-void dismantle(const std::shared_ptr<CaptureSession>& session) {
-  if (!session) return;
-  session->stopRunning();
-  if (const auto inputs = session->inputs(); !inputs.empty()) session->removeInput(inputs.front());
-  if (const auto outputs = session->outputs(); !outputs.empty()) session->removeOutput(outputs.front());
-}
 
 }  // namespace
 
@@ -147,42 +127,18 @@ void ScanWidgetViewController::viewWillAppear(bool animated) {
 }
 
 void ScanWidgetViewController::initCapture() {
-  const auto device = CaptureDevice::defaultDeviceWithMediaType(MediaType::Video);
-  const auto input = platform::media::CaptureDeviceInput::deviceInputWithDevice(device);
-  if (!input) {
+  // Each appearance has a session and a preview of its own: one left from an earlier
+  // appearance may still be on its way to being stopped.
+  if (!capture_.start(*view(), self())) {
     // No camera to show: the view stays black and nothing is decoded.
-    Log::write("ScanWidgetViewController::initCapture", device ? "the camera cannot be opened" : "there is no camera");
-    return;
+    Log::write("ScanWidgetViewController::initCapture", "there is no camera to record from");
   }
-
-  auto output = std::make_shared<platform::media::CaptureVideoDataOutput>();
-  output->setAlwaysDiscardsLateVideoFrames(true);
-  output->setSampleBufferDelegate(std::weak_ptr<platform::media::CaptureVideoDataOutputSampleBufferDelegate>(self()),
-                                  platform::foundation::DispatchQueue::main());
-  output->setVideoSettings({platform::media::kCVPixelFormatType_32BGRA});
-
-  auto session = std::make_shared<CaptureSession>();
-  session->setSessionPreset(platform::media::SessionPreset::Medium);
-  session->addInput(input);
-  session->addOutput(output);
-
-  // Each appearance has a preview of its own session: one left from an earlier appearance
-  // would show a session that is being stopped.
-  auto layer = platform::media::CaptureVideoPreviewLayer::layerWithSession(session);
-  layer->setFrame(view()->bounds());
-  layer->setVideoGravity(platform::media::VideoGravity::ResizeAspectFill);
-  view()->layer()->addSublayer(layer);
-
-  captureSession_ = std::move(session);
-  videoOutput_ = std::move(output);
-  prevLayer_ = std::move(layer);
-  captureSession_->startRunning();
 }
 
 void ScanWidgetViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   // Without a session no frame comes; the screen does not pretend to decode.
-  decoding_ = captureSession_ != nullptr;
+  decoding_ = capture_.captureSession() != nullptr;
   overlayView_->setPoints(std::nullopt);
   overlayView_->setCropRect(cropSquare());
   view()->addSubview(overlayView_);
@@ -198,23 +154,23 @@ Rect ScanWidgetViewController::cropSquare() {
 void ScanWidgetViewController::viewDidDisappear(bool animated) {
   ViewController::viewDidDisappear(animated);
   overlayView_->removeFromSuperview();
-  // Only the old session goes to the background to be stopped: the screen's fields are
-  // cleared here, so a quick re-appearance builds its own session that the stop can't touch.
-  if (auto session = detachCapture()) {
-    platform::foundation::RunLoop::main().performInBackground([session = std::move(session)] { dismantle(session); });
+  // Only the old capture goes to the background to be stopped: the screen lets go of it
+  // here, and its preview leaves the view here, so a quick re-appearance builds a capture
+  // of its own that the stop cannot touch.
+  decoding_ = false;
+  auto old = capture_.take();
+  if (old.layer) old.layer->removeFromSuperlayer();
+  old.layer = nullptr;
+  if (old.session) {
+    platform::foundation::RunLoop::main().performInBackground([old = std::move(old)] { old.stop(); });
   }
   showTorchPictures(false);
 }
 
-std::shared_ptr<CaptureSession> ScanWidgetViewController::detachCapture() {
+void ScanWidgetViewController::stopCapture() {
   decoding_ = false;
-  if (prevLayer_) prevLayer_->removeFromSuperlayer();
-  prevLayer_ = nullptr;
-  videoOutput_ = nullptr;
-  return std::exchange(captureSession_, nullptr);
+  capture_.stop();
 }
-
-void ScanWidgetViewController::stopCapture() { dismantle(detachCapture()); }
 
 void ScanWidgetViewController::cancelled() {
   stopCapture();
@@ -226,39 +182,18 @@ void ScanWidgetViewController::cancelled() {
 void ScanWidgetViewController::didOutputSampleBuffer(platform::media::CaptureOutput& output,
                                                      const platform::media::SampleBuffer& sampleBuffer,
                                                      const platform::media::CaptureConnection& /*connection*/) {
-  if (!decoding_ || &output != videoOutput_.get()) return;
-  const auto& pixels = sampleBuffer.imageBuffer();
-  if (!pixels) return;
-
-  // The frame's sizes come from the camera and are checked against its bytes before
-  // anything is read: a frame that does not add up is dropped.
-  std::optional<platform::graphics::Image> frame;
-  pixels->lockBaseAddress();
-  const auto width = pixels->width();
-  const auto height = pixels->height();
-  const auto bytesPerRow = pixels->bytesPerRow();
-  const auto* base = pixels->baseAddress();
-  if (base && width > 0 && height > 0 && bytesPerRow / 4 >= width && height <= pixels->dataSize() / bytesPerRow) {
-    frame = platform::graphics::imageFromBGRA(width, height, bytesPerRow, std::span(base, bytesPerRow * height));
-  }
-  pixels->unlockBaseAddress();
-  if (!frame) {
-    Log::write("ScanWidgetViewController::captureOutput",
-               "dropped a frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels in rows of " +
-                   std::to_string(bytesPerRow) + " bytes");
-    return;
-  }
+  if (!decoding_ || &output != capture_.videoOutput().get()) return;
+  // A frame whose sizes do not fit its bytes is dropped; the next one is decoded.
+  const auto frame = pictureOfFrame(sampleBuffer);
+  if (!frame) return;
 
   // The square's size in points is its size in frame pixels, centred in the frame as the
-  // camera delivers it; what lies outside a small frame is cut off.
+  // camera delivers it; what lies outside a small frame is cut off, and the picture that is
+  // left is decoded whole.
   const auto crop = overlayView_->cropRect();
-  const double cw = crop.size.width;
-  const double ch = crop.size.height;
-  if (!(cw > 0) || !(ch > 0)) return;
-  const Rect centred{{(frame->width() - cw) * 0.5, (frame->height() - ch) * 0.5}, {cw, ch}};
-  auto cut = platform::graphics::imageWithImageInRect(*frame, centred);
-  if (!cut) return;
-  const auto picture = std::make_shared<const platform::graphics::Image>(std::move(*cut));
+  if (!(crop.size.width > 0) || !(crop.size.height > 0)) return;
+  const auto picture = centredCutOfFrame(*frame, crop.size.width, crop.size.height);
+  if (!picture) return;
 
   const auto decoder = XDecoder::create();
   decoder->setReaders(readers_);
@@ -354,24 +289,9 @@ void ScanWidgetViewController::showTorchPictures(bool on) {
   flashButton_->setImageNamed(on ? kFlashFill : kFlashOff, Button::State::Highlighted);
 }
 
-void ScanWidgetViewController::setTorch(bool on) {
-  const auto device = CaptureDevice::defaultDeviceWithMediaType(MediaType::Video);
-  if (!device) return;
-  // The torch may only be set, and the camera unlocked, under a lock this screen holds.
-  if (!device->lockForConfiguration()) {
-    Log::write("ScanWidgetViewController::setTorch", "the camera cannot be locked for configuration");
-    return;
-  }
-  if (device->hasTorch()) {
-    device->setTorchMode(on ? platform::media::TorchMode::On : platform::media::TorchMode::Off);
-  }
-  device->unlockForConfiguration();
-}
+void ScanWidgetViewController::setTorch(bool on) { CaptureRig::setTorch(on); }
 
-bool ScanWidgetViewController::torchIsOn() const {
-  const auto device = CaptureDevice::defaultDeviceWithMediaType(MediaType::Video);
-  return device && device->hasTorch() && device->torchMode() == platform::media::TorchMode::On;
-}
+bool ScanWidgetViewController::torchIsOn() const { return CaptureRig::torchIsOn(); }
 
 // --- the device -------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mendaro/scan/CaptureRig.h"
 #include "mendaro/scan/DecoderDelegate.h"
 #include "mendaro/scan/XDecoder.h"
 #include "platform/foundation/URL.h"
@@ -117,8 +118,8 @@ class ScanWidgetViewController : public platform::ui::ViewController,
   const ReaderSet& readers() const { return readers_; }
   const std::shared_ptr<ScanOverlayView>& overlayView() const { return overlayView_; }
   const platform::media::SystemSound& beepSound() const { return beepSound_; }
-  const std::shared_ptr<platform::media::CaptureSession>& captureSession() const { return captureSession_; }
-  const std::shared_ptr<platform::media::CaptureVideoPreviewLayer>& prevLayer() const { return prevLayer_; }
+  const std::shared_ptr<platform::media::CaptureSession>& captureSession() const { return capture_.captureSession(); }
+  const std::shared_ptr<platform::media::CaptureVideoPreviewLayer>& prevLayer() const { return capture_.prevLayer(); }
   bool decoding() const { return decoding_; }
   // None on a device without a camera flash.
   const std::shared_ptr<platform::ui::Button>& flashButton() const { return flashButton_; }
@@ -132,9 +133,6 @@ class ScanWidgetViewController : public platform::ui::ViewController,
 
  private:
   std::shared_ptr<ScanWidgetViewController> self();
-  // Takes the session and the preview away from the screen: what is left is the session,
-  // for whoever stops it.
-  std::shared_ptr<platform::media::CaptureSession> detachCapture();
   void showTorchPictures(bool on);
 
   std::weak_ptr<ScanDelegate> delegate_;
@@ -145,11 +143,7 @@ class ScanWidgetViewController : public platform::ui::ViewController,
   ReaderSet readers_;
   std::shared_ptr<ScanOverlayView> overlayView_;
   platform::media::SystemSound beepSound_;
-  std::shared_ptr<platform::media::CaptureSession> captureSession_;
-  // The output of the running session: frames from an output of an earlier session still
-  // on its way to being stopped are not this appearance's.
-  std::shared_ptr<platform::media::CaptureVideoDataOutput> videoOutput_;
-  std::shared_ptr<platform::media::CaptureVideoPreviewLayer> prevLayer_;
+  CaptureRig capture_;
   bool decoding_ = false;
   std::shared_ptr<platform::ui::Button> flashButton_;
   int padding_ = kPaddings[0];

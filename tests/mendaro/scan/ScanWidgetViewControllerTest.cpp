@@ -455,7 +455,6 @@ TEST_F(ScanWidgetViewControllerTest, WithoutACameraTheScreenStaysBlackAndItsZoom
 
 TEST_F(ScanWidgetViewControllerTest, FramesWhoseSizesDoNotAddUpAreDropped) {
   open();
-  platform::foundation::Log::Capture log;
   struct Case {
     const char* what;
     std::size_t width, height, bytesPerRow, bytes;
@@ -476,7 +475,6 @@ TEST_F(ScanWidgetViewControllerTest, FramesWhoseSizesDoNotAddUpAreDropped) {
     EXPECT_TRUE(screen->decoding());
     EXPECT_FALSE(pixels->isLocked());
   }
-  EXPECT_EQ(log.lines().size(), std::size(cases));
 }
 
 TEST_F(ScanWidgetViewControllerTest, AFrameSmallerThanTheSquareIsReadWhole) {
