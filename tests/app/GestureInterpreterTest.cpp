@@ -103,7 +103,7 @@ TEST_F(GestureInterpreterTest, AGestureThatFitsNothingExplainsAndChangesNothing)
       {"edit", "edit: there is no Edit button on screen"},
       {"segment Recents", "segment: there is no segmented control on this screen"},
       {"type \"hello\"", "type: there is no text field on this screen"},
-      {"paste photo.png", "paste: nothing on this screen takes a pasted picture"},
+      {"paste photo.png", "paste: \"photo.png\" is not a file"},
       {"camera frame.png", "camera: there is no camera on this screen"},
       {"link \"not a link\"", "link: \"not a link\" is not a well-formed link"},
       {"swipe",

@@ -17,9 +17,9 @@ namespace {
 
 using korvix::testing::ChildProcess;
 
-// The screen start-up leaves: the scan tab's empty first screen.
+// The screen start-up leaves: the scan tab's live scan screen with its Add button.
 constexpr const char* kScanScreen =
-    "+- (untitled)\n"
+    "+- Scan [Add]\n"
     "+- tabs: Profile | Contacts | [Scan] | History | More\n";
 
 class KorvixCommandTest : public ::testing::Test {
@@ -115,7 +115,7 @@ TEST_F(KorvixCommandTest, AFailingGestureEndsAScriptWithItsErrorAndStatusOne) {
   };
   const Case cases[] = {
       {"no such button", "show\ntap \"Nope\"\nshow\n",
-       ":2: no button \"Nope\" on screen (there are: Profile, Contacts, Scan, History, More)"},
+       ":2: no button \"Nope\" on screen (there are: Add, Profile, Contacts, Scan, History, More)"},
       {"bad bytes echoed escaped", "show\n\ntap \"\xFF\x01\"\n", ":3: no button \"\\xFF\\x01\" on screen"},
       {"a line too long", "show\n" + std::string(70'000, 'x') + "\nshow\n",
        ":2: the line is longer than 65536 bytes"},
