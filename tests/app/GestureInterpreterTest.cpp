@@ -359,7 +359,7 @@ TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPo
   // Entries are stamped with the real time, which the stored transcript leaves out.
   auto transcript = runScript("scan-road", pictures.string() + "/");
   transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
-  transcript = std::regex_replace(transcript, std::regex(" \\| [0-9/]+ \\| [0-9:]+ [AP]M\\n"), " | (date) | (time)\n");
+  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
   expectGolden("e2e-scan-road", transcript);
 
   const auto entries = mendaro::Database::sharedDatabase()->scans(0);
