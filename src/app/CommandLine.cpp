@@ -39,9 +39,11 @@ constexpr std::string_view kGestures =
     "  alert \"OK\"         a button of the alert on screen\n"
     "  sheet \"Cancel\"     a button of the action sheet on screen\n"
     "  link qrhttp://...  a link opened by another application\n"
-    "  album photo.jpg    pick a picture in the photo-album picker on screen\n"
-    "  paste photo.png    put a picture on the pasteboard for the screen to take\n"
+    "  album photo.jpg    pick a picture in the photo-album picker on screen, by its album\n"
+    "                     name or by the path of a picture file from outside the album\n"
+    "  paste photo.png    put the picture file on the pasteboard (then Add, \"Paste Picture\")\n"
     "  camera frame.png   show the camera a picture\n"
+    "  location 51.5 -0.12  move the device to that latitude and longitude\n"
     "  wait 0.2           let 0.2 seconds of the virtual clock pass (a year at most)\n"
     "  show               print the screen\n"
     "  quit               end the run\n";

@@ -105,6 +105,28 @@ Parsed waitFor(std::string_view argument) {
   return gesture;
 }
 
+// Two numbers in degrees; their range is the device's to judge.
+Parsed locationAt(std::string_view argument) {
+  const auto number = [](std::string_view text) -> std::optional<double> {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+  };
+  std::size_t split = 0;
+  while (split < argument.size() && !isBlank(argument[split])) ++split;
+  const auto latitude = number(argument.substr(0, split));
+  const auto longitude = number(platform::foundation::trimmedOf(argument.substr(split), " \t\r\n"));
+  if (!latitude || !longitude) {
+    return "location: expected a latitude and a longitude in degrees, as in location 51.5 -0.12, got " +
+           echoed(argument);
+  }
+  auto gesture = make(Gesture::Kind::Location);
+  gesture.latitude = *latitude;
+  gesture.longitude = *longitude;
+  return gesture;
+}
+
 Parsed alone(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   if (!argument.empty()) return std::string(word) + " takes nothing after it";
   return make(kind);
@@ -147,6 +169,7 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "album") return withWord(Kind::Album, word, argument);
   if (word == "paste") return withWord(Kind::Paste, word, argument);
   if (word == "camera") return withWord(Kind::Camera, word, argument);
+  if (word == "location") return locationAt(argument);
   if (word == "wait") return waitFor(argument);
   if (word == "back") return alone(Kind::Back, word, argument);
   if (word == "show") return alone(Kind::Show, word, argument);

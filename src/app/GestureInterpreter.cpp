@@ -8,6 +8,7 @@
 #include "app/ControlGestures.h"
 #include "app/Gesture.h"
 #include "app/LiveScanScreen.h"
+#include "app/MediaGestures.h"
 #include "app/PrintableText.h"
 #include "app/TableGestures.h"
 #include "app/VisibleScreen.h"
@@ -166,6 +167,8 @@ Error pickFromAlbum(const VisibleScreen& screen, const std::string& name) {
   if (!picker) return "album: no image picker on screen";
   const auto choices = picker->choices();
   if (std::find(choices.begin(), choices.end(), name) == choices.end()) {
+    // A picture from elsewhere on the computer, as a photo brought onto the device.
+    if (isPictureFile(name)) return pickPictureFile(*picker, name);
     return "album: no picture " + echoed(name) + " in the album (there are: " + listed(choices) + ")";
   }
   if (!picker->pick(name)) return "album: " + echoed(name) + " is not a picture that can be read";
@@ -201,6 +204,12 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
     case Kind::Wait:
       platform::foundation::RunLoop::main().advance(gesture.seconds);
       return std::nullopt;
+    // Neither touches the screen: the picture is copied in another program, and the
+    // device is carried elsewhere.
+    case Kind::Paste:
+      return pastePictureFile(gesture.text);
+    case Kind::Location:
+      return moveDevice(gesture.latitude, gesture.longitude);
     case Kind::Link: {
       const auto url = platform::foundation::URL::fromString(gesture.text);
       if (!url) return "link: " + echoed(gesture.text) + " is not a well-formed link";
@@ -272,12 +281,9 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return tapEditButton(screen);
     case Kind::Segment:
       return tapSegment(screen, gesture.text);
-    // Screens offer no text fields or pasteboard button yet; each of these finds its
-    // target here once they do.
+    // Screens offer no text fields yet; typing finds its target here once they do.
     case Kind::Type:
       return "type: there is no text field on this screen";
-    case Kind::Paste:
-      return "paste: nothing on this screen takes a pasted picture";
     case Kind::Camera:
       return showToCamera(gesture.text);
     default:

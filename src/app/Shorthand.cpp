@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/CommandLine.h"
 #include "app/PrintableText.h"
+#include "platform/foundation/Bundle.h"
 
 namespace korvix::app {
 namespace {
@@ -28,9 +31,64 @@ Shorthand::Result history(const std::vector<std::string>& arguments) {
   return gestures;
 }
 
+// A text as a gesture's quoted argument.
+std::string asQuotedText(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Each picture down the scan tab's album road: the tab, its Add button, the album, the
+// picture; then the result screen with its action offered, or the notice that the picture
+// held no code. A confirmation left up is declined before the next picture, and the
+// notice is let go.
+Shorthand::Result scan(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    std::fputs("korvix: scan needs at least one picture file\n", stderr);
+    return 2;
+  }
+  std::vector<std::string> pictures;
+  for (const auto& argument : arguments) {
+    // A full path, so that no picture is taken for an album file of the same name.
+    std::error_code error;
+    const auto path = std::filesystem::absolute(argument, error);
+    pictures.push_back(error ? argument : path.string());
+  }
+  Shorthand::Road road;
+  road.steps = [pictures = std::move(pictures)] {
+    using platform::foundation::localizedString;
+    std::vector<Shorthand::Step> steps;
+    for (const auto& picture : pictures) {
+      steps.push_back({"tab 3"});
+      steps.push_back({"button \"Add\""});
+      steps.push_back({"sheet " + asQuotedText(localizedString("IMAGE_PICKER"))});
+      steps.push_back({"album " + asQuotedText(picture)});
+      steps.push_back({"wait 0.5"});
+      steps.push_back({"show"});
+      steps.push_back({"alert " + asQuotedText(localizedString("BUTTON_CANCEL")), true});
+      steps.push_back({"wait 2"});
+    }
+    return steps;
+  };
+  road.status = [](const std::vector<std::string>& screens) {
+    const auto notice = "\n+- notice (error): " + platform::foundation::localizedString("SCAN_ERROR") + "\n";
+    for (const auto& screen : screens) {
+      if (("\n" + screen).find(notice) != std::string::npos) return 1;
+    }
+    return 0;
+  };
+  return road;
+}
+
 constexpr Shorthand kShorthands[] = {
     {"help", "print this help", &help},
     {"history", "print the history list and exit (--favorites: its favourites)", &history},
+    {"scan", "PICTURE...: scan each picture file from the scan tab's album and print its result\n"
+             "                   screen; exit status 1 when a picture held no code",
+     &scan},
 };
 
 }  // namespace

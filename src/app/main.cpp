@@ -36,11 +36,12 @@ constexpr int kUsageError = 2;
 
 void printError(const std::string& message) { std::fprintf(stderr, "korvix: %s\n", message.c_str()); }
 
-void printScreen() {
+std::string printScreen() {
   const auto window = platform::ui::Application::sharedApplication().keyWindow();
   const auto text = window ? ScreenRenderer::render(*window) : std::string("+- (no window)\n");
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
+  return text;
 }
 
 bool isShow(const std::string& line) {
@@ -54,8 +55,8 @@ bool isShow(const std::string& line) {
 // and the first failing gesture ends the run.
 class Session {
  public:
-  // `preset`: the gestures of a shorthand, which take the place of the input.
-  Session(std::istream& in, std::string source, bool interactive, std::optional<std::vector<std::string>> preset)
+  // `preset`: the road of a shorthand, which takes the place of the input.
+  Session(std::istream& in, std::string source, bool interactive, std::optional<Shorthand::Road> preset)
       : reader_(in), source_(std::move(source)), interactive_(interactive), preset_(std::move(preset)) {}
 
   std::optional<int> next() {
@@ -68,11 +69,12 @@ class Session {
     const auto line = nextLine();
     if (!line) {
       if (interactive_) std::fputs("\n", stdout);
-      return 0;
+      return preset_ && preset_->status ? preset_->status(screens_) : 0;
     }
     const auto error = line->tooLong ? std::optional<std::string>("the line is longer than " +
                                                                   std::to_string(LineReader::kMaximumLength) + " bytes")
                                      : interpreter_.apply(line->text);
+    if (error && stepIfItFits_) return std::nullopt;
     if (error) {
       if (interactive_) {
         printError(*error);
@@ -85,7 +87,9 @@ class Session {
     if (interactive_) {
       screenChanged_ = true;
     } else if (isShow(line->text)) {
-      printScreen();
+      auto screen = printScreen();
+      // Kept only for a road that judges them.
+      if (preset_ && preset_->status) screens_.push_back(std::move(screen));
     }
     return std::nullopt;
   }
@@ -93,8 +97,12 @@ class Session {
  private:
   std::optional<LineReader::Line> nextLine() {
     if (preset_) {
-      if (lineNumber_ == preset_->size()) return std::nullopt;
-      return LineReader::Line{(*preset_)[lineNumber_++], false};
+      // Made now that start-up has run, as they name what the screens show.
+      if (!steps_) steps_ = preset_->steps ? preset_->steps() : std::vector<Shorthand::Step>{};
+      if (lineNumber_ == steps_->size()) return std::nullopt;
+      const auto& step = (*steps_)[lineNumber_++];
+      stepIfItFits_ = step.ifItFits;
+      return LineReader::Line{step.gesture, false};
     }
     auto line = reader_.next();
     lineNumber_ = reader_.lineNumber();
@@ -104,7 +112,11 @@ class Session {
   LineReader reader_;
   std::string source_;
   bool interactive_;
-  std::optional<std::vector<std::string>> preset_;
+  std::optional<Shorthand::Road> preset_;
+  std::optional<std::vector<Shorthand::Step>> steps_;
+  bool stepIfItFits_ = false;
+  // The screens printed at `show`, for the road's exit status.
+  std::vector<std::string> screens_;
   std::size_t lineNumber_ = 0;
   bool screenChanged_ = true;
   GestureInterpreter interpreter_;
@@ -155,7 +167,7 @@ int run(const std::vector<std::string>& arguments) {
     return 0;
   }
 
-  std::optional<std::vector<std::string>> preset;
+  std::optional<Shorthand::Road> preset;
   std::string source = "stdin";
   if (!line.command.empty()) {
     if (line.script) {
@@ -165,7 +177,13 @@ int run(const std::vector<std::string>& arguments) {
     const auto* shorthand = Shorthand::named(line.command.front());
     auto result = shorthand->run({line.command.begin() + 1, line.command.end()});
     if (const auto* status = std::get_if<int>(&result)) return *status;
-    preset = std::move(std::get<std::vector<std::string>>(result));
+    if (auto* road = std::get_if<Shorthand::Road>(&result)) {
+      preset = std::move(*road);
+    } else {
+      std::vector<Shorthand::Step> steps;
+      for (auto& gesture : std::get<std::vector<std::string>>(result)) steps.push_back({std::move(gesture)});
+      preset = Shorthand::Road{[steps] { return steps; }, nullptr};
+    }
     source = "korvix " + line.command.front();
   }
 

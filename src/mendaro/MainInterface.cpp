@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mendaro/history/ArchiveController.h"
+#include "mendaro/scan/ScanNavigationController.h"
 #include "mendaro/shell/CustomTabBarController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
@@ -27,7 +28,10 @@ std::shared_ptr<AppDelegate> MainInterface::load() {
   std::vector<std::shared_ptr<platform::ui::ViewController>> tabs;
   for (const auto tab : {AppDelegate::kProfileTab, AppDelegate::kContactsTab, AppDelegate::kScanTab,
                          AppDelegate::kHistoryTab, AppDelegate::kMoreTab}) {
-    auto navigation = platform::ui::NavigationController::initWithRootViewController(makeTabRoot(tab));
+    // The scan tab is a navigation controller of its own, which builds its stack itself.
+    auto navigation = tab == AppDelegate::kScanTab
+                          ? ScanNavigationController::create()
+                          : platform::ui::NavigationController::initWithRootViewController(makeTabRoot(tab));
     if (tab == AppDelegate::kMoreTab) navigation->tabBarItem()->setTitle(std::string(kMoreTabTitle));
     tabs.push_back(std::move(navigation));
   }

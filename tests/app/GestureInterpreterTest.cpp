@@ -4,10 +4,20 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <utility>
 
 #include "FrontTestSupport.h"
+#include "TemporaryDataFolder.h"
+#include "mendaro/MainInterface.h"
 #include "mendaro/creator/QRCodeViewController.h"
+#include "mendaro/creator/QRImageWriter.h"
+#include "mendaro/history/DBConnection.h"
+#include "mendaro/shell/UserAgentOverride.h"
+#include "mendaro/history/Database.h"
+#include "platform/media/LocationManager.h"
+#include "platform/media/Pasteboard.h"
+#include "platform/services/SharingConfiguration.h"
 #include "platform/foundation/FileData.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
@@ -60,7 +70,8 @@ class GestureInterpreterTest : public FrontTest {
 
   // Runs a script from tests/e2e and writes what happened as a transcript: each gesture
   // after "> ", its error after "! ", and the screen wherever the script says `show`.
-  std::string runScript(const std::string& name) {
+  // `pictures`: the folder a script's "PICTURES/" names.
+  std::string runScript(const std::string& name, const std::string& pictures = {}) {
     std::ifstream in(std::filesystem::path(KORVIX_E2E_DIR) / (name + ".gestures"));
     EXPECT_TRUE(in) << name;
     std::string transcript;
@@ -69,7 +80,11 @@ class GestureInterpreterTest : public FrontTest {
       const auto trimmedStart = line.find_first_not_of(" \t");
       if (trimmedStart == std::string::npos || line[trimmedStart] == '#') continue;
       transcript += "> " + line + "\n";
-      if (const auto error = interpreter.apply(line)) {
+      auto gesture = line;
+      if (const auto at = gesture.find("PICTURES/"); at != std::string::npos && !pictures.empty()) {
+        gesture.replace(at, 8, pictures);
+      }
+      if (const auto error = interpreter.apply(gesture)) {
         transcript += "! " + *error + "\n";
       } else if (line.substr(trimmedStart).starts_with("show")) {
         transcript += withoutPort(rendering());
@@ -103,7 +118,7 @@ TEST_F(GestureInterpreterTest, AGestureThatFitsNothingExplainsAndChangesNothing)
       {"edit", "edit: there is no Edit button on screen"},
       {"segment Recents", "segment: there is no segmented control on this screen"},
       {"type \"hello\"", "type: there is no text field on this screen"},
-      {"paste photo.png", "paste: nothing on this screen takes a pasted picture"},
+      {"paste photo.png", "paste: \"photo.png\" is not a file"},
       {"camera frame.png", "camera: no such file \"frame.png\""},
       {"link \"not a link\"", "link: \"not a link\" is not a well-formed link"},
       {"swipe",
@@ -314,6 +329,78 @@ TEST_F(GestureInterpreterTest, ScriptSwitchesTabsAndStopsAtQuit) {
   expectGolden("e2e-tabs", runScript("tabs"));
   EXPECT_TRUE(interpreter.quitRequested());
   EXPECT_EQ(tabs->selectedIndex(), 3u);
+}
+
+TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPosition) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  platform::media::LocationManager::resetForTesting();
+  const auto writeCode = [](const std::filesystem::path& path, const std::string& text) {
+    ASSERT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<int>(text.size()), path.c_str(), 4),
+              0);
+  };
+  std::filesystem::create_directories(platform::media::PhotoAlbum::folder());
+  writeCode(platform::media::PhotoAlbum::folder() / "link.png", "https://example.com/road");
+  // Pictures from elsewhere on the computer, outside the album.
+  const auto pictures = korvix::testing::TemporaryDataFolder::makeUniqueFolder();
+  writeCode(pictures / "words.png", "scanned words");
+  const auto blank = platform::graphics::PngCodec::encode(
+      platform::graphics::Image(40, 40, std::vector<std::uint8_t>(40 * 40 * 4, 255)));
+  ASSERT_TRUE(blank);
+  ASSERT_EQ(platform::foundation::writeToFileAtomically(
+                pictures / "blank.png", std::string_view(reinterpret_cast<const char*>(blank->data()), blank->size())),
+            std::nullopt);
+
+  // Started as the korvix command starts, on this test's window.
+  auto delegate = mendaro::MainInterface::load();
+  delegate->setWindow(window_);
+  application().setDelegate(delegate);
+  ASSERT_TRUE(application().launch());
+  // Entries are stamped with the real time, which the stored transcript leaves out.
+  auto transcript = runScript("scan-road", pictures.string() + "/");
+  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
+  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  expectGolden("e2e-scan-road", transcript);
+
+  const auto entries = mendaro::Database::sharedDatabase()->scans(0);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_DOUBLE_EQ(entries[0]->latitude(), 51.5);
+  EXPECT_EQ(entries[1]->text(), "scanned words");
+  EXPECT_TRUE(std::filesystem::exists(platform::media::PhotoAlbum::folder() / "link.png"));
+  EXPECT_FALSE(std::filesystem::exists(platform::media::PhotoAlbum::folder() / "words.png"))
+      << "a picture from outside is not written into the album";
+
+  std::filesystem::remove_all(pictures);
+  mendaro::UserAgentOverride::uninstallForTesting();
+  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+  platform::media::LocationManager::resetForTesting();
+}
+
+TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPicture) {
+  platform::media::LocationManager::resetForTesting();
+  const std::pair<const char*, const char*> cases[] = {
+      {"location", "location: expected a latitude and a longitude in degrees, as in location 51.5 -0.12, got \"\""},
+      {"location 51.5", "location: expected a latitude and a longitude in degrees, as in location 51.5 -0.12, got "
+                        "\"51.5\""},
+      {"location north 3", "location: expected a latitude and a longitude in degrees, as in location 51.5 -0.12, got "
+                           "\"north 3\""},
+      {"location 91 0", "location: latitude must be a number from -90 to 90"},
+      {"location 0 -180.5", "location: longitude must be a number from -180 to 180"},
+      {"location nan 0", "location: latitude must be a number from -90 to 90"},
+  };
+  for (const auto& [gesture, error] : cases) EXPECT_EQ(interpreter.apply(gesture), std::optional<std::string>(error));
+  EXPECT_FALSE(platform::media::LocationManager::devicePosition());
+  EXPECT_EQ(interpreter.apply("location -33.86 151.2"), std::nullopt);
+  EXPECT_EQ(platform::media::LocationManager::devicePosition(),
+            (platform::media::LocationCoordinate2D{-33.86, 151.2}));
+
+  const auto notPicture = korvix::testing::TemporaryDataFolder::makeUniqueFolder() / "notes.png";
+  std::ofstream(notPicture) << "not a picture";
+  EXPECT_EQ(interpreter.apply("paste \"" + notPicture.string() + "\""),
+            "paste: \"" + notPicture.string() + "\" is not a picture that can be read");
+  EXPECT_FALSE(platform::media::Pasteboard::generalPasteboard().image());
+  std::filesystem::remove_all(notPicture.parent_path());
+  platform::media::LocationManager::resetForTesting();
 }
 
 }  // namespace

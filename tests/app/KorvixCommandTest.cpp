@@ -9,17 +9,23 @@
 #include <string>
 #include <vector>
 
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
 #include "ChildProcess.h"
+#include "JpegFixtures.h"
 #include "TemporaryDataFolder.h"
+#include "mendaro/creator/QRImageWriter.h"
 
 namespace korvix::app {
 namespace {
 
 using korvix::testing::ChildProcess;
 
-// The screen start-up leaves: the scan tab's empty first screen.
+// The screen start-up leaves: the scan tab's live scan screen with its Add button.
 constexpr const char* kScanScreen =
-    "+- (untitled)\n"
+    "+- Scan [Add]\n"
     "+- tabs: Profile | Contacts | [Scan] | History | More\n";
 
 class KorvixCommandTest : public ::testing::Test {
@@ -115,7 +121,7 @@ TEST_F(KorvixCommandTest, AFailingGestureEndsAScriptWithItsErrorAndStatusOne) {
   };
   const Case cases[] = {
       {"no such button", "show\ntap \"Nope\"\nshow\n",
-       ":2: no button \"Nope\" on screen (there are: Profile, Contacts, Scan, History, More)"},
+       ":2: no button \"Nope\" on screen (there are: Add, Profile, Contacts, Scan, History, More)"},
       {"bad bytes echoed escaped", "show\n\ntap \"\xFF\x01\"\n", ":3: no button \"\\xFF\\x01\" on screen"},
       {"a line too long", "show\n" + std::string(70'000, 'x') + "\nshow\n",
        ":2: the line is longer than 65536 bytes"},
@@ -211,6 +217,79 @@ TEST_F(KorvixCommandTest, TheHistoryRoadLeavesItsFilesAndTheFavouriteOutlivesThe
   const auto favourites = korvix({"history", "--favorites"});
   EXPECT_NE(favourites.out.find("| 1. <link2.png> https://example.com/a?b=c | "), std::string::npos)
       << favourites.out;
+}
+
+// A phone camera's photo: the code's pixels stored a quarter turn anticlockwise, with
+// EXIF orientation 6 saying to turn them clockwise for display.
+std::vector<std::uint8_t> cameraPhotoOf(const std::string& text) {
+  const auto code = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(4).encode(text, 0, 0);
+  constexpr int kScale = 6;
+  const int side = code.width() * kScale;
+  korvix::testing::Raster raster{side, side, 3, {}};
+  raster.samples.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 3, 255);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      // Displayed (x, y) comes from stored (y, side - 1 - x).
+      if (!code.get(x / kScale, y / kScale)) continue;
+      const auto at = (static_cast<std::size_t>(side - 1 - x) * static_cast<std::size_t>(side) +
+                       static_cast<std::size_t>(y)) * 3;
+      raster.samples[at] = raster.samples[at + 1] = raster.samples[at + 2] = 0;
+    }
+  }
+  return korvix::testing::withSegment(korvix::testing::compress(raster), 0xE1,
+                                      korvix::testing::exifPayload(korvix::testing::Exif{}));
+}
+
+TEST_F(KorvixCommandTest, ScanPrintsEachPicturesResultScreenAndFailsForAPictureWithoutACode) {
+  const auto pictures = scratch / "pictures";
+  std::filesystem::create_directories(pictures);
+  const auto qr = [&](const std::string& name, const std::string& text) {
+    const auto path = pictures / name;
+    EXPECT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<int>(text.size()), path.c_str(), 4),
+              0);
+    return path.string();
+  };
+  const auto link = qr("link.png", "https://example.com/scan");
+  const auto card = qr("card.png", "MECARD:N:Doe,John;TEL:5550100;;");
+  const auto photo = (pictures / "photo.jpg").string();
+  {
+    const auto bytes = cameraPhotoOf("taken upright");
+    std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+  }
+  const auto blank = (pictures / "blank.jpg").string();
+  {
+    const auto bytes = korvix::testing::compress({32, 32, 1, korvix::testing::Bytes(32 * 32, 255)});
+    std::ofstream(blank, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+  }
+
+  const auto good = korvix({"scan", link, card, photo});
+  EXPECT_EQ(good.exitStatus, 0) << good.err << good.out;
+  for (const char* line : {"https://example.com/scan", "Open https://example.com/scan", "Doe", "taken upright",
+                           "+- alert: "}) {
+    EXPECT_NE(good.out.find(line), std::string::npos) << line << "\n" << good.out;
+  }
+  EXPECT_EQ(good.out.find("No code found"), std::string::npos) << good.out;
+
+  const auto mixed = korvix({"scan", blank, link});
+  EXPECT_EQ(mixed.exitStatus, 1) << mixed.err;
+  EXPECT_NE(mixed.out.find("+- notice (error): No code found\n"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find("https://example.com/scan"), std::string::npos) << "the next picture still goes";
+
+  // Newest first: the second run's link, then the first run's photo, card and link.
+  const auto history = korvix({"history"});
+  ASSERT_EQ(history.exitStatus, 0) << history.err;
+  const auto at = [&](const std::string& text) { return history.out.find(text); };
+  EXPECT_NE(at("| 1. <link2.png> https://example.com/scan | "), std::string::npos) << history.out;
+  EXPECT_NE(at("| 2. <text.png> taken upright | "), std::string::npos) << history.out;
+  EXPECT_NE(at("| 4. <link2.png> https://example.com/scan | "), std::string::npos) << history.out;
+  EXPECT_EQ(at("| 5. "), std::string::npos) << "the picture without a code stored nothing\n" << history.out;
+
+  const auto none = korvix({"scan"});
+  EXPECT_EQ(none.exitStatus, 2);
+  EXPECT_EQ(none.err, "korvix: scan needs at least one picture file\n");
 }
 
 }  // namespace

@@ -23,9 +23,11 @@ struct Registry {
   std::deque<std::string> plays;
 };
 
+// Never destroyed: a sound owned by something that outlives the statics (the application
+// object at exit) is still disposed of through it.
 Registry& registry() {
-  static Registry shared;
-  return shared;
+  static auto* shared = new Registry();
+  return *shared;
 }
 
 // The file's bytes, or why it cannot be read. A file larger than kMostBytes is not read.

@@ -21,10 +21,11 @@ std::optional<DevicePosition>& devicePositionSetting() {
   return position;
 }
 
-// The managers that are updating, which a move of the device tells.
+// The managers that are updating, which a move of the device tells. Never destroyed: a
+// manager that outlives the statics (one held by the application at exit) still leaves it.
 std::vector<LocationManager*>& updatingManagers() {
-  static std::vector<LocationManager*> managers;
-  return managers;
+  static auto* managers = new std::vector<LocationManager*>();
+  return *managers;
 }
 
 Location locationNow(const DevicePosition& position) {
