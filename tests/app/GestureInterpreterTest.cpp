@@ -350,6 +350,22 @@ TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPo
   ASSERT_EQ(platform::foundation::writeToFileAtomically(
                 pictures / "blank.png", std::string_view(reinterpret_cast<const char*>(blank->data()), blank->size())),
             std::nullopt);
+  // What the camera sees: a small code in the middle of a sheet of paper, inside the crop square.
+  writeCode(pictures / "code.png", "seen by the camera");
+  const auto code = platform::graphics::Image::imageWithContentsOfFile(pictures / "code.png");
+  ASSERT_TRUE(code && code->width() <= 200);
+  std::vector<std::uint8_t> paper(480 * 360 * 4, 255);
+  const int left = (480 - code->width()) / 2;
+  const int top = (360 - code->height()) / 2;
+  for (int y = 0; y < code->height(); ++y) {
+    std::copy_n(code->rgba().begin() + static_cast<std::ptrdiff_t>(y) * code->width() * 4, code->width() * 4,
+                paper.begin() + (static_cast<std::ptrdiff_t>(top + y) * 480 + left) * 4);
+  }
+  const auto frame = platform::graphics::PngCodec::encode(platform::graphics::Image(480, 360, std::move(paper)));
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(platform::foundation::writeToFileAtomically(
+                pictures / "frame.png", std::string_view(reinterpret_cast<const char*>(frame->data()), frame->size())),
+            std::nullopt);
 
   // Started as the korvix command starts, on this test's window.
   auto delegate = mendaro::MainInterface::load();
@@ -363,9 +379,11 @@ TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPo
   expectGolden("e2e-scan-road", transcript);
 
   const auto entries = mendaro::Database::sharedDatabase()->scans(0);
-  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries.size(), 3u);
   EXPECT_DOUBLE_EQ(entries[0]->latitude(), 51.5);
   EXPECT_EQ(entries[1]->text(), "scanned words");
+  EXPECT_EQ(entries[2]->text(), "seen by the camera");
+  EXPECT_DOUBLE_EQ(entries[2]->longitude(), -0.12);
   EXPECT_TRUE(std::filesystem::exists(platform::media::PhotoAlbum::folder() / "link.png"));
   EXPECT_FALSE(std::filesystem::exists(platform::media::PhotoAlbum::folder() / "words.png"))
       << "a picture from outside is not written into the album";

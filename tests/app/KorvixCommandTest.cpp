@@ -25,7 +25,10 @@ using korvix::testing::ChildProcess;
 
 // The screen start-up leaves: the scan tab's live scan screen with its Add button.
 constexpr const char* kScanScreen =
-    "+- Scan [Add]\n"
+    "+- [Torch] {[Zoom 1] | Zoom 2 | Zoom 3} [Add]\n"
+    "| camera: running\n"
+    "| crop square 240 \u00d7 240 at (40, 110)\n"
+    "| torch: off\n"
     "+- tabs: Profile | Contacts | [Scan] | History | More\n";
 
 class KorvixCommandTest : public ::testing::Test {
@@ -121,7 +124,7 @@ TEST_F(KorvixCommandTest, AFailingGestureEndsAScriptWithItsErrorAndStatusOne) {
   };
   const Case cases[] = {
       {"no such button", "show\ntap \"Nope\"\nshow\n",
-       ":2: no button \"Nope\" on screen (there are: Add, Profile, Contacts, Scan, History, More)"},
+       ":2: no button \"Nope\" on screen (there are: Torch, Add, Profile, Contacts, Scan, History, More)"},
       {"bad bytes echoed escaped", "show\n\ntap \"\xFF\x01\"\n", ":3: no button \"\\xFF\\x01\" on screen"},
       {"a line too long", "show\n" + std::string(70'000, 'x') + "\nshow\n",
        ":2: the line is longer than 65536 bytes"},

@@ -13,15 +13,16 @@ namespace platform::media {
 namespace {
 
 // Every live session, so the camera can reach the running ones. Locks are taken in one
-// order only: this list, then a session, then an output.
+// order only: this list, then a session, then an output. Never destroyed: a session that
+// outlives the statics (one held by the application at exit) still leaves the list.
 std::mutex& sessionsMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex();
+  return *mutex;
 }
 
 std::vector<CaptureSession*>& liveSessions() {
-  static std::vector<CaptureSession*> sessions;
-  return sessions;
+  static auto* sessions = new std::vector<CaptureSession*>();
+  return *sessions;
 }
 
 CaptureVideoDataOutput* videoDataOutput(const std::shared_ptr<CaptureOutput>& output) {

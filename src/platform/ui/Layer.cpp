@@ -6,9 +6,10 @@
 namespace platform::ui {
 namespace {
 
+// Never destroyed: layers held by the application at exit still take it as they end.
 std::mutex& treeMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex();
+  return *mutex;
 }
 
 }  // namespace
