@@ -55,7 +55,11 @@ Shorthand::Result scan(const std::vector<std::string>& arguments) {
     // A full path, so that no picture is taken for an album file of the same name.
     std::error_code error;
     const auto path = std::filesystem::absolute(argument, error);
-    pictures.push_back(error ? argument : path.string());
+    if (error || !std::filesystem::is_regular_file(path, error)) {
+      std::fputs(("korvix: scan: no picture file " + echoed(argument) + "\n").c_str(), stderr);
+      return 1;
+    }
+    pictures.push_back(path.string());
   }
   Shorthand::Road road;
   road.steps = [pictures = std::move(pictures)] {

@@ -293,6 +293,12 @@ TEST_F(KorvixCommandTest, ScanPrintsEachPicturesResultScreenAndFailsForAPictureW
   const auto none = korvix({"scan"});
   EXPECT_EQ(none.exitStatus, 2);
   EXPECT_EQ(none.err, "korvix: scan needs at least one picture file\n");
+
+  // A file that is not there is named before anything is scanned.
+  const auto missing = korvix({"scan", link, (pictures / "gone.png").string()});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_TRUE(missing.err.starts_with("korvix: scan: no picture file \"")) << missing.err;
+  EXPECT_EQ(missing.out, "");
 }
 
 }  // namespace
