@@ -152,13 +152,21 @@ std::size_t characterCount(std::string_view text) {
   return count;
 }
 
+// The part of `line` from `start` up to the line break at `end` (CR LF or LF), or to its end.
+std::string_view lineUpTo(std::string_view line, std::size_t start, std::size_t end) {
+  auto part = line.substr(start, end == std::string_view::npos ? end : end - start);
+  if (end != std::string_view::npos && part.ends_with('\r')) part.remove_suffix(1);
+  return part;
+}
+
 // Prints one line of the frame. Texts on screen come from outside and may hold anything:
-// control characters show escaped, and a line break goes on to a further line that starts
-// with the frame's "|" and is indented under the text after the line's label (as the
-// composer's fields are), so that no text can pass for a line of its own.
+// control characters show escaped, and a line break (LF or CR LF, as contact cards have it)
+// goes on to a further line that starts with the frame's "|" and is indented under the text
+// after the line's label (as the composer's fields are), so that no text can pass for a
+// line of its own.
 void print(std::string& out, std::string_view line) {
   auto end = line.find('\n');
-  const auto first = printableText(line.substr(0, end));
+  const auto first = printableText(lineUpTo(line, 0, end));
   out += first + "\n";
   if (end == std::string_view::npos) return;
   const auto label = first.find(": ");
@@ -167,7 +175,7 @@ void print(std::string& out, std::string_view line) {
   while (end != std::string_view::npos) {
     const auto start = end + 1;
     end = line.find('\n', start);
-    out += continuation + printableText(line.substr(start, end == std::string_view::npos ? end : end - start)) + "\n";
+    out += continuation + printableText(lineUpTo(line, start, end)) + "\n";
   }
 }
 

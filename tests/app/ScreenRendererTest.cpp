@@ -150,12 +150,12 @@ TEST_F(ScreenRendererTest, PersonCardEventEditorPicturesAndNoticesShowWhatAPerso
             "| Notes: \n");
 }
 
-TEST_F(ScreenRendererTest, ALineBreakGoesOnUnderTheFrameAndControlCharactersShowEscaped) {
+TEST_F(ScreenRendererTest, ALineBreakOfEitherKindGoesOnUnderTheFrameAndControlCharactersShowEscaped) {
   auto screen = std::make_shared<platform::ui::ViewController>();
   screen->setTitle("Result");
   show(NavigationController::initWithRootViewController(screen));
   auto alert = std::make_shared<platform::ui::AlertView>(
-      "Note", "line one\nline two", std::weak_ptr<platform::ui::AlertViewDelegate>(), std::string("OK"),
+      "Note", "line one\r\nline two", std::weak_ptr<platform::ui::AlertViewDelegate>(), std::string("OK"),
       std::vector<std::string>{});
   alert->show();
   platform::ui::NoticePanel::showPanelInView(screen->view(), platform::ui::NoticePanel::Style::Info,
