@@ -51,15 +51,14 @@ std::shared_ptr<const platform::media::SampleBuffer> frameWithCode() {
       std::make_shared<platform::media::PixelBuffer>(kFrameWidth, kFrameHeight, kBytesPerRow, std::move(bytes)));
 }
 
-// The frame road as the scan screens run it: the frame copied out of its pixel buffer into
-// a picture, the centred square cut out, and that decoded by an XDecoder with the QR
+// The frame road as the scan screens run it: the centred square copied out of the frame's
+// pixel buffer into a picture, and that decoded by an XDecoder with the QR
 // reader, its outcome delivered on the next turn.
 void BM_FrameRoad(benchmark::State& state) {
   const auto frame = frameWithCode();
   const mendaro::XDecoder::ReaderSet readers{std::make_shared<mendaro::QRCodeReader>()};
   for (auto _ : state) {
-    const auto picture = mendaro::pictureOfFrame(*frame);
-    const auto square = mendaro::centredCutOfFrame(*picture, kSquare, kSquare);
+    const auto square = mendaro::centredCutOfFrame(*frame, kSquare, kSquare);
     auto decoder = mendaro::XDecoder::create();
     decoder->setReaders(readers);
     if (!decoder->decodeImage(square, {{0, 0}, {double(kSquare), double(kSquare)}})) {
@@ -73,8 +72,7 @@ void BM_FrameRoad(benchmark::State& state) {
 // The library alone on the grey square that the road hands it, with the QR reader's own
 // options.
 void BM_DecodeAlone(benchmark::State& state) {
-  const auto picture = mendaro::pictureOfFrame(*frameWithCode());
-  const auto square = mendaro::centredCutOfFrame(*picture, kSquare, kSquare);
+  const auto square = mendaro::centredCutOfFrame(*frameWithCode(), kSquare, kSquare);
   platform::graphics::GrayBitmapContext grey(kSquare, kSquare, kSquare);
   grey.drawImage(*square, {{0, 0}, {double(kSquare), double(kSquare)}});
   const ZXing::ImageView view(grey.data(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, grey.bytesPerRow());

@@ -30,25 +30,33 @@ class BaseAddressLock {
 
 }  // namespace
 
-std::optional<Image> pictureOfFrame(const platform::media::SampleBuffer& frame) {
+std::shared_ptr<const Image> cutOfFrame(const platform::media::SampleBuffer& frame, const Rect& rect) {
   const auto& buffer = frame.imageBuffer();
-  if (!buffer || buffer->pixelFormatType() != platform::media::kCVPixelFormatType_32BGRA) return std::nullopt;
+  if (!buffer || buffer->pixelFormatType() != platform::media::kCVPixelFormatType_32BGRA) return nullptr;
   const BaseAddressLock lock(*buffer);
   const std::uint8_t* base = buffer->baseAddress();
-  if (!base) return std::nullopt;
   // The sizes are the frame's word; the bytes are what it really holds.
-  return platform::graphics::imageFromBGRA(buffer->width(), buffer->height(), buffer->bytesPerRow(),
-                                           std::span(base, buffer->dataSize()));
-}
-
-std::shared_ptr<const Image> cutOfFrame(const Image& picture, const Rect& rect) {
-  auto cut = platform::graphics::imageWithImageInRect(picture, rect);
+  const auto width = buffer->width();
+  const auto height = buffer->height();
+  const auto bytesPerRow = buffer->bytesPerRow();
+  if (!base || !platform::graphics::bgraPixelsFit(width, height, bytesPerRow, buffer->dataSize())) return nullptr;
+  const auto cut = platform::graphics::pixelRectInPicture(rect, width, height);
   if (!cut) return nullptr;
-  return std::make_shared<const Image>(std::move(*cut));
+  // Only the cut is copied: its first pixel onwards, in the frame's own rows.
+  const auto offset = cut->y * bytesPerRow + cut->x * 4;
+  auto picture = platform::graphics::imageFromBGRA(cut->width, cut->height, bytesPerRow,
+                                                   std::span(base + offset, buffer->dataSize() - offset));
+  if (!picture) return nullptr;
+  return std::make_shared<const Image>(std::move(*picture));
 }
 
-std::shared_ptr<const Image> centredCutOfFrame(const Image& picture, double width, double height) {
-  return cutOfFrame(picture, {{(picture.width() - width) * 0.5, (picture.height() - height) * 0.5}, {width, height}});
+std::shared_ptr<const Image> centredCutOfFrame(const platform::media::SampleBuffer& frame, double width,
+                                               double height) {
+  const auto& buffer = frame.imageBuffer();
+  if (!buffer) return nullptr;
+  const auto frameWidth = static_cast<double>(buffer->width());
+  const auto frameHeight = static_cast<double>(buffer->height());
+  return cutOfFrame(frame, {{(frameWidth - width) * 0.5, (frameHeight - height) * 0.5}, {width, height}});
 }
 
 }  // namespace mendaro

@@ -183,16 +183,13 @@ void ScanWidgetViewController::didOutputSampleBuffer(platform::media::CaptureOut
                                                      const platform::media::SampleBuffer& sampleBuffer,
                                                      const platform::media::CaptureConnection& /*connection*/) {
   if (!decoding_ || &output != capture_.videoOutput().get()) return;
-  // A frame whose sizes do not fit its bytes is dropped; the next one is decoded.
-  const auto frame = pictureOfFrame(sampleBuffer);
-  if (!frame) return;
-
   // The square's size in points is its size in frame pixels, centred in the frame as the
   // camera delivers it; what lies outside a small frame is cut off, and the picture that is
-  // left is decoded whole.
+  // left is decoded whole. A frame whose sizes do not fit its bytes is dropped; the next one
+  // is decoded.
   const auto crop = overlayView_->cropRect();
   if (!(crop.size.width > 0) || !(crop.size.height > 0)) return;
-  const auto picture = centredCutOfFrame(*frame, crop.size.width, crop.size.height);
+  const auto picture = centredCutOfFrame(sampleBuffer, crop.size.width, crop.size.height);
   if (!picture) return;
 
   const auto decoder = XDecoder::create();

@@ -94,15 +94,12 @@ void ZXingWidgetController::didOutputSampleBuffer(platform::media::CaptureOutput
                                                   const platform::media::SampleBuffer& sampleBuffer,
                                                   const platform::media::CaptureConnection& /*connection*/) {
   if (!decoding_) return;
-  // A frame whose sizes do not fit its bytes is dropped; the next one is decoded.
-  const auto frame = pictureOfFrame(sampleBuffer);
-  if (!frame) return;
-
   const Rect crop = overlayView_->cropRect();
   // The square's size in points is taken as its size in frame pixels. Whatever reaches past
-  // the frame is cut off, and the picture that is left is decoded whole.
-  const auto picture = oneDMode_ ? upright(cutOfFrame(*frame, bandOf(crop)))
-                                 : centredCutOfFrame(*frame, crop.size.width, crop.size.height);
+  // the frame is cut off, and the picture that is left is decoded whole. A frame whose sizes
+  // do not fit its bytes is dropped; the next one is decoded.
+  const auto picture = oneDMode_ ? upright(cutOfFrame(sampleBuffer, bandOf(crop)))
+                                 : centredCutOfFrame(sampleBuffer, crop.size.width, crop.size.height);
   if (!picture) return;
 
   auto decoder = XDecoder::create();

@@ -7,13 +7,16 @@
 
 namespace platform::graphics {
 
+bool bgraPixelsFit(std::size_t width, std::size_t height, std::size_t bytesPerRow, std::size_t size) {
+  if (width == 0 || height == 0) return false;
+  if (width > DecodeLimits::kMaxPixels / height) return false;
+  if (bytesPerRow / 4 < width) return false;
+  return size >= width * 4 && (size - width * 4) / bytesPerRow >= height - 1;
+}
+
 std::optional<Image> imageFromBGRA(std::size_t width, std::size_t height, std::size_t bytesPerRow,
                                    std::span<const std::uint8_t> bytes) {
-  if (width == 0 || height == 0) return std::nullopt;
-  if (width > DecodeLimits::kMaxPixels / height) return std::nullopt;
-  if (bytesPerRow / 4 < width) return std::nullopt;
-  // The last row needs only its pixels, not the padding after them.
-  if (bytes.size() < width * 4 || (bytes.size() - width * 4) / bytesPerRow < height - 1) return std::nullopt;
+  if (!bgraPixelsFit(width, height, bytesPerRow, bytes.size())) return std::nullopt;
 
   std::vector<std::uint8_t> rgba(width * height * 4);
   for (std::size_t y = 0; y < height; ++y) {
