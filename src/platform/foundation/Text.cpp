@@ -5,6 +5,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 
 #include "platform/foundation/UnicodeConversion.h"
 
@@ -210,6 +213,18 @@ std::optional<std::string> percentDecoded(std::string_view text) {
   }
   if (!isValidUtf8(out)) return std::nullopt;
   return out;
+}
+
+std::string fixedNotation(double value, int decimals) {
+  // Not printf: its decimal point follows the C locale the process may have set.
+  // to_chars rounds the exact binary value just as printf does, and never looks at it.
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  decimals = std::clamp(decimals, 0, 30);
+  // The largest double has 309 digits before the point.
+  std::array<char, 400> buffer{};
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
 }  // namespace platform::foundation

@@ -67,4 +67,10 @@ std::string queryComponentEscaped(std::string_view text);
 // A "+" stays a "+".
 std::optional<std::string> percentDecoded(std::string_view text);
 
+// A number in fixed notation with `decimals` digits after the point, as "%f" writes it
+// with six ("35.500000", "-0.120000"), whatever the process's locale: always a "." and
+// no grouping, so that texts made for other programs read back the same everywhere.
+// `decimals` is taken from 0 to 30.
+std::string fixedNotation(double value, int decimals = 6);
+
 }  // namespace platform::foundation

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -206,4 +207,34 @@ TEST(ValidUtf8, ReplacesEachByteOutsideAWellFormedCharacter) {
   for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << ::testing::PrintToString(c.text);
 }
 
+TEST(FixedNotation, WritesAsPercentFDoesWithAPointWhateverTheLocale) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {35.5, 6, "35.500000"},
+      {139.25, 6, "139.250000"},
+      {-33.75, 6, "-33.750000"},
+      {0, 6, "0.000000"},
+      {-0.0, 6, "-0.000000"},
+      {51.5074456, 6, "51.507446"},  // rounded, not cut
+      {-0.1277583, 6, "-0.127758"},
+      {0.0000005, 6, "0.000000"},     // the nearest double lies just below the half
+      {179.9999999, 6, "180.000000"},
+      {1e20, 6, "100000000000000000000.000000"},
+      {2.5, 0, "2"},  // to even, as printf does
+      {0.01, 2, "0.01"},
+      {std::numeric_limits<double>::infinity(), 6, "inf"},
+      {-std::numeric_limits<double>::infinity(), 6, "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), 6, "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fixedNotation(c.value, c.decimals), c.text) << c.value;
+  EXPECT_EQ(fixedNotation(1.5), "1.500000");
+  // The largest number fits, with its 309 digits.
+  EXPECT_EQ(fixedNotation(1.7976931348623157e308).size(), 309U + 7U);
+}
+
 }  // namespace
+
