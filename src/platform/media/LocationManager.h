@@ -73,6 +73,12 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
   void stopUpdatingLocation();
   bool isUpdating() const { return updating_; }
 
+  // Whether the manager follows the compass. The headless device has none, so no heading
+  // is ever reported: only the state is kept, apart from the location updates.
+  void startUpdatingHeading() { updatingHeading_ = true; }
+  void stopUpdatingHeading() { updatingHeading_ = false; }
+  bool isUpdatingHeading() const { return updatingHeading_; }
+
   // The position this manager reported last, kept after it stops; none before its first.
   const std::optional<Location>& location() const { return location_; }
 
@@ -99,6 +105,7 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
   DeviceOrientation headingOrientation_ = DeviceOrientation::Portrait;
   std::weak_ptr<LocationManagerDelegate> delegate_;
   bool updating_ = false;
+  bool updatingHeading_ = false;
   // Counts starts and stops, so that a report queued in an earlier period is dropped.
   std::uint64_t period_ = 0;
   bool reportedThisPeriod_ = false;

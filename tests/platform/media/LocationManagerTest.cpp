@@ -102,6 +102,30 @@ TEST_F(LocationManagerTest, SettingsReadBackAndDefaultToTheBestReportingEveryMov
   EXPECT_EQ(manager.delegate(), nullptr);
 }
 
+TEST_F(LocationManagerTest, HeadingUpdatesRunApartFromLocationUpdatesAndReportNothing) {
+  setPosition(home_);
+  auto manager = std::make_shared<LocationManager>();
+  manager->setDelegate(delegate_);
+  EXPECT_FALSE(manager->isUpdatingHeading());
+
+  manager->startUpdatingHeading();
+  EXPECT_TRUE(manager->isUpdatingHeading());
+  EXPECT_FALSE(manager->isUpdating());
+  loop().runUntilIdle();
+  EXPECT_THAT(delegate_->reports, IsEmpty());  // the heading gives no position
+
+  manager->startUpdatingLocation();
+  manager->stopUpdatingLocation();
+  EXPECT_TRUE(manager->isUpdatingHeading());
+  manager->startUpdatingLocation();
+  manager->stopUpdatingHeading();
+  manager->stopUpdatingHeading();
+  EXPECT_FALSE(manager->isUpdatingHeading());
+  EXPECT_TRUE(manager->isUpdating());
+  loop().runUntilIdle();
+  EXPECT_THAT(delegate_->reports, SizeIs(1));
+}
+
 TEST_F(LocationManagerTest, TheHaversineDistanceFollowsTheEarthsSurface) {
   const auto at = [](double latitude, double longitude) { return Location{{latitude, longitude}, 5, 0}; };
   EXPECT_NEAR(at(0, 0).distanceFromLocation(at(1, 0)), kMetresPerDegree, 1e-6);
