@@ -46,6 +46,7 @@ constexpr std::string_view kGestures =
     "  pinch in|out       the next or the previous zoom step (on a picture: zoom it)\n"
     "  double-tap         the next zoom step (on a picture: its zoom)\n"
     "  location 51.5 -0.12  move the device to that latitude and longitude\n"
+    "  drag pin 51.5 -0.12  drag the map's pin to that latitude and longitude\n"
     "  wait 0.2           let 0.2 seconds of the virtual clock pass (a year at most)\n"
     "  show               print the screen\n"
     "  quit               end the run\n";

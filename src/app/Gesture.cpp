@@ -105,8 +105,9 @@ Parsed waitFor(std::string_view argument) {
   return gesture;
 }
 
-// Two numbers in degrees; their range is the device's to judge.
-Parsed locationAt(std::string_view argument) {
+// Two numbers in degrees after `word` (its example given on error); their range is for
+// the device or the map to judge.
+Parsed atDegrees(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   const auto number = [](std::string_view text) -> std::optional<double> {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -118,10 +119,10 @@ Parsed locationAt(std::string_view argument) {
   const auto latitude = number(argument.substr(0, split));
   const auto longitude = number(platform::foundation::trimmedOf(argument.substr(split), " \t\r\n"));
   if (!latitude || !longitude) {
-    return "location: expected a latitude and a longitude in degrees, as in location 51.5 -0.12, got " +
-           echoed(argument);
+    return std::string(word) + ": expected a latitude and a longitude in degrees, as in " + std::string(word) +
+           " 51.5 -0.12, got " + echoed(argument);
   }
-  auto gesture = make(Gesture::Kind::Location);
+  auto gesture = make(kind);
   gesture.latitude = *latitude;
   gesture.longitude = *longitude;
   return gesture;
@@ -169,7 +170,14 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "album") return withWord(Kind::Album, word, argument);
   if (word == "paste") return withWord(Kind::Paste, word, argument);
   if (word == "camera") return withWord(Kind::Camera, word, argument);
-  if (word == "location") return locationAt(argument);
+  if (word == "location") return atDegrees(Kind::Location, word, argument);
+  if (word == "drag") {
+    const auto rest = argument.starts_with("pin") && (argument.size() == 3 || isBlank(argument[3]))
+                          ? std::optional(platform::foundation::trimmedOf(argument.substr(3), " \t\r\n"))
+                          : std::nullopt;
+    if (!rest) return "drag: expected drag pin LAT LON, as in drag pin 51.5 -0.12";
+    return atDegrees(Kind::DragPin, "drag pin", *rest);
+  }
   if (word == "wait") return waitFor(argument);
   if (word == "back") return alone(Kind::Back, word, argument);
   if (word == "show") return alone(Kind::Show, word, argument);

@@ -27,6 +27,7 @@ struct Gesture {
     Paste,   // paste FILE
     Camera,  // camera FILE
     Location,  // location LAT LON: where the device is
+    DragPin,   // drag pin LAT LON: the map's draggable pin, dropped there
     Wait,    // wait SECONDS
     Show,
     Quit,
@@ -42,7 +43,7 @@ struct Gesture {
   std::size_t index = 0;  // tab and row numbers, from 1
   std::size_t section = 0;  // a row's section, from 1; 0 when the row was named alone
   double seconds = 0;
-  double latitude = 0;   // a location's, in degrees
+  double latitude = 0;   // a location's or a pin's, in degrees
   double longitude = 0;
 
   // A gesture, or the one-line reason the line is not one. Texts are quoted with `\"`

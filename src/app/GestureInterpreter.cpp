@@ -8,6 +8,7 @@
 #include "app/ControlGestures.h"
 #include "app/Gesture.h"
 #include "app/LiveScanScreen.h"
+#include "app/MapGestures.h"
 #include "app/MediaGestures.h"
 #include "app/PrintableText.h"
 #include "app/TableGestures.h"
@@ -138,6 +139,7 @@ bool touchesScreen(Kind kind) {
     case Kind::DoubleTap:
     case Kind::LongPress:
     case Kind::TapPicture:
+    case Kind::DragPin:
       return true;
     default:
       return false;
@@ -286,6 +288,8 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return "type: there is no text field on this screen";
     case Kind::Camera:
       return showToCamera(gesture.text);
+    case Kind::DragPin:
+      return dragPin(screen, gesture.latitude, gesture.longitude);
     default:
       return std::nullopt;
   }
