@@ -110,7 +110,9 @@ class ScanNavigationControllerTest : public korvix::testing::UiTest {
     picker()->finishPicking({mediaType, picture, std::nullopt});
   }
   void paste(const ImagePtr& picture) {
-    if (picture) ASSERT_TRUE(platform::media::Pasteboard::generalPasteboard().setImage(picture));
+    if (picture) {
+      ASSERT_TRUE(platform::media::Pasteboard::generalPasteboard().setImage(picture));
+    }
     chooseSource("Paste Picture");
   }
   void settle() { loop().advance(1.0); }
