@@ -46,15 +46,17 @@ void NotificationCenter::postNotification(const Notification& notification) {
   // Called without the lock, so that a callback may post, add or remove. A receiver that
   // was removed (or whose token was dropped) by an earlier one in this delivery is skipped.
   for (const auto& receiver : receivers) {
-    // Held for the call only, so that a callback that drops its own token finishes.
-    const auto observer = receiver.lock();
-    if (!observer) continue;
-    bool removed = false;
+    auto observer = receiver.lock();
+    Callback callback;
     {
       std::lock_guard lock(mutex_);
-      removed = observer->removed_;
+      if (observer && !observer->removed_) callback = observer->callback_;
     }
-    if (!removed && observer->callback_) observer->callback_(notification);
+    // Let go before the call (never under the lock, as the last owner may be here): a
+    // callback that drops its own token finishes on its copy and is not reached again by
+    // what it posts.
+    observer.reset();
+    if (callback) callback(notification);
   }
 }
 
