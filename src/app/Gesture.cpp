@@ -128,6 +128,19 @@ Parsed atDegrees(Gesture::Kind kind, std::string_view word, std::string_view arg
   return gesture;
 }
 
+// "Title" on|off: the title as any text is, then the state.
+Parsed switchTo(std::string_view argument) {
+  constexpr std::string_view kUsage = "switch: expected a row's title and on or off, as in switch \"Sound\" on, got ";
+  const auto last = argument.find_last_of(" \t");
+  if (last == std::string_view::npos) return std::string(kUsage) + echoed(argument);
+  const auto state = argument.substr(last + 1);
+  auto title = textArgument(platform::foundation::trimmedOf(argument.substr(0, last), " \t"));
+  if ((state != "on" && state != "off") || !title || title->empty()) return std::string(kUsage) + echoed(argument);
+  auto gesture = make(Gesture::Kind::Switch, std::move(*title));
+  gesture.on = state == "on";
+  return gesture;
+}
+
 Parsed alone(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   if (!argument.empty()) return std::string(word) + " takes nothing after it";
   return make(kind);
@@ -166,6 +179,8 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "alert") return withText(Kind::Alert, word, argument);
   if (word == "sheet") return withText(Kind::Sheet, word, argument);
   if (word == "type") return withText(Kind::Type, word, argument);
+  if (word == "return") return alone(Kind::Return, word, argument);
+  if (word == "switch") return switchTo(argument);
   if (word == "link") return withWord(Kind::Link, word, argument);
   if (word == "album") return withWord(Kind::Album, word, argument);
   if (word == "paste") return withWord(Kind::Paste, word, argument);

@@ -21,7 +21,9 @@ struct Gesture {
     Back,
     Alert,   // alert "Button"
     Sheet,   // sheet "Button"
-    Type,    // type "text"
+    Type,    // type "text": into the text field or text view that has the focus
+    Return,  // return: the keyboard's return key
+    Switch,  // switch "Title" on|off: the switch of the row with that title
     Link,    // link URL
     Album,   // album FILE
     Paste,   // paste FILE
@@ -43,6 +45,7 @@ struct Gesture {
   std::size_t index = 0;  // tab and row numbers, from 1
   std::size_t section = 0;  // a row's section, from 1; 0 when the row was named alone
   double seconds = 0;
+  bool on = false;       // the state a switch is turned to
   double latitude = 0;   // a location's or a pin's, in degrees
   double longitude = 0;
 

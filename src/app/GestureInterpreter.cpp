@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ControlGestures.h"
+#include "app/FieldGestures.h"
 #include "app/Gesture.h"
 #include "app/LiveScanScreen.h"
 #include "app/MapGestures.h"
@@ -82,6 +83,7 @@ std::vector<Target> tapTargets(const VisibleScreen& screen) {
     }
   }
   for (auto& button : contentButtons(screen)) targets.push_back({button.label, nullptr, std::nullopt, button});
+  for (auto& field : textInputTargets(screen)) targets.push_back({field.label, nullptr, std::nullopt, field});
   return targets;
 }
 
@@ -131,6 +133,8 @@ bool touchesScreen(Kind kind) {
     case Kind::Button:
     case Kind::Back:
     case Kind::Type:
+    case Kind::Return:
+    case Kind::Switch:
     case Kind::Album:
     case Kind::Paste:
     case Kind::Camera:
@@ -283,9 +287,12 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return tapEditButton(screen);
     case Kind::Segment:
       return tapSegment(screen, gesture.text);
-    // Screens offer no text fields yet; typing finds its target here once they do.
     case Kind::Type:
-      return "type: there is no text field on this screen";
+      return typeIntoFocus(screen, window, gesture.text);
+    case Kind::Return:
+      return pressReturnKey(window);
+    case Kind::Switch:
+      return turnSwitch(screen, gesture.text, gesture.on);
     case Kind::Camera:
       return showToCamera(gesture.text);
     case Kind::DragPin:

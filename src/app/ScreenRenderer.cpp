@@ -5,6 +5,7 @@
 
 #include "app/HalfBlockPicture.h"
 #include "app/ControlRendering.h"
+#include "app/FieldRendering.h"
 #include "app/MapRendering.h"
 #include "app/PrintableText.h"
 #include "app/ScreenContent.h"
@@ -75,7 +76,7 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
     lines.push_back("segments: " + segmentsText(*segments));
     return;
   }
-  if (addControlLines(*view, lines)) return;
+  if (addFieldLines(*view, lines) || addControlLines(*view, lines)) return;
   if (addMapLines(*view, lines)) return;
   if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
     if (!image->imageName().empty()) {
@@ -198,6 +199,7 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   for (const auto& alert : window.alerts()) lines.push_back(alertLine(*alert));
   for (const auto& sheet : window.actionSheets()) lines.push_back(sheetLine(*sheet));
   for (const auto& notice : window.notices()) lines.push_back(noticeLine(*notice));
+  if (auto keyboard = keyboardLine(window)) lines.push_back(std::move(*keyboard));
   if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
   // Each sound shows once, after the gesture that played it.
   for (const auto& sound : platform::media::AudioServices::takePlayedSounds()) lines.push_back("+- sound: " + sound);

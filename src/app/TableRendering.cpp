@@ -76,7 +76,7 @@ std::string rowLine(TableViewCell& cell, const std::string& name, const ViewLine
     }
   }
   if (cell.accessoryType() == TableViewCell::AccessoryType::DisclosureIndicator) row.mark(">");
-  if (cell.isSelected()) row.mark("(selected)");
+  if (cell.showsSelection()) row.mark("(selected)");
   // "1." alone; "2.1" already reads as a number.
   return name + (name.find('.') == std::string::npos ? "." : "") + row.line();
 }

@@ -25,8 +25,8 @@ using ViewLines = std::function<void(const std::shared_ptr<platform::ui::View>&,
 // its number (section.row once the table has more than one section), "(-)" when it shows
 // a delete control in edit mode, its pictures by resource name, its texts (text label,
 // detail label, then labels and other views of its content view in their order) between
-// bars, ">" for a disclosure indicator and "(selected)". Views that are hidden or fully
-// transparent show nothing. A table without rows or other content says "(no rows)".
+// bars, ">" for a disclosure indicator and "(selected)" for a highlighted selection. Views
+// that are hidden or fully transparent show nothing. A table without rows or other content says "(no rows)".
 void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews);
 
 // The segments as a person reads them, the selected one in brackets: "[Recents] | Favorites".

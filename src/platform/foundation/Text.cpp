@@ -2,6 +2,7 @@
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -54,6 +55,15 @@ std::size_t wellFormedLength(std::string_view bytes) {
 }  // namespace
 
 std::size_t utf16Length(std::string_view text) { return static_cast<std::size_t>(toUnicode(text).length()); }
+
+std::string utf16Prefix(std::string_view text, std::size_t maxUnits) {
+  const auto units = toUnicode(text);
+  if (static_cast<std::size_t>(units.length()) <= maxUnits) return toUtf8(units);
+  auto end = static_cast<int32_t>(maxUnits);
+  // A lead surrogate at the end would be half a character: the whole character goes.
+  if (end > 0 && U16_IS_LEAD(units.charAt(end - 1)) && U16_IS_TRAIL(units.charAt(end))) --end;
+  return toUtf8(units.tempSubString(0, end));
+}
 
 bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix) {
   return restAfterCaseInsensitivePrefix(text, prefix).has_value();

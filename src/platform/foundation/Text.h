@@ -14,6 +14,10 @@ namespace platform::foundation {
 // Number of UTF-16 code units the text takes (a character outside the BMP counts 2).
 std::size_t utf16Length(std::string_view text);
 
+// The longest start of `text` that takes at most `maxUnits` UTF-16 code units. It never
+// splits a character: one whose two units would straddle the limit is left out whole.
+std::string utf16Prefix(std::string_view text, std::size_t maxUnits);
+
 // True when a case-insensitive search for `prefix` finds it at the very start of `text`.
 // Both sides are compared after full Unicode case folding.
 bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix);

@@ -3,9 +3,24 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace platform::ui {
+namespace {
+
+// The label a section's title shows in when the delegate gives no view of its own.
+std::shared_ptr<View> titleView(const std::optional<std::string>& title, TableView::Style style) {
+  if (!title) return nullptr;
+  auto label = std::make_shared<Label>();
+  label->setText(*title);
+  label->setNumberOfLines(0);
+  label->setBackgroundColor(graphics::Color::white(0, 0));
+  if (style == TableView::Style::Grouped) label->setTextColor(graphics::Color{0.3, 0.34, 0.42, 1});
+  return label;
+}
+
+}  // namespace
 
 double TableViewDelegate::heightForRowAtIndexPath(TableView& tableView, const IndexPath& /*indexPath*/) {
   return tableView.rowHeight();
@@ -66,12 +81,16 @@ void TableView::reloadData() {
       addSubview(cell);
       section.cells.push_back(std::move(cell));
     }
+    section.headerTitle = source->titleForHeaderInSection(*this, s);
+    section.footerTitle = source->titleForFooterInSection(*this, s);
     if (delegate) {
       section.header = delegate->viewForHeaderInSection(*this, s);
       section.footer = delegate->viewForFooterInSection(*this, s);
-      if (section.header) addSubview(section.header);
-      if (section.footer) addSubview(section.footer);
     }
+    if (!section.header) section.header = titleView(section.headerTitle, style_);
+    if (!section.footer) section.footer = titleView(section.footerTitle, style_);
+    if (section.header) addSubview(section.header);
+    if (section.footer) addSubview(section.footer);
   }
   for (int s = 0; s < numberOfSections(); ++s) {
     const auto& cells = sections_[static_cast<std::size_t>(s)].cells;
@@ -124,6 +143,16 @@ std::shared_ptr<View> TableView::headerViewForSection(int index) const {
 std::shared_ptr<View> TableView::footerViewForSection(int index) const {
   const auto* found = section(index);
   return found ? found->footer : nullptr;
+}
+
+std::optional<std::string> TableView::titleForHeaderInSection(int index) const {
+  const auto* found = section(index);
+  return found ? found->headerTitle : std::nullopt;
+}
+
+std::optional<std::string> TableView::titleForFooterInSection(int index) const {
+  const auto* found = section(index);
+  return found ? found->footerTitle : std::nullopt;
 }
 
 Rect TableView::rectForHeaderInSection(int index) const {
@@ -210,6 +239,12 @@ void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool /*animated
   cellForRowAtIndexPath(indexPath)->setSelected(true);
 }
 
+void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position) {
+  if (!isValid(indexPath)) return;
+  selectRowAtIndexPath(indexPath, animated);
+  if (position != ScrollPosition::None) lastScroll_ = ScrollRequest{indexPath, position, animated};
+}
+
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
   if (selected_ != indexPath) return;
   selected_.reset();
@@ -226,7 +261,7 @@ void TableView::setEditing(bool editing, bool animated) {
 }
 
 bool TableView::tapRow(const IndexPath& indexPath) {
-  if (!isValid(indexPath) || editing_) return false;
+  if (!isValid(indexPath) || editing_ || !allowsSelection_) return false;
   // The delegate may go while it is asked; keep it for the whole tap.
   const auto delegate = this->delegate();
   std::optional<IndexPath> chosen = indexPath;

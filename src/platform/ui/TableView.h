@@ -29,6 +29,14 @@ class TableView : public View {
   // The platform's numbering: grouped is 1.
   enum class Style { Plain = 0, Grouped = 1 };
   enum class RowAnimation { Fade = 0, Right, Left, Top, Bottom, None, Middle };
+  enum class ScrollPosition { None = 0, Top, Middle, Bottom };
+
+  // A row the table was asked to scroll to, as it was asked.
+  struct ScrollRequest {
+    IndexPath indexPath;
+    ScrollPosition position = ScrollPosition::None;
+    bool animated = false;
+  };
 
   // A deletion as the table was told it.
   struct RowDeletion {
@@ -74,7 +82,11 @@ class TableView : public View {
   std::vector<IndexPath> indexPathsForVisibleRows() const;
   // None for a row that is not there.
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const;
+  // The delegate's view, else a label showing the data source's title; none without either.
   std::shared_ptr<View> headerViewForSection(int section) const;
+  // The data source's texts as the table last asked for them; none when it gave none.
+  std::optional<std::string> titleForHeaderInSection(int section) const;
+  std::optional<std::string> titleForFooterInSection(int section) const;
   std::shared_ptr<View> footerViewForSection(int section) const;
   // Where a header or a footer is, views or not; empty for a section that is not there.
   Rect rectForHeaderInSection(int section) const;
@@ -90,6 +102,15 @@ class TableView : public View {
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
   // From code: tells neither the delegate nor anyone else.
   void selectRowAtIndexPath(const IndexPath& indexPath, bool animated);
+  // Also scrolls the row to `position` (every row is on show here, so the request is kept
+  // for whoever wants to see it) unless the position is none.
+  void selectRowAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position);
+  // The last scroll to a row that was asked for, or none.
+  const std::optional<ScrollRequest>& lastScrollRequest() const { return lastScroll_; }
+
+  // Whether a person's tap selects a row; true to begin with.
+  bool allowsSelection() const { return allowsSelection_; }
+  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
   void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
 
   bool isEditing() const { return editing_; }
@@ -98,7 +119,8 @@ class TableView : public View {
 
   // --- a person's touches --------------------------------------------------------------
   // A tap on a row: the delegate may choose another row or block it (willSelect), then the
-  // row is selected and the delegate told (didSelect). Rows are not selected in edit mode.
+  // row is selected and the delegate told (didSelect). Rows are not selected in edit mode,
+  // nor when the table does not allow selection.
   // Answers whether a row was selected.
   bool tapRow(const IndexPath& indexPath);
   // Whether the data source lets a person delete the row.
@@ -113,6 +135,8 @@ class TableView : public View {
     double footerHeight = 0;
     std::shared_ptr<View> header;
     std::shared_ptr<View> footer;
+    std::optional<std::string> headerTitle;
+    std::optional<std::string> footerTitle;
     Rect headerRect;
     Rect footerRect;
     std::vector<double> rowHeights;
@@ -134,7 +158,9 @@ class TableView : public View {
 
   bool loaded_ = false;
   bool editing_ = false;
+  bool allowsSelection_ = true;
   std::optional<IndexPath> selected_;
+  std::optional<ScrollRequest> lastScroll_;
   std::vector<Section> sections_;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>, std::less<>> reusable_;
   std::vector<RowDeletion> deletions_;

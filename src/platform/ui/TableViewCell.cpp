@@ -61,6 +61,14 @@ void TableViewCell::makeViews() {
     if (style_ == Style::Value1) {
       detailTextLabel_->setTextAlignment(TextAlignment::Right);
       detailTextLabel_->setTextColor(graphics::Color{0.22, 0.33, 0.53, 1});
+    } else if (style_ == Style::Value2) {
+      textLabel_->setTextAlignment(TextAlignment::Right);
+      textLabel_->setTextColor(graphics::Color{0.32, 0.4, 0.57, 1});
+      textLabel_->setFont(graphics::Font::boldSystemFont(kValue2TitleFontSize));
+      detailTextLabel_->setFont(graphics::Font::boldSystemFont(kValue2DetailFontSize));
+    } else {
+      detailTextLabel_->setTextColor(graphics::Color::white(0.5));
+      detailTextLabel_->setFont(graphics::Font::systemFont(kSubtitleFontSize));
     }
   }
   contentView_->addSubview(imageView_);
@@ -107,6 +115,10 @@ void TableViewCell::layoutSubviews() {
   if (detailTextLabel_ && style_ == Style::Value1) {
     textLabel_->setFrame(Rect{{x, 0}, {rest / 2, content.height}});
     detailTextLabel_->setFrame(Rect{{x + rest / 2, 0}, {rest / 2, content.height}});
+  } else if (detailTextLabel_ && style_ == Style::Value2) {
+    const double title = std::min(rest, kValue2TitleWidth);
+    textLabel_->setFrame(Rect{{x, 0}, {title, content.height}});
+    detailTextLabel_->setFrame(Rect{{x + title + kMargin / 2, 0}, {std::max(0.0, rest - title - kMargin / 2), content.height}});
   } else if (detailTextLabel_) {
     textLabel_->setFrame(Rect{{x, 0}, {rest, content.height / 2}});
     detailTextLabel_->setFrame(Rect{{x, content.height / 2}, {rest, content.height / 2}});

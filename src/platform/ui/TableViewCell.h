@@ -10,18 +10,27 @@ namespace platform::ui {
 class ImageView;
 class Label;
 
-// A row of a table. Its own views (picture, text label and, in the value-1 style, a detail
-// label on the right) sit in its content view with whatever a screen adds there. A table
-// sets the row's frame and its selected and editing states, then lets it lay out again.
+// A row of a table. Its own views (picture, text label and, in every style but the
+// default, a detail label) sit in its content view with whatever a screen adds there:
+// value-1 has the detail on the right, value-2 a small blue title on the left with the
+// detail after it, subtitle the detail under the title. A table sets the row's frame and
+// its selected and editing states, then lets it lay out again.
 class TableViewCell : public View {
  public:
   // The platform's numbering: value-1 is 1.
   enum class Style { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
   enum class AccessoryType { None = 0, DisclosureIndicator = 1 };
+  // How a selected row is highlighted; none shows no highlight, though the row is selected.
+  enum class SelectionStyle { None = 0, Blue = 1, Gray = 2 };
 
   // The room an accessory takes at the right of the row.
   static constexpr double kAccessoryWidth = 20;
   static constexpr double kMargin = 10;
+  // The value-2 style's title column and fonts, and the subtitle style's detail font.
+  static constexpr double kValue2TitleWidth = 67;
+  static constexpr double kValue2TitleFontSize = 12;
+  static constexpr double kValue2DetailFontSize = 15;
+  static constexpr double kSubtitleFontSize = 14;
 
   TableViewCell(Style style, std::string reuseIdentifier);
   // A default-style row with a frame of its own (until a table places it).
@@ -40,6 +49,11 @@ class TableViewCell : public View {
 
   AccessoryType accessoryType() const { return accessoryType_; }
   void setAccessoryType(AccessoryType type) { accessoryType_ = type; }
+
+  SelectionStyle selectionStyle() const { return selectionStyle_; }
+  void setSelectionStyle(SelectionStyle style) { selectionStyle_ = style; }
+  // Whether a person sees the row highlighted: it is selected and has a highlight.
+  bool showsSelection() const { return selected_ && selectionStyle_ != SelectionStyle::None; }
 
   bool isSelected() const { return selected_; }
   void setSelected(bool selected, bool animated = false);
@@ -64,6 +78,7 @@ class TableViewCell : public View {
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> detailTextLabel_;
   AccessoryType accessoryType_ = AccessoryType::None;
+  SelectionStyle selectionStyle_ = SelectionStyle::Blue;
   bool selected_ = false;
   bool editing_ = false;
 };

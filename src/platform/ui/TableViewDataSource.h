@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/IndexPath.h"
 
@@ -22,6 +24,13 @@ class TableViewDataSource {
   virtual int numberOfRowsInSection(TableView& tableView, int section) = 0;
   // A reused cell (TableView::dequeueReusableCellWithIdentifier) or a new one.
   virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
+  // A section's header and footer texts, shown when the delegate gives no view there.
+  virtual std::optional<std::string> titleForHeaderInSection(TableView& /*tableView*/, int /*section*/) {
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> titleForFooterInSection(TableView& /*tableView*/, int /*section*/) {
+    return std::nullopt;
+  }
 
   virtual bool canEditRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) { return true; }
   virtual bool canMoveRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) { return false; }

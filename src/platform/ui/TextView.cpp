@@ -1,6 +1,8 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/graphics/TextMeasurement.h"
+#include "platform/ui/TextTyping.h"
 
 namespace platform::ui {
 
@@ -9,7 +11,7 @@ namespace {
 constexpr double kUnboundedHeight = 1e7;
 }  // namespace
 
-TextView::TextView(Rect frame) : View(frame, "textView"), font_(graphics::Font::systemFont(Label::kLabelFontSize)) {}
+TextView::TextView(Rect frame) : TextInputView(frame, "textView"), font_(graphics::Font::systemFont(Label::kLabelFontSize)) {}
 
 Size TextView::contentSize() const {
   const double width = frame().size.width;
@@ -18,6 +20,38 @@ Size TextView::contentSize() const {
   // An empty text view still holds one line, where the caret would stand.
   const double height = text_.empty() ? font_.sizeOfText("X").height : text.height;
   return {width, height + 2 * kTextMargin};
+}
+
+bool TextView::typeText(std::string_view text) {
+  if (!editable_ || !isFirstResponder()) return false;
+  // Held for the whole typing, as the delegate may go while it is asked.
+  const auto delegate = this->delegate();
+  for (const auto& character : typedCharacters(text)) {
+    const TextRange range{foundation::utf16Length(text_), 0};
+    if (delegate && !delegate->shouldChangeTextInRange(*this, range, character)) continue;
+    text_ += character;
+    if (delegate) delegate->didChange(*this);
+  }
+  return true;
+}
+
+bool TextView::shouldBeginEditing() {
+  if (!editable_) return false;
+  const auto delegate = this->delegate();
+  return !delegate || delegate->shouldBeginEditing(*this);
+}
+
+void TextView::didBeginEditing() {
+  if (const auto delegate = this->delegate()) delegate->didBeginEditing(*this);
+}
+
+bool TextView::shouldEndEditing() {
+  const auto delegate = this->delegate();
+  return !delegate || delegate->shouldEndEditing(*this);
+}
+
+void TextView::didEndEditing() {
+  if (const auto delegate = this->delegate()) delegate->didEndEditing(*this);
 }
 
 }  // namespace platform::ui

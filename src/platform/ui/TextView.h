@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/TextInputView.h"
 
 namespace platform::ui {
 
@@ -21,15 +23,40 @@ enum DataDetectorTypes : std::uint32_t {
   kDataDetectorTypeAll = ~0U,
 };
 
+class TextView;
+
+// What a text view asks and tells as a person edits it. Every operation is optional: the
+// defaults allow everything.
+class TextViewDelegate {
+ public:
+  virtual ~TextViewDelegate() = default;
+
+  virtual bool shouldBeginEditing(TextView& /*textView*/) { return true; }
+  virtual void didBeginEditing(TextView& /*textView*/) {}
+  virtual bool shouldEndEditing(TextView& /*textView*/) { return true; }
+  virtual void didEndEditing(TextView& /*textView*/) {}
+  // Whether `replacement` may take the place of `range` (UTF-16 units) of the text.
+  virtual bool shouldChangeTextInRange(TextView& /*textView*/, TextRange /*range*/,
+                                       const std::string& /*replacement*/) {
+    return true;
+  }
+  // After each change a person made to the text.
+  virtual void didChange(TextView& /*textView*/) {}
+};
+
 // A view showing a text of any length over as many lines as it needs, scrolling when they
-// are taller than the view. Headless, it keeps what a person would read and whether they
-// could scroll it; the marking of data detectors is a setting only.
-class TextView : public View {
+// are taller than the view; an editable one takes a person's typing while it holds the
+// focus. Headless, it keeps what a person would read and whether they could scroll it; the
+// marking of data detectors is a setting only. The text set from code tells no one.
+class TextView : public TextInputView {
  public:
   explicit TextView(Rect frame = {});
 
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }
+
+  std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   const graphics::Font& font() const { return font_; }
   void setFont(graphics::Font font) { font_ = std::move(font); }
@@ -40,8 +67,7 @@ class TextView : public View {
   TextAlignment textAlignment() const { return textAlignment_; }
   void setTextAlignment(TextAlignment alignment) { textAlignment_ = alignment; }
 
-  // Whether a person may change the text; typing is not offered yet, so a text view only
-  // shows its text either way.
+  // Whether a person may change the text; one that is not editable does not take the focus.
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
 
@@ -59,7 +85,21 @@ class TextView : public View {
   // The space kept clear around the text on every side.
   static constexpr double kTextMargin = 8;
 
+  // --- a person's keys -------------------------------------------------------------------
+  // Each character goes in at the end of the text once the delegate allows it, and the
+  // delegate hears of each change; a refused one leaves the text as it was.
+  bool typeText(std::string_view text) override;
+  // The return key starts a new line.
+  bool pressReturn() override { return typeText("\n"); }
+
+ protected:
+  bool shouldBeginEditing() override;
+  void didBeginEditing() override;
+  bool shouldEndEditing() override;
+  void didEndEditing() override;
+
  private:
+  std::weak_ptr<TextViewDelegate> delegate_;
   std::string text_;
   graphics::Font font_;
   graphics::Color textColor_ = graphics::Color::black();

@@ -10,6 +10,7 @@ namespace platform::ui {
 class ActionSheet;
 class AlertView;
 class NoticePanel;
+class TextInputView;
 class ViewController;
 
 // The screen: the root screen's tree, and over it the alerts, action sheets and notices
@@ -42,12 +43,19 @@ class Window : public View {
   void addNotice(std::shared_ptr<NoticePanel> notice) { notices_.push_back(std::move(notice)); }
   void removeNotice(const NoticePanel& notice);
 
+  // The text field or text view that takes a person's typing, or none; one at a time. The
+  // keyboard is up while there is one. Kept by TextInputView as views take the focus.
+  std::shared_ptr<TextInputView> firstResponder() const { return firstResponder_.lock(); }
+  void setFirstResponder(std::weak_ptr<TextInputView> responder) { firstResponder_ = std::move(responder); }
+  bool isKeyboardVisible() const { return !firstResponder_.expired(); }
+
  private:
   std::shared_ptr<ViewController> root_;
   bool visible_ = false;
   std::vector<std::shared_ptr<AlertView>> alerts_;
   std::vector<std::shared_ptr<ActionSheet>> sheets_;
   std::vector<std::shared_ptr<NoticePanel>> notices_;
+  std::weak_ptr<TextInputView> firstResponder_;
 };
 
 }  // namespace platform::ui

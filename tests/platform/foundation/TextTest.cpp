@@ -27,6 +27,25 @@ TEST(TextTest, Utf16LengthCountsSurrogatePairsTwice) {
   for (const auto& c : cases) EXPECT_EQ(utf16Length(c.text), c.length) << c.text;
 }
 
+TEST(TextTest, Utf16PrefixNeverSplitsASurrogatePair) {
+  struct Case {
+    std::string_view text;
+    std::size_t limit;
+    std::string_view prefix;
+  } const cases[] = {
+      {"", 3, ""},
+      {"abc", 3, "abc"},
+      {"abcd", 3, "abc"},
+      {"abc", 0, ""},
+      {"\u00E9\u00E9\u00E9", 2, "\u00E9\u00E9"},
+      {"ab\U0001F600", 3, "ab"},         // the pair would straddle the limit: dropped whole
+      {"ab\U0001F600", 4, "ab\U0001F600"},
+      {"\U0001F600x", 1, ""},
+      {"\U0001F600\U0001F600", 3, "\U0001F600"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf16Prefix(c.text, c.limit), c.prefix) << c.text << " " << c.limit;
+}
+
 TEST(TextTest, CaseInsensitivePrefixFoldsFullyAndRestStartsAfterMatchedCharacters) {
   struct Case {
     std::string_view text;
