@@ -13,7 +13,11 @@ using platform::foundation::Date;
 using platform::foundation::DateFormatter;
 
 constexpr std::string_view kTimedForm = "yyyyMMdd'T'HHmmss'Z'";
-constexpr std::string_view kAllDayForm = "yyyyMMdd'T'";
+// A day alone, as calendar programs write a date value.
+constexpr std::string_view kAllDayForm = "yyyyMMdd";
+// How all-day dates were written before: a day and a bare "T", which other calendar
+// programs cannot read. Stored texts still hold it; it reads as the same midnight.
+constexpr std::string_view kEarlierAllDayForm = "yyyyMMdd'T'";
 
 // Every value stays on its one line: the reader ends a value at the first CR LF.
 std::string oneLine(std::string_view value) { return platform::foundation::replacingOccurrences(value, "\r\n", "\n"); }
@@ -22,7 +26,7 @@ std::string oneLine(std::string_view value) { return platform::foundation::repla
 
 std::optional<Date> MyHelper::parseDateFromString(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
-  static constexpr std::array<std::string_view, 5> kForms{kTimedForm, kAllDayForm, "yyyyMMdd", "yyyyMMddHHmmss",
+  static constexpr std::array<std::string_view, 5> kForms{kTimedForm, kEarlierAllDayForm, kAllDayForm, "yyyyMMddHHmmss",
                                                           "yyyyMMddHHmm"};
   for (const auto form : kForms) {
     if (auto date = DateFormatter(form, "GMT").dateFromString(*text)) return date;

@@ -23,7 +23,7 @@ class MyHelper {
   static std::optional<platform::foundation::Date> parseDateFromString(std::optional<std::string_view> text);
   // The medium date (and, with the flag, time) in the device's time zone and locale.
   static std::optional<std::string> toStringFromDate(std::optional<platform::foundation::Date> date, bool isShowTime);
-  // "yyyyMMdd'T'HHmmss'Z'" with the flag, "yyyyMMdd'T'" without, in GMT.
+  // "yyyyMMdd'T'HHmmss'Z'" with the flag, the day alone ("yyyyMMdd") without, in GMT.
   static std::string toDTStringFromDate(platform::foundation::Date date, bool isShowTime);
   static std::string createVEVENT(const platform::eventkit::Event& event);
 };

@@ -54,9 +54,9 @@ TEST(MyHelper, ReadsTheFiveDateFormsInGMT) {
 TEST(MyHelper, WritesDateTextsInGMT) {
   const DeviceSettings device("Asia/Tokyo", "en_US");
   EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709209845.75), true), "20240229T123045Z");
-  EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709209845), false), "20240229T");
+  EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709209845), false), "20240229");
   // Local midnight east of GMT is still the previous day in GMT.
-  EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709132400), false), "20240228T");
+  EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709132400), false), "20240228");
 }
 
 TEST(MyHelper, ShowsMediumDatesInTheDevicesZoneAndLocale) {

@@ -4,6 +4,8 @@
 #include <libical/ical.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DeviceSettings.h"
 #include "TemporaryDataFolder.h"
@@ -65,7 +67,7 @@ TEST_F(EventTextTest, IsWrittenLineByLine) {
       // Local midnight in Tokyo lies on the day before in GMT.
       {"all day east of GMT",
        {"Trip", 1709132400, 1709218800, true, std::nullopt, std::nullopt},
-       "BEGIN:VEVENT\r\nSUMMARY:Trip\r\nDTSTART:20240228T\r\nDTEND:20240229T\r\nEND:VEVENT"},
+       "BEGIN:VEVENT\r\nSUMMARY:Trip\r\nDTSTART:20240228\r\nDTEND:20240229\r\nEND:VEVENT"},
       {"CR LF inside values",
        {"two\r\nwords", std::nullopt, std::nullopt, false, "a\rb", "x\ny\r\n"},
        "BEGIN:VEVENT\r\nSUMMARY:two\nwords\r\nLOCATION:a\rb\r\nDESCRIPTION:x\ny\n\r\nEND:VEVENT"},
@@ -99,14 +101,46 @@ TEST_F(EventTextTest, ReadsBackAsTheSameEvent) {
   }
 }
 
+TEST_F(EventTextTest, StoredAllDayTextsOfEitherFormReadAsTheSameEvent) {
+  // All-day texts stored before hold the day and a bare "T"; they read as the day alone does.
+  struct Case {
+    const char* name;
+    const char* start;
+    const char* end;
+    double startSeconds;
+    double endSeconds;
+  };
+  const Case cases[] = {
+      {"two days", "20240228", "20240229", 1709078400, 1709164800},
+      {"one day", "20240229", "20240229", 1709164800, 1709164800},
+      {"leap day to new year", "20240229", "20250101", 1709164800, 1735689600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> displays;
+    for (const auto* mark : {"", "T", "t"}) {
+      const auto text = std::string("BEGIN:VEVENT\r\nSUMMARY:Trip\r\nDTSTART:") + c.start + mark +
+                        "\r\nDTEND:" + c.end + mark + "\r\nEND:VEVENT";
+      const auto result =
+          std::dynamic_pointer_cast<EventParsedResult>(UniversalResultParser::parsedResultForString(text));
+      ASSERT_TRUE(result) << text;
+      const auto action = std::dynamic_pointer_cast<EventAction>(result->actions().front());
+      ASSERT_TRUE(action);
+      EXPECT_EQ(action->dtstart(), Date(c.startSeconds)) << text;
+      EXPECT_EQ(action->dtend(), Date(c.endSeconds)) << text;
+      displays.push_back(result->stringForDisplay());
+    }
+    EXPECT_EQ(displays[1], displays[0]);
+    EXPECT_EQ(displays[2], displays[0]);
+  }
+}
+
 // Owns a component that libical parsed.
 struct ComponentFree {
   void operator()(icalcomponent* component) const { icalcomponent_free(component); }
 };
 
 TEST_F(EventTextTest, AnotherCalendarProgramReadsIt) {
-  // The all-day date form (a date and a bare "T") is this system's own: other calendar
-  // programs do not read it as a date, so for all-day events only the texts are compared.
   // A value with a line break reaches them cut at the break, which they take for a line end.
   const Fields timed{"Lunch with Zoë", 1709208000, 1709211600, false, "Café, Köln", "Bring cake; and tea"};
   const Fields allDay{"Holiday", 1709164800, 1709251200, true, "Beach", "All day long"};
@@ -118,10 +152,15 @@ TEST_F(EventTextTest, AnotherCalendarProgramReadsIt) {
     EXPECT_STREQ(icalcomponent_get_summary(event.get()), fields.title->c_str());
     EXPECT_STREQ(icalcomponent_get_location(event.get()), fields.location->c_str());
     EXPECT_STREQ(icalcomponent_get_description(event.get()), fields.notes->c_str());
-    if (fields.allDay) continue;
     const auto start = icalcomponent_get_dtstart(event.get());
     const auto end = icalcomponent_get_dtend(event.get());
-    EXPECT_TRUE(icaltime_is_utc(start));
+    ASSERT_FALSE(icaltime_is_null_time(start)) << text;
+    ASSERT_FALSE(icaltime_is_null_time(end)) << text;
+    // An all-day event is a day with no time of day; a date value stands for its GMT
+    // midnight, which is where the event starts.
+    EXPECT_EQ(icaltime_is_date(start) != 0, fields.allDay) << text;
+    EXPECT_EQ(icaltime_is_date(end) != 0, fields.allDay) << text;
+    EXPECT_EQ(icaltime_is_utc(start) != 0, !fields.allDay) << text;
     EXPECT_EQ(icaltime_as_timet(start), static_cast<time_t>(*fields.start));
     EXPECT_EQ(icaltime_as_timet(end), static_cast<time_t>(*fields.end));
   }

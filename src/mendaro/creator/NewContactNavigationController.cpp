@@ -1,0 +1,54 @@
+#include "mendaro/creator/NewContactNavigationController.h"
+
+#include <string>
+#include <vector>
+
+#include "mendaro/AppDelegate.h"
+#include "mendaro/history/Database.h"
+#include "mendaro/history/Scan.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/VCard.h"
+#include "platform/foundation/Log.h"
+
+namespace mendaro {
+
+namespace addressbook = platform::addressbook;
+
+std::shared_ptr<NewContactNavigationController> NewContactNavigationController::initWithRootViewController(
+    const std::shared_ptr<platform::ui::ViewController>& root) {
+  auto navigation = std::make_shared<NewContactNavigationController>();
+  if (root) navigation->setViewControllers({root}, false);
+  return navigation;
+}
+
+void NewContactNavigationController::didCompleteWithNewPerson(addressbook::NewPersonViewController& /*screen*/,
+                                                              const std::shared_ptr<addressbook::Person>& person) {
+  // The presenter lets go of this controller on dismissal; the steps below still run on it.
+  const auto keep = shared_from_this();
+  dismissModalViewControllerAnimated(true);
+  if (!person) return;
+
+  const auto book = addressbook::AddressBook::create();
+  // The card is a text for a code: a photo would make it far too long.
+  if (person->hasImageData()) person->removeImageData();
+  const auto card = addressbook::createVCardRepresentation({person});
+
+  const auto scan = Database::sharedDatabase()->addScanWithText(card, nullptr, 0);
+  if (scan->ident() == 0) {
+    platform::foundation::Log::write(
+        "-[NewContactNavigationController newPersonViewController:didCompleteWithNewPerson:]",
+        "the contact card was not stored; no entry to open");
+  } else if (const auto delegate = AppDelegate::sharedAppDelegate()) {
+    delegate->openLastedItem(scan);
+  }
+
+  // Each opening of the address book holds records of its own: the form's record is
+  // found in this one by its id. A failed removal or save leaves the person in the book,
+  // which is all it costs.
+  if (!book) return;
+  if (const auto record = book->personWithRecordID(person->recordID())) {
+    if (!book->removeRecord(record)) book->save();
+  }
+}
+
+}  // namespace mendaro
