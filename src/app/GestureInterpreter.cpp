@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/CalendarGestures.h"
 #include "app/ControlGestures.h"
 #include "app/Gesture.h"
 #include "app/LiveScanScreen.h"
@@ -138,6 +139,8 @@ bool touchesScreen(Kind kind) {
     case Kind::DoubleTap:
     case Kind::LongPress:
     case Kind::TapPicture:
+    case Kind::Day:
+    case Kind::Month:
       return true;
     default:
       return false;
@@ -286,6 +289,10 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return "type: there is no text field on this screen";
     case Kind::Camera:
       return showToCamera(gesture.text);
+    case Kind::Day:
+      return selectCalendarDay(screen, gesture.text);
+    case Kind::Month:
+      return moveCalendarMonth(screen, gesture.text);
     default:
       return std::nullopt;
   }
