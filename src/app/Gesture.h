@@ -38,6 +38,8 @@ struct Gesture {
     DoubleTap,   // double-tap
     LongPress,   // long-press
     TapPicture,  // tap picture: one tap
+    Day,         // day 2026-12-24: a day of the month calendar on screen
+    Month,       // month next|previous: the month calendar's arrows
   };
 
   Kind kind = Kind::Nothing;

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/CalendarGestures.h"
 #include "app/ControlGestures.h"
 #include "app/FieldGestures.h"
 #include "app/Gesture.h"
@@ -144,6 +145,8 @@ bool touchesScreen(Kind kind) {
     case Kind::LongPress:
     case Kind::TapPicture:
     case Kind::DragPin:
+    case Kind::Day:
+    case Kind::Month:
       return true;
     default:
       return false;
@@ -297,6 +300,10 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return showToCamera(gesture.text);
     case Kind::DragPin:
       return dragPin(screen, gesture.latitude, gesture.longitude);
+    case Kind::Day:
+      return selectCalendarDay(screen, gesture.text);
+    case Kind::Month:
+      return moveCalendarMonth(screen, gesture.text);
     default:
       return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/HalfBlockPicture.h"
+#include "app/CalendarRendering.h"
 #include "app/ControlRendering.h"
 #include "app/FieldRendering.h"
 #include "app/MapRendering.h"
@@ -78,6 +79,7 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
   }
   if (addFieldLines(*view, lines) || addControlLines(*view, lines)) return;
   if (addMapLines(*view, lines)) return;
+  if (addCalendarLines(*view, lines)) return;
   if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
     if (!image->imageName().empty()) {
       lines.push_back("picture: " + image->imageName());

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <map>
 #include <mutex>
 
 #include "platform/eventkit/ICalendarFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -39,41 +39,13 @@ Error notAuthorized() {
   return {ErrorCode::EventStoreNotAuthorized, "the user has not granted access to the calendar"};
 }
 
-class ChangeObservers {
- public:
-  static ChangeObservers& shared() {
-    static ChangeObservers observers;
-    return observers;
-  }
-
-  EventStore::ObserverToken add(std::function<void()> observer) {
-    std::lock_guard lock(mutex_);
-    observers_.emplace(++lastToken_, std::move(observer));
-    return lastToken_;
-  }
-
-  void remove(EventStore::ObserverToken token) {
-    std::lock_guard lock(mutex_);
-    observers_.erase(token);
-  }
-
-  // The observers are looked up when the turn comes, so one removed meanwhile is not called.
-  void post() {
-    foundation::RunLoop::main().performOnMainThread([this] {
-      std::vector<std::function<void()>> observers;
-      {
-        std::lock_guard lock(mutex_);
-        for (const auto& [token, observer] : observers_) observers.push_back(observer);
-      }
-      for (const auto& observer : observers) observer();
-    });
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<EventStore::ObserverToken, std::function<void()>> observers_;
-  EventStore::ObserverToken lastToken_ = 0;
-};
+// Every change reaches the observers on a later turn of the main run loop, through the
+// default notification centre, so that observers run on the main thread.
+void postChanged() {
+  foundation::RunLoop::main().performOnMainThread([] {
+    foundation::NotificationCenter::defaultCenter().postNotificationName(EventStore::kEKEventStoreChangedNotification);
+  });
+}
 
 std::optional<Error> checkDate(const std::optional<Date>& date) {
   if (!date) return std::nullopt;
@@ -160,10 +132,17 @@ int EventStore::accessRequestCount() { return accessSettings().requests; }
 // Change notification
 
 EventStore::ObserverToken EventStore::addChangeObserver(std::function<void()> observer) {
-  return ChangeObservers::shared().add(std::move(observer));
+  return foundation::NotificationCenter::defaultCenter()
+      .addObserver(kEKEventStoreChangedNotification, nullptr,
+                   [observer = std::move(observer)](const foundation::Notification&) {
+                     if (observer) observer();
+                   })
+      .release();
 }
 
-void EventStore::removeChangeObserver(ObserverToken token) { ChangeObservers::shared().remove(token); }
+void EventStore::removeChangeObserver(ObserverToken token) {
+  foundation::NotificationCenter::defaultCenter().removeObserver(token);
+}
 
 // The store's copy of the file
 
@@ -191,7 +170,7 @@ std::optional<Error> EventStore::commit(const CalendarContents& contents) {
     return Error{ErrorCode::WriteFailed, std::move(written.error)};
   }
   adopt(std::move(*written.contents));
-  ChangeObservers::shared().post();
+  postChanged();
   return std::nullopt;
 }
 

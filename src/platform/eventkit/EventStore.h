@@ -88,9 +88,10 @@ class EventStore : public std::enable_shared_from_this<EventStore> {
   // range), by start date; none without access. Each call gives new event objects.
   std::vector<std::shared_ptr<Event>> eventsMatchingPredicate(const EventPredicate& predicate);
 
-  // Observers of kEKEventStoreChangedNotification, process-wide since every store object
-  // shares the one calendar. They are called on a later turn of the main run loop, once
-  // per change, unless removed before that turn.
+  // Every change is posted as kEKEventStoreChangedNotification (no sender: every store
+  // object shares the one calendar) through the default notification centre, on a later
+  // turn of the main run loop, once per change. These register and remove a plain
+  // observer of it; one removed before that turn is not called.
   static ObserverToken addChangeObserver(std::function<void()> observer);
   static void removeChangeObserver(ObserverToken token);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <optional>
 
 namespace platform::foundation {
 
@@ -11,7 +12,10 @@ class Date {
   constexpr Date() = default;
   constexpr explicit Date(double timeIntervalSince1970) : seconds_(timeIntervalSince1970) {}
 
+  // The device's clock: the system's time, unless fixed (tests and scripts that must not
+  // depend on the day they run) until set back to none.
   static Date now();
+  static void setFixedNow(std::optional<Date> now);
 
   constexpr double timeIntervalSince1970() const { return seconds_; }
 

@@ -1,26 +1,61 @@
 #pragma once
 
-#include <utility>
+#include <cstddef>
+#include <memory>
+#include <string>
 
 #include "platform/foundation/RunLoop.h"
 
 namespace platform::foundation {
 
-// A queue that runs the calls handed to it one after another, on a later turn. The main
-// queue is the main run loop; it is the only one there is so far.
+// A queue that runs the calls handed to it one after another, never inside the call that
+// hands one over. The main queue is the main run loop: its calls run on a later turn. A
+// queue made with create() is serial and runs its calls in order on a thread of its own,
+// never the main thread.
+//
+// A handle is cheap to copy; copies are the same queue. When the last handle goes the
+// queue is released: the calls already handed over still run, in order, then its thread
+// ends.
 class DispatchQueue {
  public:
-  static DispatchQueue main() { return DispatchQueue(RunLoop::main()); }
+  static constexpr const char* kMainQueueLabel = "com.apple.main-thread";
 
-  // Queues `call`; it never runs inside this call.
-  void async(RunLoop::Call call) const { loop_->performOnMainThread(std::move(call)); }
+  static DispatchQueue main();
+  static DispatchQueue create(std::string label);
 
-  bool operator==(const DispatchQueue&) const = default;
+  const std::string& label() const;
+  bool isMain() const { return serial_ == nullptr; }
+
+  // Queues `call`; it never runs inside this call. The call owns what it captures, so
+  // whatever it needs stays alive until it has run.
+  void async(RunLoop::Call call) const;
+
+  // --- holding and waiting (a serial queue; the main queue has the run loop's own) ---------
+  // While suspended, calls handed over wait; the one running (if any) finishes. Suspensions
+  // count: each needs its resume. A released queue is resumed, so that nothing is lost.
+  void suspend() const;
+  void resume() const;
+  // Waits until every call handed over so far (and any they hand over) has run; on a
+  // suspended queue, only until the running call ends. On the main queue, runs the main
+  // run loop's due calls without moving its clock (from the main thread only).
+  void drain() const;
+  // Calls handed over that have not begun.
+  std::size_t pendingCount() const;
+  // Whether one of its calls is running now.
+  bool isRunning() const;
+
+  // Waits until the threads of released queues have run what they were handed and ended.
+  static void waitForReleasedQueues();
+
+  bool operator==(const DispatchQueue& other) const { return serial_ == other.serial_; }
 
  private:
-  explicit DispatchQueue(RunLoop& loop) : loop_(&loop) {}
+  struct Serial;
+  struct Handle;
+  explicit DispatchQueue(std::shared_ptr<Handle> handle);
 
-  RunLoop* loop_;
+  std::shared_ptr<Handle> handle_;
+  Serial* serial_ = nullptr;  // the queue's state, owned through the handle; null for the main queue
 };
 
 }  // namespace platform::foundation

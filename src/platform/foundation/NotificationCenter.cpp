@@ -1,67 +1,85 @@
 #include "platform/foundation/NotificationCenter.h"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform::foundation {
 
+NotificationCenter::Observation::Observation(Observation&& other) noexcept
+    : center_(std::exchange(other.center_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+
+NotificationCenter::Observation& NotificationCenter::Observation::operator=(Observation&& other) noexcept {
+  if (this != &other) {
+    remove();
+    center_ = std::exchange(other.center_, nullptr);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+NotificationCenter::Observation::~Observation() { remove(); }
+
+void NotificationCenter::Observation::remove() {
+  if (auto* center = std::exchange(center_, nullptr)) center->removeObserver(id_);
+}
+
+NotificationCenter::ObserverId NotificationCenter::Observation::release() {
+  center_ = nullptr;
+  return id_;
+}
+
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static NotificationCenter center;
-  return center;
+  // Never destroyed: observations held by other statics may end after it would have.
+  static auto* center = new NotificationCenter;
+  return *center;
 }
 
-std::shared_ptr<NotificationCenter::Observer> NotificationCenter::addObserver(std::string name, const void* sender,
-                                                                              Callback callback) {
-  auto observer = std::make_shared<Observer>(std::move(callback));
-  observer->name_ = std::move(name);
-  observer->sender_ = sender;
+NotificationCenter::Observation NotificationCenter::addObserver(std::string name, const void* sender,
+                                                                Callback callback) {
   std::lock_guard lock(mutex_);
-  // Observers that went are swept here, so the list does not grow with dropped tokens.
-  std::erase_if(observers_, [](const std::weak_ptr<Observer>& entry) { return entry.expired(); });
-  observers_.push_back(observer);
-  return observer;
+  const auto id = ++lastId_;
+  entries_.emplace(id, std::make_shared<Entry>(Entry{std::move(name), sender, std::move(callback)}));
+  return Observation(this, id);
 }
 
-void NotificationCenter::removeObserver(const std::shared_ptr<Observer>& observer) {
-  if (!observer) return;
+void NotificationCenter::removeObserver(ObserverId id) {
   std::lock_guard lock(mutex_);
-  observer->removed_ = true;
-  std::erase_if(observers_, [&](const std::weak_ptr<Observer>& entry) {
-    const auto held = entry.lock();
-    return !held || held == observer;
-  });
+  const auto found = entries_.find(id);
+  if (found == entries_.end()) return;
+  found->second->removed = true;
+  entries_.erase(found);
+}
+
+void NotificationCenter::postNotificationName(std::string_view name, const void* sender,
+                                              std::map<std::string, std::any> userInfo) {
+  postNotification(Notification{std::string(name), sender, std::move(userInfo)});
 }
 
 void NotificationCenter::postNotification(const Notification& notification) {
-  std::vector<std::weak_ptr<Observer>> receivers;
+  // The entries are held while they run, so an observer may remove itself or others.
+  std::vector<std::shared_ptr<Entry>> hearing;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& entry : observers_) {
-      const auto observer = entry.lock();
-      if (!observer) continue;
-      if (!observer->name_.empty() && observer->name_ != notification.name) continue;
-      if (observer->sender_ && observer->sender_ != notification.sender) continue;
-      receivers.push_back(observer);
+    for (const auto& [id, entry] : entries_) {
+      if (!entry->name.empty() && entry->name != notification.name) continue;
+      if (entry->sender && entry->sender != notification.object) continue;
+      hearing.push_back(entry);
     }
   }
-  // Called without the lock, so that a callback may post, add or remove. A receiver that
-  // was removed (or whose token was dropped) by an earlier one in this delivery is skipped.
-  for (const auto& receiver : receivers) {
-    auto observer = receiver.lock();
-    Callback callback;
+  for (const auto& entry : hearing) {
     {
       std::lock_guard lock(mutex_);
-      if (observer && !observer->removed_) callback = observer->callback_;
+      if (entry->removed) continue;
     }
-    // Let go before the call (never under the lock, as the last owner may be here): a
-    // callback that drops its own token finishes on its copy and is not reached again by
-    // what it posts.
-    observer.reset();
-    if (callback) callback(notification);
+    if (entry->callback) entry->callback(notification);
   }
 }
 
-void NotificationCenter::postNotificationName(std::string name, const void* sender, Notification::UserInfo userInfo) {
-  postNotification(Notification{std::move(name), sender, std::move(userInfo)});
+std::size_t NotificationCenter::observerCount(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 0;
+  for (const auto& [id, entry] : entries_) count += entry->name.empty() || entry->name == name;
+  return count;
 }
 
 }  // namespace platform::foundation

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioServices.h"
 #include "platform/media/LocationManager.h"
 #include "platform/services/PrintInteractionController.h"
@@ -100,12 +101,15 @@ void Application::resignActive() {
   if (auto delegate = this->delegate()) delegate->applicationWillResignActive(*this);
 }
 
+// The delegate hears first, then whoever observes the notification, as on the platform.
 void Application::enterBackground() {
   if (auto delegate = this->delegate()) delegate->applicationDidEnterBackground(*this);
+  foundation::NotificationCenter::defaultCenter().postNotificationName(kDidEnterBackgroundNotification, this);
 }
 
 void Application::enterForeground() {
   if (auto delegate = this->delegate()) delegate->applicationWillEnterForeground(*this);
+  foundation::NotificationCenter::defaultCenter().postNotificationName(kWillEnterForegroundNotification, this);
 }
 
 void Application::becomeActive() {

@@ -76,6 +76,10 @@ class Application {
   void setOpenableSchemes(std::set<std::string> schemes);
 
   // --- what the system sends --------------------------------------------------------------
+  // Posted by the default notification centre, with the application as sender, after the
+  // delegate has heard of the change.
+  static inline const std::string kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+  static inline const std::string kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
   // Each tells the delegate; launch answers the delegate's answer (true without one).
   bool launch(const LaunchOptions& options = {});
   void resignActive();

@@ -1,5 +1,9 @@
 #include "platform/ui/TextInputView.h"
 
+#include <any>
+#include <map>
+#include <string>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -21,7 +25,7 @@ std::string rectText(const Rect& rect) {
 void postKeyboard(const Window& window, bool shows) {
   const auto size = window.bounds().size;
   const Rect frame{{0, shows ? size.height - Keyboard::kHeight : size.height}, {size.width, Keyboard::kHeight}};
-  const foundation::Notification::UserInfo info{{Keyboard::kFrameEndUserInfoKey, rectText(frame)}};
+  const std::map<std::string, std::any> info{{Keyboard::kFrameEndUserInfoKey, rectText(frame)}};
   auto& center = foundation::NotificationCenter::defaultCenter();
   center.postNotificationName(shows ? Keyboard::kWillShowNotification : Keyboard::kWillHideNotification, &window, info);
   center.postNotificationName(shows ? Keyboard::kDidShowNotification : Keyboard::kDidHideNotification, &window, info);

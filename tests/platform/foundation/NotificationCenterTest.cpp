@@ -1,66 +1,153 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <any>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 
 namespace platform::foundation {
 namespace {
 
-TEST(NotificationCenterTest, ObserversHearTheirNameFromTheirSenderOrFromAny) {
-  NotificationCenter center;
-  const int first = 0;
-  const int second = 0;
-  std::vector<std::string> heard;
-  auto any = center.addObserver("Changed", nullptr, [&](const Notification& n) { heard.push_back("any " + n.name); });
-  auto fromFirst = center.addObserver("Changed", &first, [&](const Notification& n) {
-    heard.push_back("first " + n.userInfo.at("key"));
-  });
-  auto everything = center.addObserver("", nullptr, [&](const Notification& n) { heard.push_back("all " + n.name); });
+using Heard = std::vector<std::string>;
 
-  center.postNotificationName("Changed", &first, {{"key", "value"}});
-  center.postNotificationName("Changed", &second, {{"key", "other"}});
-  center.postNotificationName("Other");
-  EXPECT_EQ(heard, (std::vector<std::string>{"any Changed", "first value", "all Changed", "any Changed", "all Changed",
-                                             "all Other"}));
+NotificationCenter::Callback recordInto(Heard& heard, std::string who) {
+  return [&heard, who = std::move(who)](const Notification& notification) {
+    heard.push_back(who + ":" + notification.name);
+  };
 }
 
-TEST(NotificationCenterTest, ADroppedOrRemovedObserverHearsNothingMoreEvenDuringADelivery) {
+TEST(NotificationCenter, DeliversByNameAndSenderInOrderOfRegistration) {
   NotificationCenter center;
-  std::vector<std::string> heard;
-  std::shared_ptr<NotificationCenter::Observer> second;
-  std::shared_ptr<NotificationCenter::Observer> third;
-  // The first drops the second's token and removes the third while the post is on its way.
-  auto first = center.addObserver("N", nullptr, [&](const Notification&) {
-    heard.push_back("first");
-    second.reset();
-    center.removeObserver(third);
-  });
-  second = center.addObserver("N", nullptr, [&](const Notification&) { heard.push_back("second"); });
-  third = center.addObserver("N", nullptr, [&](const Notification&) { heard.push_back("third"); });
+  const int sender = 0;
+  const int other = 0;
+  Heard heard;
+  auto anySender = center.addObserver("Changed", nullptr, recordInto(heard, "any"));
+  auto fromSender = center.addObserver("Changed", &sender, recordInto(heard, "sender"));
+  auto everything = center.addObserver("", nullptr, recordInto(heard, "all"));
+  auto otherName = center.addObserver("Other", nullptr, recordInto(heard, "other"));
 
-  center.postNotificationName("N");
-  center.postNotificationName("N");
-  EXPECT_EQ(heard, (std::vector<std::string>{"first", "first"}));
-
-  first.reset();
-  center.postNotificationName("N");
-  EXPECT_EQ(heard.size(), 2U);
+  center.postNotificationName("Changed", &sender);
+  EXPECT_EQ(heard, (Heard{"any:Changed", "sender:Changed", "all:Changed"}));
+  heard.clear();
+  center.postNotificationName("Changed", &other);
+  EXPECT_EQ(heard, (Heard{"any:Changed", "all:Changed"}));
+  heard.clear();
+  center.postNotificationName("Changed");
+  EXPECT_EQ(heard, (Heard{"any:Changed", "all:Changed"}));
+  EXPECT_EQ(center.observerCount("Changed"), 3u);
 }
 
-TEST(NotificationCenterTest, AnObserverMayDropItsOwnTokenAndPostAgainFromItsCallback) {
+TEST(NotificationCenter, CarriesItsSenderAndUserInfoSynchronously) {
   NotificationCenter center;
-  int calls = 0;
-  std::shared_ptr<NotificationCenter::Observer> self;
-  self = center.addObserver("N", nullptr, [&](const Notification&) {
-    ++calls;
-    self.reset();  // the callback finishes even though its token is gone
-    center.postNotificationName("N");
+  const int sender = 0;
+  std::optional<Notification> got;
+  std::thread::id thread;
+  auto observation = center.addObserver("Frame", nullptr, [&](const Notification& notification) {
+    got = notification;
+    thread = std::this_thread::get_id();
   });
-  center.postNotificationName("N");
-  EXPECT_EQ(calls, 1);
+  center.postNotificationName("Frame", &sender, {{"height", std::any(216.0)}});
+  ASSERT_TRUE(got);  // within the post, not on a later turn
+  EXPECT_EQ(got->object, &sender);
+  EXPECT_EQ(std::any_cast<double>(got->userInfo.at("height")), 216.0);
+  EXPECT_EQ(thread, std::this_thread::get_id());
+
+  // Another thread's post is delivered on that thread.
+  std::thread poster([&] { center.postNotificationName("Frame"); });
+  const auto posterId = poster.get_id();
+  poster.join();
+  EXPECT_EQ(thread, posterId);
+}
+
+TEST(NotificationCenter, AnObservationEndsWithItsTokenOrOnRequest) {
+  NotificationCenter center;
+  Heard heard;
+  {
+    auto scoped = center.addObserver("Changed", nullptr, recordInto(heard, "scoped"));
+    center.postNotificationName("Changed");
+  }
+  center.postNotificationName("Changed");
+  EXPECT_EQ(heard, (Heard{"scoped:Changed"}));
+
+  auto explicitly = center.addObserver("Changed", nullptr, recordInto(heard, "explicit"));
+  const auto id = explicitly.release();
+  EXPECT_FALSE(explicitly.isActive());
+  center.postNotificationName("Changed");
+  center.removeObserver(id);
+  center.removeObserver(id);  // once more: nothing
+  center.postNotificationName("Changed");
+  EXPECT_EQ(heard, (Heard{"scoped:Changed", "explicit:Changed"}));
+
+  // A token moved on keeps the registration; the one assigned over ends its own.
+  auto first = center.addObserver("Changed", nullptr, recordInto(heard, "first"));
+  auto second = center.addObserver("Changed", nullptr, recordInto(heard, "second"));
+  first = std::move(second);
+  heard.clear();
+  center.postNotificationName("Changed");
+  EXPECT_EQ(heard, (Heard{"second:Changed"}));
+  EXPECT_EQ(center.observerCount("Changed"), 1u);
+}
+
+TEST(NotificationCenter, ObserversRemovedDuringDeliveryAreSafe) {
+  NotificationCenter center;
+  Heard heard;
+  NotificationCenter::Observation later;
+  NotificationCenter::Observation self;
+  // The first removes itself and the third; the second still hears this post, the third not.
+  self = center.addObserver("Changed", nullptr, [&](const Notification&) {
+    heard.push_back("self");
+    self.remove();
+    later.remove();
+  });
+  auto middle = center.addObserver("Changed", nullptr, recordInto(heard, "middle"));
+  later = center.addObserver("Changed", nullptr, recordInto(heard, "later"));
+  // An observer added during delivery first hears the next post.
+  NotificationCenter::Observation added;
+  auto adder = center.addObserver("Changed", nullptr, [&](const Notification&) {
+    if (!added.isActive()) added = center.addObserver("Changed", nullptr, recordInto(heard, "added"));
+  });
+
+  center.postNotificationName("Changed");
+  EXPECT_EQ(heard, (Heard{"self", "middle:Changed"}));
+  heard.clear();
+  center.postNotificationName("Changed");
+  EXPECT_EQ(heard, (Heard{"middle:Changed", "added:Changed"}));
+}
+
+class ApplicationNotifications : public ::testing::Test {
+ protected:
+  void TearDown() override { ui::Application::resetForTesting(); }
+};
+
+class RecordingDelegate : public ui::ApplicationDelegate {
+ public:
+  explicit RecordingDelegate(Heard& heard) : heard_(heard) {}
+  void applicationDidEnterBackground(ui::Application&) override { heard_.push_back("delegate:background"); }
+  void applicationWillEnterForeground(ui::Application&) override { heard_.push_back("delegate:foreground"); }
+
+ private:
+  Heard& heard_;
+};
+
+TEST_F(ApplicationNotifications, BackgroundAndForegroundArePostedAfterTheDelegateHears) {
+  auto& application = ui::Application::sharedApplication();
+  Heard heard;
+  auto delegate = std::make_shared<RecordingDelegate>(heard);
+  application.setDelegate(delegate);
+  auto& center = NotificationCenter::defaultCenter();
+  auto background = center.addObserver(ui::Application::kDidEnterBackgroundNotification, &application,
+                                       recordInto(heard, "observer"));
+  auto foreground = center.addObserver(ui::Application::kWillEnterForegroundNotification, nullptr,
+                                       recordInto(heard, "observer"));
+
+  application.enterBackground();
+  application.enterForeground();
+  EXPECT_EQ(heard, (Heard{"delegate:background", "observer:UIApplicationDidEnterBackgroundNotification",
+                          "delegate:foreground", "observer:UIApplicationWillEnterForegroundNotification"}));
 }
 
 }  // namespace

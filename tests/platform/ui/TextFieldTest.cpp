@@ -65,7 +65,7 @@ class TextFieldTest : public UiTest {
                              Keyboard::kWillHideNotification, Keyboard::kDidHideNotification}) {
       observers_.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
           name, &window(), [this](const foundation::Notification& n) {
-            keyboard.push_back(n.name + " " + n.userInfo.at(Keyboard::kFrameEndUserInfoKey));
+            keyboard.push_back(n.name + " " + std::any_cast<std::string>(n.userInfo.at(Keyboard::kFrameEndUserInfoKey)));
           }));
     }
   }
@@ -81,7 +81,7 @@ class TextFieldTest : public UiTest {
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 
  private:
-  std::vector<std::shared_ptr<foundation::NotificationCenter::Observer>> observers_;
+  std::vector<foundation::NotificationCenter::Observation> observers_;
 };
 
 TEST_F(TextFieldTest, TypingAsksBeforeEachCharacterAndARefusedOneLeavesTheText) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Date.h"
+
+namespace platform::foundation {
+
+// A day of the (proleptic) Gregorian calendar, as a person names it. Moments become days,
+// and days become their first and last moments, in the device's time zone
+// (DateFormatter::deviceTimeZone), so that "today" follows the device's clock and zone.
+struct CalendarDay {
+  int year = 1970;
+  int month = 1;  // 1 January ... 12 December
+  int day = 1;
+
+  // The day `date` falls on; 1970-01-01 for a moment that is not a number.
+  static CalendarDay of(Date date);
+  // "2026-12-24": four-digit year from 0001, two-digit month and day, a day that exists.
+  static std::optional<CalendarDay> fromString(std::string_view text);
+  std::string toString() const;
+
+  bool isValid() const;
+  static int daysInMonth(int year, int month);
+
+  // The first moment of the day (midnight, or the first moment after it where the zone
+  // skips midnight) and the last whole second of it: one second before the next day's.
+  Date start() const;
+  Date end() const;
+
+  // 1 Sunday ... 7 Saturday.
+  int weekday() const;
+  // The first day of a week in the device's locale: 1 Sunday (en_US), 2 Monday (de_DE).
+  static int firstWeekday();
+
+  CalendarDay addingDays(int days) const;
+  // The same day of the month `months` on (or back), or that month's last day.
+  CalendarDay addingMonths(int months) const;
+  CalendarDay firstOfMonth() const { return {year, month, 1}; }
+  bool isSameMonth(const CalendarDay& other) const { return year == other.year && month == other.month; }
+
+  auto operator<=>(const CalendarDay&) const = default;
+};
+
+}  // namespace platform::foundation
