@@ -200,8 +200,7 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "show") return alone(Kind::Show, word, argument);
   if (word == "quit") return alone(Kind::Quit, word, argument);
   return "unknown gesture " + echoed(word) +
-         " (try tab, tap, button, back, alert, sheet, type, link, album, paste, camera, pinch, double-tap, "
-         "long-press, wait, show, quit)";
+         " (korvix --help lists the gestures)";
 }
 
 }  // namespace korvix::app
