@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryDataFolder.h"
-#include "UiTestSupport.h"
+#include "LaunchedAppTest.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/history/ArchiveController.h"
@@ -31,27 +30,17 @@ using platform::foundation::Log;
 using platform::ui::NavigationController;
 using platform::ui::SegmentedControl;
 
-class HandOffTest : public korvix::testing::UiTest {
+class HandOffTest : public testing::LaunchedAppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    delegate = MainInterface::load();
-    application().setDelegate(delegate);
-    ASSERT_TRUE(application().launch());
-    tabs = delegate->tabBarController();
-    history = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers().at(AppDelegate::kHistoryTab));
-    ASSERT_TRUE(history);
+    LaunchedAppTest::SetUp();
     list = std::dynamic_pointer_cast<ArchiveController>(history->viewControllers().front());
     ASSERT_TRUE(list);
     loop().runUntilIdle();
   }
   void TearDown() override {
     list.reset();
-    history.reset();
-    tabs.reset();
-    delegate.reset();
-    UiTest::TearDown();
-    platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+    LaunchedAppTest::TearDown();
   }
 
   std::shared_ptr<Scan> stored(const std::string& text) {
@@ -62,10 +51,6 @@ class HandOffTest : public korvix::testing::UiTest {
   }
   double arrowX() const { return delegate->indicatorImage()->frame().origin.x; }
 
-  korvix::testing::TemporaryDataFolder folder{[] { DBConnection::resetSharedDatabase(); }};
-  std::shared_ptr<AppDelegate> delegate;
-  std::shared_ptr<platform::ui::TabBarController> tabs;
-  std::shared_ptr<NavigationController> history;
   std::shared_ptr<ArchiveController> list;
 };
 

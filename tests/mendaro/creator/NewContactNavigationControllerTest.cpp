@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../history/HistoryTestSupport.h"
-#include "UiTestSupport.h"
+#include "../LaunchedAppTest.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/NewContactNavigationController.h"
@@ -75,20 +74,12 @@ std::vector<std::string> firstNames(const std::vector<std::shared_ptr<Person>>& 
   return names;
 }
 
-class NewContactNavigationControllerTest : public korvix::testing::UiTest {
+class NewContactNavigationControllerTest : public testing::LaunchedAppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    delegate = MainInterface::load();
-    application().setDelegate(delegate);
-    ASSERT_TRUE(application().launch());
-    tabs = delegate->tabBarController();
-    history = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers().at(AppDelegate::kHistoryTab));
-    ASSERT_TRUE(history);
-    ASSERT_TRUE(tabs->tapTab(AppDelegate::kMoreTab));
-    loop().runUntilIdle();
-    const auto more =
-        std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers().at(AppDelegate::kMoreTab));
+    LaunchedAppTest::SetUp();
+    showTab(AppDelegate::kMoreTab);
+    const auto more = navigation(AppDelegate::kMoreTab);
     ASSERT_TRUE(more);
     moreScreen = more->topViewController();
 
@@ -102,11 +93,7 @@ class NewContactNavigationControllerTest : public korvix::testing::UiTest {
   void TearDown() override {
     form.reset();
     moreScreen.reset();
-    history.reset();
-    tabs.reset();
-    delegate.reset();
-    UiTest::TearDown();
-    platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+    LaunchedAppTest::TearDown();
   }
 
   // Opens the form as the More tab does: presented from the tab's screen, which keeps no
@@ -136,12 +123,6 @@ class NewContactNavigationControllerTest : public korvix::testing::UiTest {
   bool tapCancel() { return form->navigationItem().leftBarButtonItem()->tap(); }
 
   std::vector<std::shared_ptr<Scan>> entries() { return Database::sharedDatabase()->scans(0); }
-  std::optional<std::size_t> selectedTab() const { return tabs->selectedIndex(); }
-
-  testing::HistoryFolder folder;
-  std::shared_ptr<AppDelegate> delegate;
-  std::shared_ptr<platform::ui::TabBarController> tabs;
-  std::shared_ptr<NavigationController> history;
   std::shared_ptr<ViewController> moreScreen;
   std::shared_ptr<NewPersonViewController> form;
 };

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../history/HistoryTestSupport.h"
+#include "../LaunchedAppTest.h"
 #include "ScanTestSupport.h"
-#include "UiTestSupport.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/history/Database.h"
@@ -60,28 +59,21 @@ class PushRecorder : public platform::ui::NavigationControllerDelegate {
   std::vector<std::string> soundsBeforePush{"(no push)"};
 };
 
-class ScanNavigationControllerTest : public korvix::testing::UiTest {
+class ScanNavigationControllerTest : public testing::LaunchedAppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
     LocationManager::resetForTesting();
     AudioServices::resetForTesting();
     UserAgentOverride::uninstallForTesting();
-    delegate = MainInterface::load();
-    application().setDelegate(delegate);
-    ASSERT_TRUE(application().launch());
-    tabs = delegate->tabBarController();
+    LaunchedAppTest::SetUp();
     tab = std::dynamic_pointer_cast<ScanNavigationController>(tabs->viewControllers().at(AppDelegate::kScanTab));
     ASSERT_TRUE(tab);
     loop().runUntilIdle();
   }
   void TearDown() override {
     tab.reset();
-    tabs.reset();
-    delegate.reset();
-    UiTest::TearDown();
+    LaunchedAppTest::TearDown();
     UserAgentOverride::uninstallForTesting();
-    platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
     LocationManager::resetForTesting();
   }
 
@@ -133,9 +125,6 @@ class ScanNavigationControllerTest : public korvix::testing::UiTest {
     EXPECT_TRUE(screenWindow().notices().empty()) << "gone after two seconds";
   }
 
-  testing::HistoryFolder folder;
-  std::shared_ptr<AppDelegate> delegate;
-  std::shared_ptr<platform::ui::TabBarController> tabs;
   std::shared_ptr<ScanNavigationController> tab;
 };
 

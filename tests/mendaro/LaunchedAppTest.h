@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "UiTestSupport.h"
+#include "history/HistoryTestSupport.h"
+#include "mendaro/AppDelegate.h"
+#include "mendaro/MainInterface.h"
+#include "platform/services/SharingConfiguration.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+
+namespace mendaro::testing {
+
+// The whole application started as a person starts it: the main interface loaded into a
+// fresh data folder, launched, with its five tabs. Screens that live on a tab are tested
+// through it, as they are reached.
+class LaunchedAppTest : public korvix::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    delegate = MainInterface::load();
+    application().setDelegate(delegate);
+    ASSERT_TRUE(application().launch());
+    tabs = delegate->tabBarController();
+    ASSERT_TRUE(tabs);
+    history = navigation(AppDelegate::kHistoryTab);
+    ASSERT_TRUE(history);
+  }
+  void TearDown() override {
+    history.reset();
+    tabs.reset();
+    delegate.reset();
+    UiTest::TearDown();
+    platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+  }
+
+  // The navigation controller of a tab, or null when the tab holds something else.
+  std::shared_ptr<platform::ui::NavigationController> navigation(std::size_t tab) const {
+    return std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs->viewControllers().at(tab));
+  }
+  // A person's tap on a tab, and the turn that follows it.
+  void showTab(std::size_t tab) {
+    ASSERT_TRUE(tabs->tapTab(tab));
+    loop().runUntilIdle();
+  }
+  std::optional<std::size_t> selectedTab() const { return tabs->selectedIndex(); }
+
+  HistoryFolder folder;
+  std::shared_ptr<AppDelegate> delegate;
+  std::shared_ptr<platform::ui::TabBarController> tabs;
+  std::shared_ptr<platform::ui::NavigationController> history;
+};
+
+}  // namespace mendaro::testing
