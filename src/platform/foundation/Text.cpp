@@ -203,6 +203,8 @@ std::string escapedExcept(std::string_view text, std::string_view kept) {
 
 std::string percentEscaped(std::string_view text) { return escapedExcept(text, "-_.!~*'();/?:@&=+$,#"); }
 
+std::string addingPercentEscapes(std::string_view text) { return escapedExcept(text, "-_.!~*'();/?:@&=+$,"); }
+
 // The unreserved characters of RFC 3986 only.
 std::string queryComponentEscaped(std::string_view text) { return escapedExcept(text, "-._~"); }
 

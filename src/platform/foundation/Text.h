@@ -62,6 +62,11 @@ std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::str
 // Letters, digits and -_.!~*'();/?:@&=+$,# stay as they are.
 std::string percentEscaped(std::string_view text);
 
+// The same, with "#" escaped too: what the platform's adding of percent escapes for a
+// whole text gives, so that a "#" in it cannot start a fragment. Letters, digits and
+// -_.!~*'();/?:@&=+$, stay as they are.
+std::string addingPercentEscapes(std::string_view text);
+
 // Escapes a text to stand as one component of a URL query, such as a search term:
 // every UTF-8 byte except the unreserved characters (A-Z a-z 0-9 - . _ ~) becomes "%"
 // and two hexadecimal digits, so "&", "=", "+", "#" and "/" reach the server as text.

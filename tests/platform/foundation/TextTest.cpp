@@ -174,6 +174,18 @@ TEST(PercentEscaped, EscapesWhatMayNotStandInAURL) {
   }
 }
 
+TEST(AddingPercentEscapes, KeepsTheReservedCharactersButEscapesTheNumberSign) {
+  struct Case {
+    const char* text;
+    const char* escaped;
+  };
+  for (const auto& c : {Case{"a b&c", "a%20b&c"}, Case{"-_.!~*'()", "-_.!~*'()"}, Case{";/?:@&=+$,", ";/?:@&=+$,"},
+                        Case{"#tag 100%", "%23tag%20100%25"}, Case{"\u00e9\U0001F600", "%C3%A9%F0%9F%98%80"},
+                        Case{"line\nnext", "line%0Anext"}}) {
+    EXPECT_EQ(addingPercentEscapes(c.text), c.escaped) << c.text;
+  }
+}
+
 TEST(QueryComponentEscaped, KeepsOnlyTheUnreservedCharacters) {
   struct Case {
     std::string text;
