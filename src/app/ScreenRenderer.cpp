@@ -10,6 +10,7 @@
 #include "app/MapRendering.h"
 #include "app/PrintableText.h"
 #include "app/ScreenContent.h"
+#include "app/TableOverlayRendering.h"
 #include "app/TableRendering.h"
 #include "app/VisibleScreen.h"
 #include "platform/media/AudioServices.h"
@@ -71,6 +72,7 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
   }
   if (const auto table = std::dynamic_pointer_cast<platform::ui::TableView>(view)) {
     addTable(*table, lines, addViews);
+    addTableOverlays(*table, lines);
     return;
   }
   if (const auto segments = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(view)) {
