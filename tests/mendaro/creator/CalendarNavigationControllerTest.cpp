@@ -185,6 +185,27 @@ TEST_F(CalendarNavigationControllerTest, DoneOnAPickedEventStoresItsEventTextAnd
   EXPECT_FALSE(moreScreen->modalViewController());
 }
 
+TEST_F(CalendarNavigationControllerTest, AnEventTheHistoryCannotKeepIsLoggedAndOpensNothing) {
+  ASSERT_EQ(testing::execute(folder.database(),
+                             "CREATE TRIGGER full BEFORE INSERT ON SCAN BEGIN SELECT RAISE(ABORT, 'full'); END"),
+            SQLITE_OK);
+  present();
+  ASSERT_TRUE(calendar()->tableView()->tapRow({0, 0}));
+  loop().advance(ViewController::kTransitionDuration);
+  Log::Capture log;
+  const auto card = picker->topViewController();
+  ASSERT_TRUE(card->navigationItem().rightBarButtonItem()->tap());
+  loop().advance(1.0);
+
+  std::size_t ours = 0;
+  for (const auto& line : log.lines()) ours += line.find("CalendarNavigationController") != std::string::npos;
+  EXPECT_EQ(ours, 1U);
+  EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab)) << "no entry to open";
+  EXPECT_EQ(history->viewControllers().size(), 1U);
+  EXPECT_FALSE(moreScreen->modalViewController());
+}
+
 TEST_F(CalendarNavigationControllerTest, OverlappingFetchesListEachEventOnce) {
   present(true);
   // A second look at the same range before the first fetch has answered.
