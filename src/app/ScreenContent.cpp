@@ -11,6 +11,7 @@
 #include "platform/addressbook/PeoplePickerNavigationController.h"
 #include "platform/addressbook/UnknownPersonViewController.h"
 #include "platform/eventkit/EventEditViewController.h"
+#include "platform/eventkit/EventViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/media/PhotoAlbumViewController.h"
 #include "platform/services/MailComposeViewController.h"
@@ -89,18 +90,30 @@ std::vector<std::string> describeMessage(const platform::services::MessageCompos
   return lines;
 }
 
+void addEventLines(std::vector<std::string>& lines, const platform::eventkit::Event& event) {
+  addField(lines, "Title", event.title().value_or(""));
+  addField(lines, "Location", event.location().value_or(""));
+  lines.push_back("All-day: " + std::string(event.allDay() ? "yes" : "no"));
+  lines.push_back("Starts: " + formatDate(event.startDate()));
+  lines.push_back("Ends: " + formatDate(event.endDate()));
+  if (const auto& calendar = event.calendar()) lines.push_back("Calendar: " + calendar->title());
+  addField(lines, "Notes", event.notes().value_or(""));
+}
+
 std::vector<std::string> describeEvent(platform::eventkit::EventEditViewController& editor) {
   const auto& event = editor.event();
   if (!event) return {"(no event)"};
   std::vector<std::string> lines;
-  addField(lines, "Title", event->title().value_or(""));
-  addField(lines, "Location", event->location().value_or(""));
-  lines.push_back("All-day: " + std::string(event->allDay() ? "yes" : "no"));
-  lines.push_back("Starts: " + formatDate(event->startDate()));
-  lines.push_back("Ends: " + formatDate(event->endDate()));
-  if (const auto& calendar = event->calendar()) lines.push_back("Calendar: " + calendar->title());
-  addField(lines, "Notes", event->notes().value_or(""));
+  addEventLines(lines, *event);
   if (editor.canDelete()) lines.push_back("[Delete Event]");
+  return lines;
+}
+
+// The read-only card shows what the editor shows, without its fields to change.
+std::vector<std::string> describeEventCard(const platform::eventkit::EventViewController& card) {
+  if (!card.event()) return {"(no event)"};
+  std::vector<std::string> lines;
+  addEventLines(lines, *card.event());
   return lines;
 }
 
@@ -162,6 +175,9 @@ std::vector<std::string> describeScreenContent(platform::ui::ViewController& scr
     return describeMessage(*message);
   }
   if (auto* editor = dynamic_cast<platform::eventkit::EventEditViewController*>(&screen)) return describeEvent(*editor);
+  if (const auto* card = dynamic_cast<const platform::eventkit::EventViewController*>(&screen)) {
+    return describeEventCard(*card);
+  }
   if (const auto* card = dynamic_cast<const platform::addressbook::UnknownPersonViewController*>(&screen)) {
     return describeUnknownPerson(*card);
   }

@@ -69,18 +69,15 @@ const platform::foundation::Regex& emailPattern() {
   return pattern;
 }
 
-namespace {
-
 void storeAndOpen(std::string_view text, std::string_view who) {
   const auto scan = Database::sharedDatabase()->addScanWithText(text, nullptr, 0);
   if (!scan || scan->ident() == 0) {
+    // The history tab would only come up on a list without the entry.
     platform::foundation::Log::write(who, "the text was not stored; no entry to open");
     return;
   }
   if (const auto delegate = AppDelegate::sharedAppDelegate()) delegate->openLastedItem(scan);
 }
-
-}  // namespace
 
 void finish(platform::ui::ViewController& form, std::string_view text, Order order, std::string_view who) {
   // The presenter lets go of the form on dismissal; the steps after it still run on it.

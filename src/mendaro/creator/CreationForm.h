@@ -46,6 +46,10 @@ const platform::foundation::Regex& phonePattern();
 // A local part, "@", a host and a dot with two to six letters, anywhere in the text.
 const platform::foundation::Regex& emailPattern();
 
+// Stores the text in the history and opens the new entry on the history tab. A text the
+// history could not keep opens nothing: `who` names the screen in the log line that says so.
+void storeAndOpen(std::string_view text, std::string_view who);
+
 // The ends of a good Done. The form leaves the screen (dismissed by its presenter) either
 // before the text is stored or after the stored entry is opened. A text the history could
 // not keep opens nothing: `who` names the form in the log line that says so.
