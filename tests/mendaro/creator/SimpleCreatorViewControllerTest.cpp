@@ -107,8 +107,28 @@ TEST_F(SimpleCreatorViewControllerTest, ATypedWebAddressIsStoredAndOpensOnTheHis
   EXPECT_FALSE(moreScreen->modalViewController());
 }
 
+// Sets the microblog host for one test; the process's settings are shared by every test.
+class MicroblogHost {
+ public:
+  explicit MicroblogHost(std::string host) : old_(settings().value(kName)) { settings().set(kName, std::move(host)); }
+  ~MicroblogHost() {
+    if (old_) {
+      settings().set(kName, *old_);
+    } else {
+      settings().remove(kName);
+    }
+  }
+  MicroblogHost(const MicroblogHost&) = delete;
+  MicroblogHost& operator=(const MicroblogHost&) = delete;
+
+ private:
+  static constexpr auto kName = platform::foundation::Settings::kMicroblogHost;
+  static platform::foundation::Settings& settings() { return platform::foundation::Settings::shared(); }
+  std::optional<std::string> old_;
+};
+
 TEST_F(SimpleCreatorViewControllerTest, EachKindStoresWhatItAcceptsAndReadsBackAsItsKind) {
-  platform::foundation::Settings::shared().set(platform::foundation::Settings::kMicroblogHost, "mb.example");
+  const MicroblogHost host("mb.example");
   struct Case {
     int type;
     std::string input;
