@@ -94,10 +94,14 @@ void MoreViewController::viewDidLoad() {
   TableViewController::viewDidLoad();
   // The tab keeps its own title.
   navigationItem().setTitle(localizedString("MORE_TITLE"));
+  makeSupport1DCell();
+  requestCalendarAccess(*eventkit::EventStore::create());
+}
+
+void MoreViewController::makeSupport1DCell() {
   support1DCell_ = std::make_shared<ui::SwitchCell>();
   support1DCell_->switchControl()->setValueChangedAction(ui::Switch::action(
       std::static_pointer_cast<MoreViewController>(shared_from_this()), &MoreViewController::support1DAction));
-  requestCalendarAccess(*eventkit::EventStore::create());
 }
 
 void MoreViewController::viewDidUnload() {
@@ -161,7 +165,7 @@ std::shared_ptr<ui::TableViewCell> MoreViewController::cellForRowAtIndexPath(ui:
   }
   if (indexPath.section == kSettingSection) {
     if (indexPath.row == kSupport1DRow) {
-      if (!support1DCell_) support1DCell_ = std::make_shared<ui::SwitchCell>();
+      if (!support1DCell_) makeSupport1DCell();
       support1DCell_->titleLabel()->setText(localizedString("Support 1D Barcode"));
       support1DCell_->switchControl()->setOn(UserDefaults::standard()->boolForKey(kSupport1DBarcodeKey));
       return support1DCell_;

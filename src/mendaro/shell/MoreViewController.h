@@ -74,6 +74,7 @@ class MoreViewController : public platform::ui::TableViewController,
   static std::string supportMailBody();
 
  private:
+  void makeSupport1DCell();
   std::shared_ptr<platform::ui::TableViewCell> creatorCell(platform::ui::TableView& tableView,
                                                            const platform::ui::IndexPath& indexPath);
   void showBrowserTypeSheet();

@@ -158,6 +158,24 @@ TEST_F(MoreViewControllerTest, TheSwitchIsStoredAtOnceAndTheScannerReadsItWhenNe
   EXPECT_FALSE(scanner->oneDMode());
 }
 
+TEST_F(MoreViewControllerTest, AReloadedViewHasANewWorkingSwitchAndAsksForCalendarAccessAgain) {
+  const auto before = screen->support1DCell();
+  const int requests = eventkit::EventStore::accessRequestCount();
+  showTab(AppDelegate::kHistoryTab);
+  screen->didReceiveMemoryWarning();
+  ASSERT_FALSE(screen->isViewLoaded());
+  EXPECT_FALSE(screen->support1DCell());
+
+  showTab(AppDelegate::kMoreTab);
+  table = screen->tableView();
+  ASSERT_TRUE(screen->support1DCell());
+  EXPECT_NE(screen->support1DCell(), before);
+  EXPECT_EQ(eventkit::EventStore::accessRequestCount(), requests + 1);
+  EXPECT_EQ(table->cellForRowAtIndexPath({2, 0}), screen->support1DCell());
+  ASSERT_TRUE(screen->support1DCell()->switchControl()->toggle());
+  EXPECT_TRUE(stored().boolForKey(MoreViewController::kSupport1DBarcodeKey));
+}
+
 TEST_F(MoreViewControllerTest, TheBrowserTypeSheetStoresAChangeOnly) {
   const auto model = platform::ui::Device::currentDevice().model();
   ASSERT_TRUE(tap(2, 1));
