@@ -355,6 +355,67 @@ void draw_event(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// The calendar sheet alone, for picking an existing event.
+void draw_calendar(cairo_t* cr) {
+    rounded_rect(cr, 5.5, 7.5, 29, 28, 3);
+    set_colour(cr, 0xffffff);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x5d6d7e);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    cairo_rectangle(cr, 6.25, 8.25, 27.5, 7);
+    set_colour(cr, 0x2e7dd7);
+    cairo_fill(cr);
+
+    set_colour(cr, 0xa7b4c2);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            cairo_rectangle(cr, 9 + column * 6, 18.5 + row * 5, 3.5, 3);
+        }
+    }
+    cairo_fill(cr);
+}
+
+// A green badge with a plus in the lower right corner, for "add" pictures.
+void draw_plus_badge(cairo_t* cr) {
+    circle(cr, 30, 30, 8);
+    set_colour(cr, 0x43a047);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0xffffff);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, 30, 25.5);
+    cairo_line_to(cr, 30, 34.5);
+    cairo_move_to(cr, 25.5, 30);
+    cairo_line_to(cr, 34.5, 30);
+    cairo_stroke(cr);
+}
+
+void draw_date_add(cairo_t* cr) {
+    draw_calendar(cr);
+    draw_plus_badge(cr);
+}
+
+// The envelope with lines of a message beside it: a whole mail rather than an address.
+void draw_email2(cairo_t* cr) {
+    draw_email(cr);
+    set_colour(cr, 0x2e7dd7);
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    rounded_rect(cr, 22.5, 22.5, 15, 15, 2);
+    set_colour(cr, 0xffffff);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x2e7dd7);
+    cairo_stroke(cr);
+    for (int line = 0; line < 3; ++line) {
+        cairo_move_to(cr, 25.5, 26.5 + line * 3.5);
+        cairo_line_to(cr, 34.5, 26.5 + line * 3.5);
+    }
+    cairo_stroke(cr);
+}
+
 // Toolbar arrows: a plain chevron, white like the other toolbar symbols.
 void draw_chevron(cairo_t* cr, bool pointing_left) {
     set_colour(cr, 0xffffff);
@@ -503,7 +564,7 @@ struct Icon {
     int height = kSize;
 };
 
-constexpr std::array<Icon, 20> kIcons{{
+constexpr std::array<Icon, 23> kIcons{{
     {"email.png", draw_email},
     {"map-pin.png", draw_map_pin},
     {"sms.png", draw_sms},
@@ -515,6 +576,9 @@ constexpr std::array<Icon, 20> kIcons{{
     {"facebook.png", draw_facebook},
     {"business-card.png", draw_business_card},
     {"event.png", draw_event},
+    {"calendar.png", draw_calendar},
+    {"date_add.png", draw_date_add},
+    {"email2.png", draw_email2},
     {"ArrowLeft.png", draw_arrow_left, 24, 24},
     {"ArrowRight.png", draw_arrow_right, 24, 24},
     // 20 wide, so the tab bar's arrow centres on whole points.

@@ -252,8 +252,11 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       tabs->tapTab(gesture.index - 1);
       return std::nullopt;
     }
-    case Kind::Tap:
-      return tapTarget(tapTargets(screen), gesture.text, screen);
+    case Kind::Tap: {
+      auto error = tapTarget(tapTargets(screen), gesture.text, screen);
+      if (error && tapTableRowTitled(screen, gesture.text)) return std::nullopt;
+      return error;
+    }
     case Kind::Button:
       return tapTarget(barTargets(screen), gesture.text, screen);
     case Kind::Back:

@@ -8,9 +8,11 @@
 #include "app/TableRendering.h"
 #include "app/VisibleScreen.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
@@ -40,6 +42,18 @@ std::shared_ptr<TableView> shownTable(const VisibleScreen& screen) {
   std::vector<std::shared_ptr<TableView>> tables;
   collect(screen.front()->view(), tables);
   return tables.empty() ? nullptr : tables.front();
+}
+
+// The title a person reads on a row: the row's own label, else (rows that lay out labels
+// of their own) the first label shown in its content.
+std::string rowTitle(platform::ui::TableViewCell& cell) {
+  if (!cell.textLabel()->isHidden() && !cell.textLabel()->text().empty()) return cell.textLabel()->text();
+  std::vector<std::shared_ptr<platform::ui::Label>> labels;
+  collect(cell.contentView(), labels);
+  for (const auto& label : labels) {
+    if (!label->text().empty()) return label->text();
+  }
+  return {};
 }
 
 std::string gestureName(const char* word, const Gesture& gesture) {
@@ -93,6 +107,19 @@ Error deleteTableRow(const VisibleScreen& screen, const Gesture& gesture) {
   if (const auto* error = std::get_if<std::string>(&row)) return *error;
   if (!table->tapDeleteButton(std::get<IndexPath>(row))) return name + ": the row cannot be deleted";
   return std::nullopt;
+}
+
+bool tapTableRowTitled(const VisibleScreen& screen, std::string_view title) {
+  const auto table = shownTable(screen);
+  if (!table || table->isEditing()) return false;
+  for (int section = 0; section < table->numberOfSections(); ++section) {
+    for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+      const auto cell = table->cellForRowAtIndexPath(IndexPath{section, row});
+      if (!cell || cell->isHidden()) continue;
+      if (rowTitle(*cell) == title) return table->tapRow(IndexPath{section, row});
+    }
+  }
+  return false;
 }
 
 Error tapEditButton(const VisibleScreen& screen) {

@@ -16,6 +16,10 @@ class VisibleScreen;
 std::optional<std::string> tapTableRow(const VisibleScreen& screen, const Gesture& gesture);
 // `delete row N` / `delete row S.N`: a swipe's Delete button on that row.
 std::optional<std::string> deleteTableRow(const VisibleScreen& screen, const Gesture& gesture);
+// `tap "Title"` when no button has that title: a person's tap on the first row of the
+// table on screen whose title (its own label, else the first label in its content) is
+// that text. Answers whether there was such a row and it took the tap.
+bool tapTableRowTitled(const VisibleScreen& screen, std::string_view title);
 // `edit`: the table screen's Edit (or Done) button on the navigation bar.
 std::optional<std::string> tapEditButton(const VisibleScreen& screen);
 // `segment "Title"`: a person's tap on that segment of a segmented control on screen, in

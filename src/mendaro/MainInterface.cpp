@@ -5,6 +5,7 @@
 
 #include "mendaro/history/ArchiveController.h"
 #include "mendaro/scan/ScanNavigationController.h"
+#include "mendaro/shell/MoreViewController.h"
 #include "mendaro/shell/CustomTabBarController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
@@ -19,6 +20,8 @@ std::shared_ptr<platform::ui::ViewController> MainInterface::makeTabRoot(AppDele
   switch (tab) {
     case AppDelegate::kHistoryTab:
       return std::make_shared<ArchiveController>();
+    case AppDelegate::kMoreTab:
+      return std::make_shared<MoreViewController>();
     default:
       return std::make_shared<platform::ui::ViewController>();
   }

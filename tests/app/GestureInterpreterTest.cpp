@@ -19,6 +19,7 @@
 #include "platform/media/Pasteboard.h"
 #include "platform/services/SharingConfiguration.h"
 #include "platform/foundation/FileData.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/media/ImagePickerController.h"
@@ -390,6 +391,29 @@ TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPo
   mendaro::UserAgentOverride::uninstallForTesting();
   platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
   platform::media::LocationManager::resetForTesting();
+}
+
+TEST_F(GestureInterpreterTest, ScriptSetsTheMoreTabsSettingsAndCreatesEntriesFromIt) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  auto delegate = mendaro::MainInterface::load();
+  delegate->setWindow(window_);
+  application().setDelegate(delegate);
+  ASSERT_TRUE(application().launch());
+  auto transcript = runScript("more-tab");
+  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
+  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  expectGolden("e2e-more-tab", transcript);
+
+  const auto defaults = platform::foundation::UserDefaults(platform::foundation::UserDefaults::standard()->file());
+  EXPECT_TRUE(defaults.boolForKey("Support1DBarcode"));
+  EXPECT_EQ(defaults.integerForKey("BrowserTypeIndex"), 1);
+  const auto entries = mendaro::Database::sharedDatabase()->scans(0);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]->text(), "http://example.com");
+  EXPECT_EQ(entries[1]->text(), "tel:03-1234-5678");
+
+  mendaro::UserAgentOverride::uninstallForTesting();
+  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
 TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPicture) {

@@ -14,4 +14,11 @@ const platform::foundation::Regex& schemeAddress() {
   return pattern;
 }
 
+const platform::foundation::Regex& microblogAccount() {
+  // Without the multi-line option "$" matches only at the end (or before a final line
+  // break), so the carriage return is what lets a link follow on the next line.
+  static const platform::foundation::Regex pattern(R"(\A@([a-zA-Z0-9_]+)(\r|$))");
+  return pattern;
+}
+
 }  // namespace mendaro::AddressPatterns

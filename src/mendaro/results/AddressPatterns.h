@@ -12,4 +12,9 @@ const platform::foundation::Regex& webAddress();
 // Any scheme with "://", optional user and password, host, port and path.
 const platform::foundation::Regex& schemeAddress();
 
+// A microblog account text: "@" and the handle (group 1) at the very start, ending at a
+// carriage return or the end of the text. The account form and the parser share it, so
+// what the form accepts is what the parser reads back.
+const platform::foundation::Regex& microblogAccount();
+
 }  // namespace mendaro::AddressPatterns

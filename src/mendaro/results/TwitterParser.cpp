@@ -6,10 +6,7 @@
 namespace mendaro {
 
 std::shared_ptr<ParsedResult> TwitterParser::parsedResultForString(std::string_view text) {
-  // Without the multi-line option "$" matches only at the end (or before a final line
-  // break), so the carriage return is what lets a link follow on the next line.
-  static const platform::foundation::Regex account(R"(\A@([a-zA-Z0-9_]+)(\r|$))");
-  const auto match = account.firstMatch(text);
+  const auto match = AddressPatterns::microblogAccount().firstMatch(text);
   if (!match) return nullptr;
 
   std::optional<platform::foundation::URL> URL;
