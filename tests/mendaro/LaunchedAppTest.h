@@ -57,4 +57,29 @@ class LaunchedAppTest : public korvix::testing::UiTest {
   std::shared_ptr<platform::ui::NavigationController> history;
 };
 
+// The application launched and showing the More tab, whose screen presents the creation
+// screens as a person opens them there.
+class MoreTabTest : public LaunchedAppTest {
+ protected:
+  void SetUp() override {
+    LaunchedAppTest::SetUp();
+    showTab(AppDelegate::kMoreTab);
+    moreScreen = navigation(AppDelegate::kMoreTab)->topViewController();
+    ASSERT_TRUE(moreScreen);
+  }
+  void TearDown() override {
+    moreScreen.reset();
+    LaunchedAppTest::TearDown();
+  }
+
+  // Presents `screen` from the More tab's screen, which keeps no other reference to it,
+  // and lets the presentation finish.
+  void presentFromMoreTab(const std::shared_ptr<platform::ui::ViewController>& screen) {
+    moreScreen->presentModalViewController(screen, true);
+    loop().advance(platform::ui::ViewController::kTransitionDuration);
+  }
+
+  std::shared_ptr<platform::ui::ViewController> moreScreen;
+};
+
 }  // namespace mendaro::testing

@@ -50,15 +50,12 @@ Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second 
               minute * 60 + second);
 }
 
-class CalendarNavigationControllerTest : public testing::LaunchedAppTest {
+class CalendarNavigationControllerTest : public testing::MoreTabTest {
  protected:
   void SetUp() override {
-    LaunchedAppTest::SetUp();
+    MoreTabTest::SetUp();
     Date::setFixedNow(utc(2026, 12, 24, 9));
     EventStore::setAuthorizationStatus(AuthorizationStatus::Authorized);
-    showTab(AppDelegate::kMoreTab);
-    moreScreen = navigation(AppDelegate::kMoreTab)->topViewController();
-    ASSERT_TRUE(moreScreen);
     add("Dinner", utc(2026, 12, 24, 19), utc(2026, 12, 24, 22));
     add("Lunch", utc(2026, 12, 24, 12), utc(2026, 12, 24, 13));
     add("Overnight", utc(2026, 12, 23, 22), utc(2026, 12, 24, 2));
@@ -66,8 +63,7 @@ class CalendarNavigationControllerTest : public testing::LaunchedAppTest {
   }
   void TearDown() override {
     picker.reset();
-    moreScreen.reset();
-    LaunchedAppTest::TearDown();
+    MoreTabTest::TearDown();
     platform::foundation::DispatchQueue::waitForReleasedQueues();
     Date::setFixedNow(std::nullopt);
   }
@@ -87,8 +83,7 @@ class CalendarNavigationControllerTest : public testing::LaunchedAppTest {
   void present(bool hold = false) {
     picker = CalendarNavigationController::initCalendar();
     if (hold) picker->dataSource()->eventStoreQueue().suspend();
-    moreScreen->presentModalViewController(picker, true);
-    loop().advance(ViewController::kTransitionDuration);
+    presentFromMoreTab(picker);
     if (!hold) settle();
   }
   // The fetches run and hand back.
@@ -116,7 +111,6 @@ class CalendarNavigationControllerTest : public testing::LaunchedAppTest {
   std::vector<std::shared_ptr<Scan>> entries() { return Database::sharedDatabase()->scans(0); }
 
   korvix::testing::DeviceSettings device{"UTC", "en_US"};
-  std::shared_ptr<ViewController> moreScreen;
   std::shared_ptr<CalendarNavigationController> picker;
 };
 

@@ -35,26 +35,18 @@ using platform::media::LocationManager;
 using platform::ui::NavigationController;
 using platform::ui::ViewController;
 
-class GeoCreatorViewControllerTest : public testing::LaunchedAppTest {
+class GeoCreatorViewControllerTest : public testing::MoreTabTest {
  protected:
-  void SetUp() override {
-    LaunchedAppTest::SetUp();
-    showTab(AppDelegate::kMoreTab);
-    moreScreen = navigation(AppDelegate::kMoreTab)->topViewController();
-    ASSERT_TRUE(moreScreen);
-  }
   void TearDown() override {
     form.reset();
-    moreScreen.reset();
-    LaunchedAppTest::TearDown();
+    MoreTabTest::TearDown();
   }
 
   // Opens the form as the More tab does: in a stack of its own, presented from the tab's
   // screen, which keeps no reference of its own to it.
   void present() {
     form = GeoCreatorViewController::init();
-    moreScreen->presentModalViewController(NavigationController::initWithRootViewController(form), true);
-    loop().advance(ViewController::kTransitionDuration);
+    presentFromMoreTab(NavigationController::initWithRootViewController(form));
     ASSERT_TRUE(form->mapView());
   }
   static void moveDevice(double latitude, double longitude) {
@@ -77,7 +69,6 @@ class GeoCreatorViewControllerTest : public testing::LaunchedAppTest {
   }
   std::vector<std::shared_ptr<Scan>> entries() { return Database::sharedDatabase()->scans(0); }
 
-  std::shared_ptr<ViewController> moreScreen;
   std::shared_ptr<GeoCreatorViewController> form;
 };
 

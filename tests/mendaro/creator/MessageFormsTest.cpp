@@ -61,26 +61,14 @@ std::string host() {
   return platform::foundation::Settings::shared().string(platform::foundation::Settings::kMicroblogHost);
 }
 
-class MessageFormsTest : public testing::LaunchedAppTest {
+class MessageFormsTest : public testing::MoreTabTest {
  protected:
-  void SetUp() override {
-    LaunchedAppTest::SetUp();
-    showTab(AppDelegate::kMoreTab);
-    moreScreen = navigation(AppDelegate::kMoreTab)->topViewController();
-    ASSERT_TRUE(moreScreen);
-  }
-  void TearDown() override {
-    moreScreen.reset();
-    LaunchedAppTest::TearDown();
-  }
-
   // As the More tab opens a form: the root of a stack of its own, presented, kept by no one
   // else. The test keeps the form to reach its fields.
   template <typename Form>
   std::shared_ptr<Form> present(std::shared_ptr<Form> form) {
     if (selectedTab() != std::optional<std::size_t>(AppDelegate::kMoreTab)) showTab(AppDelegate::kMoreTab);
-    moreScreen->presentModalViewController(NavigationController::initWithRootViewController(form), true);
-    loop().advance(ViewController::kTransitionDuration);
+    presentFromMoreTab(NavigationController::initWithRootViewController(form));
     EXPECT_TRUE(presented());
     return form;
   }
@@ -125,7 +113,6 @@ class MessageFormsTest : public testing::LaunchedAppTest {
     return {row.counter()->text(), row.counter()->textColor() == kRed};
   }
 
-  std::shared_ptr<ViewController> moreScreen;
 };
 
 // --- the text and microblog-post form ----------------------------------------------------

@@ -74,14 +74,10 @@ std::vector<std::string> firstNames(const std::vector<std::shared_ptr<Person>>& 
   return names;
 }
 
-class NewContactNavigationControllerTest : public testing::LaunchedAppTest {
+class NewContactNavigationControllerTest : public testing::MoreTabTest {
  protected:
   void SetUp() override {
-    LaunchedAppTest::SetUp();
-    showTab(AppDelegate::kMoreTab);
-    const auto more = navigation(AppDelegate::kMoreTab);
-    ASSERT_TRUE(more);
-    moreScreen = more->topViewController();
+    MoreTabTest::SetUp();
 
     // Someone already in the address book, who has to stay there.
     const auto book = AddressBook::create();
@@ -92,8 +88,7 @@ class NewContactNavigationControllerTest : public testing::LaunchedAppTest {
   }
   void TearDown() override {
     form.reset();
-    moreScreen.reset();
-    LaunchedAppTest::TearDown();
+    MoreTabTest::TearDown();
   }
 
   // Opens the form as the More tab does: presented from the tab's screen, which keeps no
@@ -102,8 +97,7 @@ class NewContactNavigationControllerTest : public testing::LaunchedAppTest {
     form = std::make_shared<NewPersonViewController>();
     const auto navigation = NewContactNavigationController::initWithRootViewController(form);
     form->setNewPersonViewDelegate(navigation);
-    moreScreen->presentModalViewController(navigation, true);
-    loop().advance(ViewController::kTransitionDuration);
+    presentFromMoreTab(navigation);
     EXPECT_EQ(moreScreen->modalViewController(), navigation);
     return navigation;
   }
@@ -123,7 +117,6 @@ class NewContactNavigationControllerTest : public testing::LaunchedAppTest {
   bool tapCancel() { return form->navigationItem().leftBarButtonItem()->tap(); }
 
   std::vector<std::shared_ptr<Scan>> entries() { return Database::sharedDatabase()->scans(0); }
-  std::shared_ptr<ViewController> moreScreen;
   std::shared_ptr<NewPersonViewController> form;
 };
 

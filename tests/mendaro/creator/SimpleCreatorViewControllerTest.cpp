@@ -38,25 +38,17 @@ using platform::ui::NavigationController;
 using platform::ui::ViewController;
 using Form = SimpleCreatorViewController;
 
-class SimpleCreatorViewControllerTest : public testing::LaunchedAppTest {
+class SimpleCreatorViewControllerTest : public testing::MoreTabTest {
  protected:
-  void SetUp() override {
-    LaunchedAppTest::SetUp();
-    showTab(AppDelegate::kMoreTab);
-    moreScreen = navigation(AppDelegate::kMoreTab)->topViewController();
-    ASSERT_TRUE(moreScreen);
-  }
   void TearDown() override {
     form.reset();
-    moreScreen.reset();
-    LaunchedAppTest::TearDown();
+    MoreTabTest::TearDown();
   }
 
   // Opens the form as the More tab does: the root of a stack of its own, presented.
   void present(int type) {
     form = Form::initWithType(type);
-    moreScreen->presentModalViewController(NavigationController::initWithRootViewController(form), true);
-    loop().advance(ViewController::kTransitionDuration);
+    presentFromMoreTab(NavigationController::initWithRootViewController(form));
     ASSERT_TRUE(moreScreen->modalViewController());
   }
   platform::ui::TextField& field() { return *form->titleTextField(); }
@@ -72,7 +64,6 @@ class SimpleCreatorViewControllerTest : public testing::LaunchedAppTest {
     return texts;
   }
 
-  std::shared_ptr<ViewController> moreScreen;
   std::shared_ptr<Form> form;
 };
 
