@@ -1,10 +1,14 @@
 #include "mendaro/AppDelegate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 
+#include "mendaro/creator/SimpleCreatorViewController.h"
+#include "mendaro/creator/TextCreatorViewController.h"
 #include "mendaro/history/ArchiveController.h"
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Scan.h"
@@ -17,6 +21,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
@@ -248,6 +254,72 @@ void AppDelegate::pushLastedItem(const std::shared_ptr<Scan>& scan) {
   if (tabBarController_->selectedIndex() == std::optional<std::size_t>(kHistoryTab)) {
     animateArrowIndicatorToIndex(kHistoryTab);
   }
+}
+
+// --- links from other applications ------------------------------------------------------
+
+bool AppDelegate::handleOpenURL(platform::ui::Application& /*application*/, const platform::foundation::URL& url) {
+  return handleOpenURL(url);
+}
+
+bool AppDelegate::handleOpenURL(const platform::foundation::URL& url) {
+  using platform::services::SharingConfiguration;
+  if (!url.scheme()) return true;
+  const auto& scheme = *url.scheme();
+  const auto lowered = platform::foundation::lowercased(scheme);
+  const auto socialNetworkScheme =
+      "fb" + SharingConfiguration::settingText(platform::services::SharingSettingName::kSocialNetworkAppID);
+  if (lowered.starts_with(platform::foundation::lowercased(socialNetworkScheme))) {
+    return platform::services::SharingKit::handleOpenURL(url);
+  }
+  // Only the scheme is compared without case; the text handed on keeps the link's own.
+  const auto& link = url.absoluteString();
+  std::function<void()> step;
+  if (lowered.starts_with("qrhttp")) {
+    // "qrhttp://…" less two characters is "http://…", and "qrhttps" gives "https".
+    step = [self = shared_from_this(), address = link.substr(2)] { self->createURLQR(address); };
+  } else if (lowered.starts_with("qr")) {
+    step = [self = shared_from_this(), text = link.substr(std::min(link.size(), scheme.size() + 1))] {
+      self->createTextQR(text);
+    };
+  } else {
+    return true;
+  }
+  // Selected from code: the tab's own reaction to a person's choice does not run.
+  if (tabBarController_) tabBarController_->setSelectedIndex(kMoreTab);
+  RunLoop::main().performAfterDelay(kLinkFormDelay, std::move(step));
+  return true;
+}
+
+void AppDelegate::createURLQR(const std::string& address) {
+  const auto form = SimpleCreatorViewController::initWithType(SimpleCreatorViewController::kWebAddress);
+  form->titleTextField()->setText(address);
+  presentLinkForm(form);
+}
+
+void AppDelegate::createTextQR(const std::string& escapedText) {
+  const auto form = std::make_shared<TextCreatorViewController>(TextCreatorViewController::kText);
+  form->setText(platform::foundation::percentDecoded(escapedText));
+  presentLinkForm(form);
+}
+
+void AppDelegate::presentLinkForm(const std::shared_ptr<platform::ui::ViewController>& form) {
+  if (!tabBarController_) return;
+  // The More tab's own stack, whichever tab a person chose in the meantime: the form
+  // belongs there, and so does the arrow.
+  const auto& tabs = tabBarController_->viewControllers();
+  if (tabs.size() <= kMoreTab) return;
+  const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs[kMoreTab]);
+  if (!navigation) return;
+  navigation->popToRootViewControllerAnimated(false);
+  // A form already open there (the tab's screen presents the forms it opens) goes, with
+  // what was typed into it.
+  for (const auto& screen : {std::static_pointer_cast<platform::ui::ViewController>(navigation),
+                             navigation->topViewController()}) {
+    if (screen && screen->modalViewController()) screen->dismissModalViewControllerAnimated(false);
+  }
+  navigation->presentModalViewController(platform::ui::NavigationController::initWithRootViewController(form), true);
+  animateArrowIndicatorToIndex(kMoreTab);
 }
 
 }  // namespace mendaro

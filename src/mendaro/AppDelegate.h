@@ -62,6 +62,19 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   void didSelectViewController(platform::ui::TabBarController& tabBarController,
                                const std::shared_ptr<platform::ui::ViewController>& controller) override;
 
+  // A link of the program's own schemes from another application: "qrhttp…" opens the
+  // web-address form holding the link as "http…", "qr…" the text form holding the
+  // decoded rest, both on the More tab kLinkFormDelay later; the social network's login
+  // callback goes to the sharing kit, which answers. Any other link changes nothing.
+  bool handleOpenURL(platform::ui::Application& application, const platform::foundation::URL& url) override;
+  bool handleOpenURL(const platform::foundation::URL& url);
+  // The More tab's stack drops what it shows and presents the form filled in: the
+  // web-address form with `address`, or the text form with `escapedText` decoded (an empty
+  // form when it is not percent-encoded UTF-8).
+  void createURLQR(const std::string& address);
+  void createTextQR(const std::string& escapedText);
+  static constexpr double kLinkFormDelay = 0.2;
+
   const std::shared_ptr<platform::ui::Window>& window() const { return window_; }
   void setWindow(std::shared_ptr<platform::ui::Window> window) { window_ = std::move(window); }
   const std::shared_ptr<platform::ui::TabBarController>& tabBarController() const { return tabBarController_; }
@@ -119,6 +132,9 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   static constexpr double kHandOffDelay = 0.2;
 
  private:
+  // Presents the form from the More tab's stack, emptied first, with the arrow over that tab.
+  void presentLinkForm(const std::shared_ptr<platform::ui::ViewController>& form);
+
   std::shared_ptr<platform::ui::Window> window_;
   std::shared_ptr<platform::ui::TabBarController> tabBarController_;
   std::shared_ptr<platform::ui::ImageView> indicatorImage_;

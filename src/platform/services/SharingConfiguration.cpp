@@ -1,5 +1,7 @@
 #include "platform/services/SharingConfiguration.h"
 
+#include <cmath>
+#include <cstdio>
 #include <mutex>
 
 namespace platform::services {
@@ -33,6 +35,16 @@ std::shared_ptr<const SharingConfiguration> SharingConfiguration::sharedConfigur
 
 SharingSetting SharingConfiguration::settingValue(std::string_view name, SharingSetting kitDefault) {
   return sharedConfiguration()->valueForSetting(name).value_or(std::move(kitDefault));
+}
+
+std::string SharingConfiguration::settingText(std::string_view name) {
+  const auto value = settingValue(name, std::string());
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  const double number = std::get<double>(value);
+  if (!std::isfinite(number)) return {};
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.0f", number);
+  return buffer;
 }
 
 }  // namespace platform::services

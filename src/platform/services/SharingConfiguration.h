@@ -66,6 +66,9 @@ class SharingConfiguration {
   static void setSharedConfiguration(std::shared_ptr<const SharingConfiguration> configuration);
   static std::shared_ptr<const SharingConfiguration> sharedConfiguration();
   static SharingSetting settingValue(std::string_view name, SharingSetting kitDefault);
+  // A setting as text, empty by default; a number (an application id typed as one)
+  // without its decimals.
+  static std::string settingText(std::string_view name);
 };
 
 }  // namespace platform::services

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdio>
 #include <utility>
 #include <variant>
 
@@ -39,17 +37,6 @@ KitState& state() {
 
 bool isNetworkService(std::string_view service) {
   return service == SharingKit::kMicroblog || service == SharingKit::kSocialNetwork;
-}
-
-// A setting as text; a number (an application id typed as one) without its decimals.
-std::string settingText(std::string_view name) {
-  const auto value = SharingConfiguration::settingValue(name, std::string());
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  const double number = std::get<double>(value);
-  if (!std::isfinite(number)) return {};
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.0f", number);
-  return buffer;
 }
 
 std::string lowercase(std::string text) {
@@ -190,7 +177,7 @@ std::string SharingKit::messageForService(const ShareItem& item, std::string_vie
       break;
   }
   if (service == kEmail) {
-    if (const auto appName = settingText(SharingSettingName::kAppName); !appName.empty()) {
+    if (const auto appName = SharingConfiguration::settingText(SharingSettingName::kAppName); !appName.empty()) {
       message += "\n\nSent from " + appName;
     }
   }
@@ -229,9 +216,9 @@ std::optional<graphics::Color> SharingKit::barTintForService(std::string_view se
 
 bool SharingKit::handleOpenURL(const foundation::URL& url) {
   state().received.push_back(url);
-  const auto appID = settingText(SharingSettingName::kSocialNetworkAppID);
+  const auto appID = SharingConfiguration::settingText(SharingSettingName::kSocialNetworkAppID);
   if (appID.empty() || !url.scheme()) return false;
-  const auto expected = "fb" + appID + settingText(SharingSettingName::kSocialNetworkLocalAppSuffix);
+  const auto expected = "fb" + appID + SharingConfiguration::settingText(SharingSettingName::kSocialNetworkLocalAppSuffix);
   if (lowercase(*url.scheme()) != lowercase(expected)) return false;
   state().logins.push_back(url);
   return true;
