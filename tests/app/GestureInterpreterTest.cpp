@@ -416,6 +416,25 @@ TEST_F(GestureInterpreterTest, ScriptSetsTheMoreTabsSettingsAndCreatesEntriesFro
   platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
+TEST_F(GestureInterpreterTest, ScriptOpensTheFormsOfLinksFromAnotherApplication) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  auto delegate = mendaro::MainInterface::load();
+  delegate->setWindow(window_);
+  application().setDelegate(delegate);
+  ASSERT_TRUE(application().launch());
+  // Entries are stamped with the real time, which the stored transcript leaves out.
+  auto transcript = runScript("links");
+  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
+  expectGolden("e2e-links", transcript);
+
+  const auto entries = mendaro::Database::sharedDatabase()->scans(0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]->text(), "Meet at the station, 10:30");
+
+  mendaro::UserAgentOverride::uninstallForTesting();
+  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+}
+
 TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPicture) {
   platform::media::LocationManager::resetForTesting();
   const std::pair<const char*, const char*> cases[] = {
