@@ -21,6 +21,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationMain.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -212,6 +213,8 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
       return std::nullopt;
     case Kind::Wait:
       platform::foundation::RunLoop::main().advance(gesture.seconds);
+      // Work off the main thread is done by then too, and has handed back its answers.
+      platform::ui::runDueCalls();
       return std::nullopt;
     // Neither touches the screen: the picture is copied in another program, and the
     // device is carried elsewhere.

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <utility>
 
+#include "DeviceSettings.h"
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
 #include "mendaro/MainInterface.h"
@@ -15,6 +17,9 @@
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/shell/UserAgentOverride.h"
 #include "mendaro/history/Database.h"
+#include "platform/eventkit/EventStore.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/media/LocationManager.h"
 #include "platform/media/Pasteboard.h"
 #include "platform/services/SharingConfiguration.h"
@@ -433,6 +438,47 @@ TEST_F(GestureInterpreterTest, ScriptOpensTheFormsOfLinksFromAnotherApplication)
 
   mendaro::UserAgentOverride::uninstallForTesting();
   platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+}
+
+TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndShowsTheirQRCodes) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  korvix::testing::DeviceSettings device("UTC", "en_US");
+  using namespace std::chrono;
+  const auto midnight = sys_days{year{2026} / December / 24}.time_since_epoch();
+  platform::foundation::Date::setFixedNow(
+      platform::foundation::Date(static_cast<double>(duration_cast<seconds>(midnight).count()) + 9 * 3600));
+  // The person's calendar, as another calendar program left it.
+  std::ofstream(folder.path() / "Calendar.ics", std::ios::binary)
+      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//EN\r\nBEGIN:VEVENT\r\nUID:carols\r\n"
+         "DTSTAMP:20261201T000000Z\r\nDTSTART:20261220T180000Z\r\nDTEND:20261220T190000Z\r\n"
+         "SUMMARY:Carol singing\r\nLOCATION:Town hall\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  platform::eventkit::EventStore::setAuthorizationStatus(platform::eventkit::AuthorizationStatus::Authorized);
+  auto delegate = mendaro::MainInterface::load();
+  delegate->setWindow(window_);
+  application().setDelegate(delegate);
+  ASSERT_TRUE(application().launch());
+
+  auto transcript = runScript("create-road");
+  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
+  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  expectGolden("e2e-create-road", transcript);
+
+  std::vector<std::string> texts;
+  for (const auto& entry : mendaro::Database::sharedDatabase()->scans(0)) texts.push_back(entry->text());
+  // Made in the same (fixed) second, so their order in the list is not the point here.
+  EXPECT_THAT(texts, ::testing::UnorderedElementsAre(
+                         "http://example.com/menu", "tel:03-1234-5678", "@korvix_app\r\nhttp://twitter.com/korvix_app",
+                         "http://twitter.com/?status=Scan%20me", "someone@example.com",
+                         "MATMSG:TO:someone@example.com;SUB:Lunch;BODY:At noon?;", "Plain words",
+                         "SMSTO:+4412345:See you", "geo:35.600000,139.700000",
+                         "BEGIN:VEVENT\r\nSUMMARY:Carol singing\r\nDTSTART:20261220T180000Z\r\n"
+                         "DTEND:20261220T190000Z\r\nLOCATION:Town hall\r\nEND:VEVENT"));
+
+  platform::foundation::DispatchQueue::waitForReleasedQueues();
+  platform::foundation::Date::setFixedNow(std::nullopt);
+  mendaro::UserAgentOverride::uninstallForTesting();
+  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+  platform::media::LocationManager::resetForTesting();
 }
 
 TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPicture) {

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -299,6 +301,70 @@ TEST_F(KorvixCommandTest, ScanPrintsEachPicturesResultScreenAndFailsForAPictureW
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_TRUE(missing.err.starts_with("korvix: scan: no picture file \"")) << missing.err;
   EXPECT_EQ(missing.out, "");
+}
+
+// The first line of `text` that begins with `start`, or the empty text.
+std::string lineStarting(const std::string& text, const std::string& start) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto end = std::min(text.find('\n', at), text.size());
+    if (text.compare(at, start.size(), start) == 0) return text.substr(at, end - at);
+    at = end + 1;
+  }
+  return {};
+}
+
+// What a person makes on the More tab and shows as a QR code is read back, by another
+// run's scan of the code picture it left, as the same kind of result with the same text.
+TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
+  struct Case {
+    const char* kind;
+    const char* gestures;  // from the More tab to the entry's result screen
+  };
+  const Case cases[] = {
+      {"web address", "tap \"URL\"\nwait 0.5\ntype \"example.com/qr?x=1\"\nbutton \"Done\"\n"},
+      {"phone number", "tap \"Phone Number\"\nwait 0.5\ntype \"03-1234-5678\"\nbutton \"Done\"\n"},
+      {"microblog account", "tap \"Twitter, Follow me\"\nwait 0.5\ntype \"korvix_app\"\nreturn\n"},
+      {"e-mail", "tap \"Email\"\nwait 0.5\ntype \"someone@example.com\"\ntap \"Subject\"\ntype \"Lunch\"\n"
+                 "tap \"Message\"\ntype \"At noon?\"\nbutton \"Done\"\n"},
+      {"SMS", "tap \"SMS\"\nwait 0.5\ntype \"+4412345\"\ntap \"Message\"\ntype \"See you\"\nbutton \"Done\"\n"},
+      {"text", "tap \"Text\"\nwait 0.5\ntype \"Meet at the station\"\nbutton \"Done\"\n"},
+      {"location", "location 35.5 139.25\ntap \"Geo Location\"\nwait 0.5\ndrag pin -33.75 151.125\nbutton \"Done\"\n"},
+      {"calendar event", "tap \"Existing Event\"\nwait 0.5\ntap row 1\nwait 0.5\nbutton \"Done\"\n"},
+  };
+  // Today's one event in the person's calendar, at noon UTC, which the calendar picker
+  // opens on.
+  const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  char day[9];
+  std::snprintf(day, sizeof day, "%04d%02u%02u", static_cast<int>(today.year()), static_cast<unsigned>(today.month()),
+                static_cast<unsigned>(today.day()));
+  const std::string calendar = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//EN\r\n") +
+                               "BEGIN:VEVENT\r\nUID:lunch\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + day +
+                               "T120000Z\r\nDTEND:" + day + "T130000Z\r\nSUMMARY:Team lunch\r\n" +
+                               "LOCATION:Canteen\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+  for (const auto& c : cases) {
+    const auto caseHome = scratch / "homes" / c.kind;
+    std::filesystem::create_directories(caseHome);
+    std::ofstream(caseHome / "Calendar.ics", std::ios::binary) << calendar;
+    const auto run = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), {"--home", caseHome.string()});
+      return ChildProcess::run(KORVIX_EXECUTABLE, arguments, scratch / "run", {{"TZ", "UTC"}});
+    };
+
+    const auto script = file("create.gestures", std::string("tab 5\n") + c.gestures +
+                                                    "wait 0.5\nshow\nbutton \"QR Code\"\nwait 0.5\n");
+    const auto created = run({"--script", script.string()});
+    ASSERT_EQ(created.exitStatus, 0) << c.kind << ": " << created.err;
+    const auto kindLine = lineStarting(created.out, "| 1.1 ");
+    const auto textLine = lineStarting(created.out, "| 1.2 text: ");
+    ASSERT_FALSE(kindLine.empty() || textLine.empty()) << c.kind << "\n" << created.out;
+    ASSERT_TRUE(std::filesystem::is_regular_file(caseHome / "qrcode.png")) << c.kind;
+
+    const auto scanned = run({"scan", (caseHome / "qrcode.png").string()});
+    EXPECT_EQ(scanned.exitStatus, 0) << c.kind << ": " << scanned.err << scanned.out;
+    EXPECT_EQ(lineStarting(scanned.out, "| 1.1 "), kindLine) << c.kind << "\n" << scanned.out;
+    EXPECT_EQ(lineStarting(scanned.out, "| 1.2 text: "), textLine) << c.kind << "\n" << scanned.out;
+  }
 }
 
 }  // namespace

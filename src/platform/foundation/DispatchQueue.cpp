@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform::foundation {
 namespace {
@@ -89,9 +90,25 @@ DispatchQueue::DispatchQueue(std::shared_ptr<Handle> handle)
 
 DispatchQueue DispatchQueue::main() { return DispatchQueue(nullptr); }
 
+// Every serial queue made and not yet gone, for drainAll.
+struct DispatchQueue::Registry {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<Serial>> queues;
+
+  static Registry& shared() {
+    // Never destroyed, as a worker may end after the program's statics.
+    static auto* registry = new Registry;
+    return *registry;
+  }
+};
+
 DispatchQueue DispatchQueue::create(std::string label) {
   auto handle = std::make_shared<Handle>();
   handle->serial = std::make_shared<Serial>(std::move(label));
+  auto& registry = Registry::shared();
+  std::lock_guard lock(registry.mutex);
+  std::erase_if(registry.queues, [](const auto& queue) { return queue.expired(); });
+  registry.queues.push_back(handle->serial);
   return DispatchQueue(std::move(handle));
 }
 
@@ -132,8 +149,32 @@ void DispatchQueue::drain() const {
     RunLoop::main().advance(0);
     return;
   }
-  std::unique_lock lock(serial_->mutex);
-  serial_->idle.wait(lock, [&] { return !serial_->running && (serial_->calls.empty() || serial_->suspensions > 0); });
+  waitUntilIdle(*serial_);
+}
+
+bool DispatchQueue::waitUntilIdle(Serial& serial) {
+  std::unique_lock lock(serial.mutex);
+  const auto idle = [&] { return !serial.running && (serial.calls.empty() || serial.suspensions > 0); };
+  if (idle()) return false;
+  serial.idle.wait(lock, idle);
+  return true;
+}
+
+void DispatchQueue::drainAll() {
+  // A call on one queue may hand work to another already passed: go round until a whole
+  // round finds every queue idle.
+  for (bool waited = true; waited;) {
+    std::vector<std::shared_ptr<Serial>> queues;
+    {
+      auto& registry = Registry::shared();
+      std::lock_guard lock(registry.mutex);
+      for (const auto& queue : registry.queues) {
+        if (auto serial = queue.lock()) queues.push_back(std::move(serial));
+      }
+    }
+    waited = false;
+    for (const auto& serial : queues) waited = waitUntilIdle(*serial) || waited;
+  }
 }
 
 std::size_t DispatchQueue::pendingCount() const {

@@ -46,12 +46,19 @@ class DispatchQueue {
 
   // Waits until the threads of released queues have run what they were handed and ended.
   static void waitForReleasedQueues();
+  // Waits until every serial queue that is not suspended has run what it was handed (and
+  // what its calls hand to any of them), as `drain` does for one: the main loop's way of
+  // letting background work finish before a person's next gesture. From the main thread.
+  static void drainAll();
 
   bool operator==(const DispatchQueue& other) const { return serial_ == other.serial_; }
 
  private:
   struct Serial;
   struct Handle;
+  struct Registry;
+  // Answers whether it had to wait.
+  static bool waitUntilIdle(Serial& serial);
   explicit DispatchQueue(std::shared_ptr<Handle> handle);
 
   std::shared_ptr<Handle> handle_;

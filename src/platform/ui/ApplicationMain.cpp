@@ -1,5 +1,6 @@
 #include "platform/ui/ApplicationMain.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 
@@ -9,6 +10,7 @@ void runDueCalls() {
   auto& loop = foundation::RunLoop::main();
   for (int turn = 0; turn < kMaximumTurns; ++turn) {
     loop.drainBackground();
+    foundation::DispatchQueue::drainAll();
     if (!loop.hasDueCalls()) return;
     loop.runOneTurn();
   }

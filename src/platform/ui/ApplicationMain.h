@@ -23,7 +23,8 @@ using EventSource = std::function<std::optional<int>()>;
 int applicationMain(const MainInterfaceLoader& loadMainInterface, const EventSource& nextEvent);
 
 // Runs what is due now on the main run loop, turn after turn, without moving the clock:
-// background work handed over so far first, then each turn's calls, until nothing is due.
+// background work handed over so far first (the run loop's and the serial queues'), then
+// each turn's calls, until nothing is due.
 // A run of calls that keeps queuing more stops after kMaximumTurns turns, so that a pass of
 // the main loop always ends.
 void runDueCalls();

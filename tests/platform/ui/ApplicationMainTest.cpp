@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/ApplicationMain.h"
 
 namespace platform::ui {
@@ -57,6 +60,29 @@ TEST_F(UiTest, TheMainLoopLaunchesRunsWhatIsDueBeforeEachEventAndEndsWithTheEven
   EXPECT_EQ(*log, (Strings{"launch", "queued at launch", "event 1", "tap", "after tap", "event 2", "event 3",
                            "terminate"}));
   EXPECT_EQ(loop().now(), 0) << "the clock moves only when told";
+}
+
+// A fetch on a queue of its own that hands its answer back to the main queue, as a screen
+// loading its data does: the answer shows before the person's next gesture, never later.
+TEST_F(UiTest, APassOfTheMainLoopWaitsForTheQueuesAndTheirHandBacks) {
+  auto log = std::make_shared<Strings>();
+  auto first = foundation::DispatchQueue::create("com.example.first");
+  auto second = foundation::DispatchQueue::create("com.example.second");
+  auto held = foundation::DispatchQueue::create("com.example.held");
+  held.suspend();
+  held.async([log] { log->push_back("never while held"); });
+  // The second queue is handed its work only by the first one's, after the first is passed.
+  first.async([log, second] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    second.async([log] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      foundation::DispatchQueue::main().async([log] { log->push_back("answer"); });
+    });
+  });
+  runDueCalls();
+  EXPECT_EQ(*log, Strings{"answer"});
+  held.resume();
+  held.drain();
 }
 
 TEST_F(UiTest, APassOfTheMainLoopEndsEvenWhenCallsKeepQueuingMore) {
