@@ -321,8 +321,8 @@ void draw_business_card(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-void draw_event(cairo_t* cr) {
-    // A calendar sheet: red header with two rings, a grid of days, one day marked.
+// A calendar sheet with its header in `header` and a grid of days.
+void draw_calendar_sheet(cairo_t* cr, unsigned header) {
     rounded_rect(cr, 5.5, 7.5, 29, 28, 3);
     set_colour(cr, 0xffffff);
     cairo_fill_preserve(cr);
@@ -331,8 +331,21 @@ void draw_event(cairo_t* cr) {
     cairo_stroke(cr);
 
     cairo_rectangle(cr, 6.25, 8.25, 27.5, 7);
-    set_colour(cr, 0xd9453b);
+    set_colour(cr, header);
     cairo_fill(cr);
+
+    set_colour(cr, 0xa7b4c2);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            cairo_rectangle(cr, 9 + column * 6, 18.5 + row * 5, 3.5, 3);
+        }
+    }
+    cairo_fill(cr);
+}
+
+void draw_event(cairo_t* cr) {
+    // A calendar sheet: red header with two rings, a grid of days, one day marked.
+    draw_calendar_sheet(cr, 0xd9453b);
 
     set_colour(cr, 0x3c4a5c);
     cairo_set_line_width(cr, 2);
@@ -343,39 +356,13 @@ void draw_event(cairo_t* cr) {
     cairo_line_to(cr, 27, 10);
     cairo_stroke(cr);
 
-    set_colour(cr, 0xa7b4c2);
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            cairo_rectangle(cr, 9 + column * 6, 18.5 + row * 5, 3.5, 3);
-        }
-    }
-    cairo_fill(cr);
     set_colour(cr, 0xd9453b);
     cairo_rectangle(cr, 21, 23.5, 3.5, 3);
     cairo_fill(cr);
 }
 
 // The calendar sheet alone, for picking an existing event.
-void draw_calendar(cairo_t* cr) {
-    rounded_rect(cr, 5.5, 7.5, 29, 28, 3);
-    set_colour(cr, 0xffffff);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x5d6d7e);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-
-    cairo_rectangle(cr, 6.25, 8.25, 27.5, 7);
-    set_colour(cr, 0x2e7dd7);
-    cairo_fill(cr);
-
-    set_colour(cr, 0xa7b4c2);
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            cairo_rectangle(cr, 9 + column * 6, 18.5 + row * 5, 3.5, 3);
-        }
-    }
-    cairo_fill(cr);
-}
+void draw_calendar(cairo_t* cr) { draw_calendar_sheet(cr, 0x2e7dd7); }
 
 // A green badge with a plus in the lower right corner, for "add" pictures.
 void draw_plus_badge(cairo_t* cr) {
