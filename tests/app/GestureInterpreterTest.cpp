@@ -472,7 +472,9 @@ TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndSh
                          "MATMSG:TO:someone@example.com;SUB:Lunch;BODY:At noon?;", "Plain words",
                          "SMSTO:+4412345:See you", "geo:35.600000,139.700000",
                          "BEGIN:VEVENT\r\nSUMMARY:Carol singing\r\nDTSTART:20261220T180000Z\r\n"
-                         "DTEND:20261220T190000Z\r\nLOCATION:Town hall\r\nEND:VEVENT"));
+                         "DTEND:20261220T190000Z\r\nLOCATION:Town hall\r\nEND:VEVENT",
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Øvrebø;Åse;;;\r\nFN:Åse Øvrebø\r\n"
+                         "TEL;TYPE=CELL:+47 555 12 345\r\nEND:VCARD\r\n"));
 
   platform::foundation::DispatchQueue::waitForReleasedQueues();
   platform::foundation::Date::setFixedNow(std::nullopt);

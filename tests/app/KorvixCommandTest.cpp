@@ -319,6 +319,8 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
   struct Case {
     const char* kind;
     const char* gestures;  // from the More tab to the entry's result screen
+    // A contact's code opens the card it holds, named so, rather than a result screen.
+    const char* cardName = nullptr;
   };
   const Case cases[] = {
       {"web address", "tap \"URL\"\nwait 0.5\ntype \"example.com/qr?x=1\"\nbutton \"Done\"\n"},
@@ -330,6 +332,8 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
       {"text", "tap \"Text\"\nwait 0.5\ntype \"Meet at the station\"\nbutton \"Done\"\n"},
       {"location", "location 35.5 139.25\ntap \"Geo Location\"\nwait 0.5\ndrag pin -33.75 151.125\nbutton \"Done\"\n"},
       {"calendar event", "tap \"Existing Event\"\nwait 0.5\ntap row 1\nwait 0.5\nbutton \"Done\"\n"},
+      {"contact", "tap \"Contact\"\nwait 0.5\ntap \"First\"\ntype \"Åse\"\ntap \"Last\"\ntype \"Øvrebø\"\n"
+                  "tap \"mobile\"\ntype \"+47 555 12 345\"\nbutton \"Done\"\n", "Åse Øvrebø"},
   };
   // Today's one event in the person's calendar, at noon UTC, which the calendar picker
   // opens on.
@@ -362,6 +366,14 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
 
     const auto scanned = run({"scan", (caseHome / "qrcode.png").string()});
     EXPECT_EQ(scanned.exitStatus, 0) << c.kind << ": " << scanned.err << scanned.out;
+    if (c.cardName) {
+      EXPECT_EQ(lineStarting(scanned.out, "| Name: "), std::string("| Name: ") + c.cardName) << scanned.out;
+      // The scanned entry, newest in the history, is of the created entry's kind: its picture.
+      const auto picture = kindLine.substr(kindLine.find('<'), kindLine.find('>') - kindLine.find('<') + 1);
+      const auto history = run({"history"});
+      EXPECT_TRUE(lineStarting(history.out, "| 1. ").starts_with("| 1. " + picture)) << kindLine << "\n" << history.out;
+      continue;
+    }
     EXPECT_EQ(lineStarting(scanned.out, "| 1.1 "), kindLine) << c.kind << "\n" << scanned.out;
     EXPECT_EQ(lineStarting(scanned.out, "| 1.2 text: "), textLine) << c.kind << "\n" << scanned.out;
   }
