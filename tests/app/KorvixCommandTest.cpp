@@ -330,6 +330,9 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
       {"text", "tap \"Text\"\nwait 0.5\ntype \"Meet at the station\"\nbutton \"Done\"\n"},
       {"location", "location 35.5 139.25\ntap \"Geo Location\"\nwait 0.5\ndrag pin -33.75 151.125\nbutton \"Done\"\n"},
       {"calendar event", "tap \"Existing Event\"\nwait 0.5\ntap row 1\nwait 0.5\nbutton \"Done\"\n"},
+      {"new event", "tap \"New Event\"\nwait 0.5\ntap \"Title\"\ntype \"Board games\"\ntap \"Location\"\n"
+                    "type \"Club room\"\ntap \"Starts\"\ntype \"2027-01-08 18:00\"\ntap \"Ends\"\n"
+                    "type \"2027-01-08 22:00\"\nbutton \"Done\"\n"},
   };
   // Today's one event in the person's calendar, at noon UTC, which the calendar picker
   // opens on.
