@@ -100,16 +100,13 @@ void addEventLines(std::vector<std::string>& lines, const platform::eventkit::Ev
   addField(lines, "Notes", event.notes().value_or(""));
 }
 
+// The editor's table shows its fields; only a missing event needs saying.
 std::vector<std::string> describeEvent(platform::eventkit::EventEditViewController& editor) {
-  const auto& event = editor.event();
-  if (!event) return {"(no event)"};
-  std::vector<std::string> lines;
-  addEventLines(lines, *event);
-  if (editor.canDelete()) lines.push_back("[Delete Event]");
-  return lines;
+  if (!editor.event()) return {"(no event)"};
+  return {};
 }
 
-// The read-only card shows what the editor shows, without its fields to change.
+// The read-only card shows the event's values, without fields to change.
 std::vector<std::string> describeEventCard(const platform::eventkit::EventViewController& card) {
   if (!card.event()) return {"(no event)"};
   std::vector<std::string> lines;

@@ -474,7 +474,17 @@ TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndSh
                          "BEGIN:VEVENT\r\nSUMMARY:Carol singing\r\nDTSTART:20261220T180000Z\r\n"
                          "DTEND:20261220T190000Z\r\nLOCATION:Town hall\r\nEND:VEVENT",
                          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Øvrebø;Åse;;;\r\nFN:Åse Øvrebø\r\n"
-                         "TEL;TYPE=CELL:+47 555 12 345\r\nEND:VCARD\r\n"));
+                         "TEL;TYPE=CELL:+47 555 12 345\r\nEND:VCARD\r\n",
+                         "BEGIN:VEVENT\r\nSUMMARY:Team dinner\r\nDTSTART:20261228T190000Z\r\n"
+                         "DTEND:20261228T213000Z\r\nLOCATION:Harbour Grill\r\nEND:VEVENT"));
+  // The new event is in the person's calendar too.
+  const auto calendar = platform::eventkit::EventStore::create();
+  std::vector<std::string> titles;
+  for (const auto& event : calendar->eventsMatchingPredicate(
+           calendar->predicateForEvents(platform::foundation::Date(0), platform::foundation::Date(2e9)))) {
+    titles.push_back(event->title().value_or(""));
+  }
+  EXPECT_THAT(titles, ::testing::UnorderedElementsAre("Carol singing", "Team dinner"));
 
   platform::foundation::DispatchQueue::waitForReleasedQueues();
   platform::foundation::Date::setFixedNow(std::nullopt);

@@ -334,6 +334,9 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
       {"calendar event", "tap \"Existing Event\"\nwait 0.5\ntap row 1\nwait 0.5\nbutton \"Done\"\n"},
       {"contact", "tap \"Contact\"\nwait 0.5\ntap \"First\"\ntype \"Åse\"\ntap \"Last\"\ntype \"Øvrebø\"\n"
                   "tap \"mobile\"\ntype \"+47 555 12 345\"\nbutton \"Done\"\n", "Åse Øvrebø"},
+      {"new event", "tap \"New Event\"\nwait 0.5\ntap \"Title\"\ntype \"Board games\"\ntap \"Location\"\n"
+                    "type \"Club room\"\ntap \"Starts\"\ntype \"2027-01-08 18:00\"\ntap \"Ends\"\n"
+                    "type \"2027-01-08 22:00\"\nbutton \"Done\"\n"},
   };
   // Today's one event in the person's calendar, at noon UTC, which the calendar picker
   // opens on.

@@ -2,6 +2,7 @@
 // (KORVIX_UPDATE_GOLDEN=1 rewrites them).
 #include <gmock/gmock.h>
 
+#include "DeviceSettings.h"
 #include "FrontTestSupport.h"
 #include "platform/addressbook/MultiValue.h"
 #include "platform/addressbook/Person.h"
@@ -133,6 +134,8 @@ TEST_F(ScreenRendererTest, PersonCardEventEditorPicturesAndNoticesShowWhatAPerso
   loop().advance(platform::ui::NoticePanel::kDefaultHideAfter);
   EXPECT_THAT(rendering(), ::testing::Not(HasSubstr("notice")));
 
+  // The editor shows dates in the device's time zone.
+  korvix::testing::DeviceSettings device("UTC");
   auto store = platform::eventkit::EventStore::create();
   auto editor = std::make_shared<platform::eventkit::EventEditViewController>();
   editor->setEventStore(store);
@@ -142,12 +145,14 @@ TEST_F(ScreenRendererTest, PersonCardEventEditorPicturesAndNoticesShowWhatAPerso
   show(editor);
   EXPECT_EQ(rendering(),
             "+- [Cancel] New Event [Done]\n"
-            "| Title: Launch\n"
-            "| Location: \n"
-            "| All-day: no\n"
-            "| Starts: 2027-01-15 08:00 UTC\n"
-            "| Ends: 2027-01-15 09:00 UTC\n"
-            "| Notes: \n");
+            "| 1.1 [Launch]\n"
+            "| 1.2 [(Location)]\n"
+            "| --\n"
+            "| 2.1 All-day | [off]\n"
+            "| 2.2 Starts | [2027-01-15 08:00]\n"
+            "| 2.3 Ends | [2027-01-15 09:00]\n"
+            "| --\n"
+            "| 3.1 text: (Notes)\n");
 }
 
 TEST_F(ScreenRendererTest, ALineBreakOfEitherKindGoesOnUnderTheFrameAndControlCharactersShowEscaped) {

@@ -14,6 +14,9 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace mendaro {
@@ -114,6 +117,43 @@ TEST_F(EventActionTest, DoneStoresTheFilledEventAndTheEditorGoesOnTheNextTurn) {
   EXPECT_EQ(stored[0]->notes(), "Bring the plans");
   ASSERT_TRUE(stored[0]->calendar());
   EXPECT_EQ(stored[0]->calendar()->calendarIdentifier(), action->defaultCalendar()->calendarIdentifier());
+}
+
+TEST_F(EventActionTest, TheEditorShowsTheScannedEventAndWhatAPersonTypesThereIsStored) {
+  const auto action = EventAction::actionWithEventDict(kLunch);
+  action->performActionWithController(resultScreen_, false);
+  loop().advance(1);  // the person answers the calendar's question
+  const auto shown = editor();
+  ASSERT_TRUE(shown);
+  // The form's text fields, top to bottom: title, location, starts, ends.
+  std::vector<std::shared_ptr<platform::ui::TextField>> fields;
+  const auto table = shown->tableView();
+  for (int section = 0; section < table->numberOfSections(); ++section) {
+    for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+      const auto cell = table->cellForRowAtIndexPath(platform::ui::IndexPath{section, row});
+      for (const auto& view : cell->contentView()->subviews()) {
+        if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(view)) fields.push_back(field);
+      }
+    }
+  }
+  ASSERT_EQ(fields.size(), 4u);
+  std::vector<std::string> texts;
+  for (const auto& field : fields) texts.push_back(field->text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Lunch", "Cafe Oslo", "2024-03-15 10:00", "2024-03-15 11:30"}));
+
+  ASSERT_TRUE(fields[0]->tap());
+  fields[0]->typeText(" and plans");
+  ASSERT_TRUE(fields[3]->tap());
+  fields[3]->typeText("2024-03-15 12:15");
+  ASSERT_TRUE(shown->navigationItem().rightBarButtonItem()->tap());
+  loop().runOneTurn();
+
+  const auto stored = storedEvents();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->title(), "Lunch and plans");
+  EXPECT_EQ(stored[0]->location(), "Cafe Oslo");
+  EXPECT_EQ(stored[0]->startDate(), Date(kStart));
+  EXPECT_EQ(stored[0]->endDate(), Date(kStart + 2 * 3600 + 15 * 60));
 }
 
 TEST_F(EventActionTest, AnEventIsAllDayExactlyWhenItsTwoDatesAreTheSameInstant) {
