@@ -138,6 +138,16 @@ std::string noticeLine(const platform::ui::NoticePanel& notice) {
   return line;
 }
 
+// A notice lies over the view it was shown in: it is seen while that view is the screen in
+// front, part of it or around it, and hidden under a screen that came up since.
+bool noticeIsSeen(const platform::ui::NoticePanel& notice, const VisibleScreen& screen) {
+  const auto host = notice.host();
+  if (!host) return false;
+  if (!screen.front() || !screen.front()->isViewLoaded()) return true;
+  const auto& front = *screen.front()->view();
+  return host->isDescendantOfView(front) || front.isDescendantOfView(*host);
+}
+
 std::string tabsLine(const platform::ui::TabBarController& tabs) {
   std::string line = "+- tabs:";
   const auto selected = tabs.selectedIndex();
@@ -202,7 +212,9 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   }
   for (const auto& alert : window.alerts()) lines.push_back(alertLine(*alert));
   for (const auto& sheet : window.actionSheets()) lines.push_back(sheetLine(*sheet));
-  for (const auto& notice : window.notices()) lines.push_back(noticeLine(*notice));
+  for (const auto& notice : window.notices()) {
+    if (noticeIsSeen(*notice, screen)) lines.push_back(noticeLine(*notice));
+  }
   if (auto keyboard = keyboardLine(window)) lines.push_back(std::move(*keyboard));
   if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
   // Each sound shows once, after the gesture that played it.
