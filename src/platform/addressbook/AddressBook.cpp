@@ -1,6 +1,7 @@
 #include "platform/addressbook/AddressBook.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,9 +22,33 @@ constexpr std::string_view kSortOrderingKey = "ABPersonSortOrdering";
 
 }  // namespace
 
+// The device's book behind every opening of one file in this process. Ids come from its
+// one counter, so that an id names the same contact in every opening: a contact that one
+// opening saved can be removed through another. Kept while an opening or one of its
+// records lives.
+class DeviceBook {
+ public:
+  static std::shared_ptr<DeviceBook> forFile(const std::filesystem::path& file) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::weak_ptr<DeviceBook>> books;
+    std::lock_guard lock(mutex);
+    auto& entry = books[file];
+    auto book = entry.lock();
+    if (!book) {
+      book = std::make_shared<DeviceBook>();
+      entry = book;
+    }
+    return book;
+  }
+
+  // Ids are not given twice while the book is open, even after a removal or a revert.
+  RecordID nextRecordID = 1;
+};
+
 std::shared_ptr<AddressBook> AddressBook::create() {
   const auto file = foundation::SearchPaths::documentsFolder() / kFileName;
-  std::shared_ptr<AddressBook> book(new AddressBook(file));
+  std::shared_ptr<AddressBook> book(new AddressBook(file, DeviceBook::forFile(file)));
+  auto& nextRecordID = book->device_->nextRecordID;
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return book;
   const auto data = foundation::dataWithContentsOfFile(file);
@@ -48,9 +73,9 @@ std::shared_ptr<AddressBook> AddressBook::create() {
     if (card.creationDate) person.setValue(kABPersonCreationDateProperty, *card.creationDate);
     if (card.modificationDate) person.setValue(kABPersonModificationDateProperty, *card.modificationDate);
     if (card.recordID && *card.recordID < kNoRecordIDLeft && !book->records_.contains(*card.recordID)) {
-      person.recordID_ = *card.recordID;
+      book->giveID(person, *card.recordID);
       book->records_.emplace(*card.recordID, card.person);
-      book->nextRecordID_ = std::max(book->nextRecordID_, *card.recordID + 1);
+      nextRecordID = std::max(nextRecordID, *card.recordID + 1);
     } else {
       withoutID.push_back(std::move(card.person));
     }
@@ -59,11 +84,11 @@ std::shared_ptr<AddressBook> AddressBook::create() {
   // been given out yet while the book is open.
   RecordID freeID = 1;
   for (auto& person : withoutID) {
-    if (book->nextRecordID_ < kNoRecordIDLeft) {
-      person->recordID_ = book->nextRecordID_++;
+    if (nextRecordID < kNoRecordIDLeft) {
+      book->giveID(*person, nextRecordID++);
     } else {
       while (book->records_.contains(freeID)) ++freeID;
-      person->recordID_ = freeID;
+      book->giveID(*person, freeID);
     }
     book->records_.emplace(person->recordID_, std::move(person));
   }
@@ -90,8 +115,8 @@ std::optional<Error> AddressBook::addRecord(const std::shared_ptr<Person>& perso
     if (it != records_.end() && it->second == person) return Error{"the record is in the address book already"};
     return Error{"the record belongs to another address book"};
   }
-  if (nextRecordID_ == kNoRecordIDLeft) return Error{"the address book has no record id left"};
-  person->recordID_ = nextRecordID_++;
+  if (device_->nextRecordID == kNoRecordIDLeft) return Error{"the address book has no record id left"};
+  giveID(*person, device_->nextRecordID++);
   records_.emplace(person->recordID_, person);
   return std::nullopt;
 }
@@ -99,9 +124,11 @@ std::optional<Error> AddressBook::addRecord(const std::shared_ptr<Person>& perso
 std::optional<Error> AddressBook::removeRecord(const std::shared_ptr<Person>& person) {
   if (!person) return Error{"there is no record to remove"};
   const auto it = records_.find(person->recordID_);
-  if (it == records_.end() || it->second != person) return std::nullopt;
+  if (it == records_.end()) return std::nullopt;
+  if (it->second != person && person->book_ != device_) return std::nullopt;
+  // The other opening's record keeps its id there: that opening still holds it.
+  it->second->recordID_ = kABRecordInvalidID;
   records_.erase(it);
-  person->recordID_ = kABRecordInvalidID;
   return std::nullopt;
 }
 
@@ -135,6 +162,11 @@ void AddressBook::revert() {
     saved.record->recordID_ = id;
     records_.emplace(id, saved.record);
   }
+}
+
+void AddressBook::giveID(Person& person, RecordID id) {
+  person.recordID_ = id;
+  person.book_ = device_;
 }
 
 void AddressBook::markSaved() {

@@ -34,8 +34,10 @@ class AddressBook {
   // Gives the record the book's next id. An error for no record, for a record that is
   // already in this book or in another one, and once the ids have run out.
   std::optional<Error> addRecord(const std::shared_ptr<Person>& person);
-  // Takes the record out of the book; it has no id afterwards. A record that is not in
-  // the book is left as it is, which is no error.
+  // Takes the record out of the book; it has no id afterwards. A record of another opening
+  // of the same device book takes out the contact with its id, as every opening is the
+  // one device book. Any other record (a new one, one read from a vCard, one of another
+  // book) is left as it is, which is no error.
   std::optional<Error> removeRecord(const std::shared_ptr<Person>& person);
 
   // Whether records were added, removed or changed since the book was loaded or saved.
@@ -62,14 +64,15 @@ class AddressBook {
   // card in the file that claims it, or a larger one, gets a new id.
   static constexpr RecordID kNoRecordIDLeft = std::numeric_limits<RecordID>::max();
 
-  explicit AddressBook(std::filesystem::path file) : file_(std::move(file)) {}
+  AddressBook(std::filesystem::path file, std::shared_ptr<DeviceBook> device)
+      : file_(std::move(file)), device_(std::move(device)) {}
   void markSaved();
+  void giveID(Person& person, RecordID id);
 
   std::filesystem::path file_;
+  std::shared_ptr<DeviceBook> device_;
   std::map<RecordID, std::shared_ptr<Person>> records_;
   std::map<RecordID, SavedRecord> saved_;
-  // Ids are not given twice while the book is open, even after a removal or a revert.
-  RecordID nextRecordID_ = 1;
 };
 
 }  // namespace platform::addressbook

@@ -24,6 +24,8 @@ struct Error {
 using RecordID = std::int32_t;
 inline constexpr RecordID kABRecordInvalidID = -1;
 
+class DeviceBook;
+
 // A person record: typed properties and a photo. A new record belongs to no address
 // book until it is added to one.
 class Person {
@@ -55,6 +57,8 @@ class Person {
   Person() = default;
 
   RecordID recordID_ = kABRecordInvalidID;
+  // The device book the id was given in; every opening of that book shares it.
+  std::shared_ptr<DeviceBook> book_;
   std::map<PropertyID, PropertyValue> values_;
   std::optional<std::vector<std::uint8_t>> imageData_;
 };

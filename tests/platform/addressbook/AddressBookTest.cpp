@@ -10,6 +10,7 @@
 #include "TemporaryDataFolder.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/Properties.h"
+#include "platform/addressbook/VCard.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UnicodeConversion.h"
 #include "platform/foundation/UserDefaults.h"
@@ -119,16 +120,50 @@ TEST_F(AddressBookTest, RemovingARecordThatIsNotInTheBookChangesNothing) {
   const auto book = load();
   book->addRecord(named("Ann"));
   ASSERT_EQ(book->save(), std::nullopt);
-  const auto other = load();  // the same file, other objects
   const auto stranger = named("Stranger");
+  // A card read back from the book's own export belongs to no book, whatever it holds.
+  const auto imported = createPeopleWithVCardRepresentation(createVCardRepresentation(book->people()));
+  ASSERT_THAT(imported, SizeIs(1));
 
   EXPECT_EQ(book->removeRecord(stranger), std::nullopt);
-  EXPECT_EQ(book->removeRecord(other->personWithRecordID(1)), std::nullopt);
+  EXPECT_EQ(book->removeRecord(imported[0]), std::nullopt);
   EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{1}));
   EXPECT_FALSE(book->hasUnsavedChanges());
   EXPECT_EQ(stranger->recordID(), kABRecordInvalidID);
-  EXPECT_EQ(other->personWithRecordID(1)->recordID(), 1);
   EXPECT_NE(book->removeRecord(nullptr), std::nullopt);
+}
+
+TEST_F(AddressBookTest, EveryOpeningIsTheOneDeviceBook) {
+  const auto first = load();
+  first->addRecord(named("Ann"));
+  ASSERT_EQ(first->save(), std::nullopt);
+  const auto second = load();
+  // Unsaved additions in two openings never share an id, so that an id names one contact.
+  const auto bob = named("Bob");
+  const auto cy = named("Cy");
+  first->addRecord(bob);
+  second->addRecord(cy);
+  EXPECT_EQ(bob->recordID(), 2);
+  EXPECT_EQ(cy->recordID(), 3);
+  EXPECT_EQ(second->removeRecord(bob), std::nullopt);
+  EXPECT_EQ(idsOf(*second), (std::vector<RecordID>{1, 3}));
+
+  // A contact one opening saved is removed through another.
+  const auto ann = first->personWithRecordID(1);
+  ASSERT_EQ(second->removeRecord(ann), std::nullopt);
+  EXPECT_EQ(idsOf(*second), (std::vector<RecordID>{3}));
+  EXPECT_EQ(ann->recordID(), 1);
+  ASSERT_EQ(second->save(), std::nullopt);
+  EXPECT_EQ(idsOf(*load()), (std::vector<RecordID>{3}));
+
+  // The same ids in another data folder are another device's book.
+  TemporaryDataFolder elsewhere;
+  const auto foreign = load();
+  foreign->addRecord(named("Di"));
+  const auto di = foreign->personWithRecordID(1);
+  ASSERT_NE(di, nullptr);
+  EXPECT_EQ(first->removeRecord(di), std::nullopt);
+  EXPECT_THAT(first->people(), SizeIs(2));
 }
 
 TEST_F(AddressBookTest, ARecordIsInOneBookOnce) {
