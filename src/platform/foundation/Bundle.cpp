@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace platform::foundation {
 namespace {
@@ -52,22 +53,54 @@ void Bundle::setMainResourcePath(std::filesystem::path path) {
   main.bundle = std::make_shared<Bundle>(std::move(path));
 }
 
-std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {
+namespace {
+
+// A resource name never leaves its folder, and names exactly one file: the file system
+// would stop reading it at a NUL byte and find a different one.
+bool isPlainFileName(std::string_view file) {
+  return !file.empty() && file.find('/') == std::string_view::npos && file.find('\0') == std::string_view::npos &&
+         file != "." && file != "..";
+}
+
+std::string fileName(std::string_view name, std::string_view type) {
   std::string file(name);
   if (!type.empty()) {
     file += '.';
     file += type;
   }
-  // A resource name never leaves the resource folder, and names exactly one file: the
-  // file system would stop reading it at a NUL byte and find a different one.
-  if (file.empty() || file.find('/') != std::string::npos || file.find('\0') != std::string::npos || file == "." ||
-      file == "..") {
-    return std::nullopt;
-  }
-  auto path = resourcePath_ / file;
+  return file;
+}
+
+std::optional<std::filesystem::path> regularFile(std::filesystem::path path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   return path;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {
+  const auto file = fileName(name, type);
+  if (!isPlainFileName(file)) return std::nullopt;
+  return regularFile(resourcePath_ / file);
+}
+
+std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name, std::string_view type,
+                                                             std::string_view localization) const {
+  const auto file = fileName(name, type);
+  const auto folder = std::string(localization) + ".lproj";
+  if (localization.empty() || !isPlainFileName(file) || !isPlainFileName(folder)) return std::nullopt;
+  return regularFile(resourcePath_ / folder / file);
+}
+
+std::optional<std::string> Bundle::preferredLanguage() {
+  const auto languages = UserDefaults::standard()->objectForKey("AppleLanguages");
+  if (!languages || !languages->is_array() || languages->empty() || !languages->front().is_string()) {
+    return std::nullopt;
+  }
+  auto language = languages->front().get<std::string>();
+  if (language.empty()) return std::nullopt;
+  return language;
 }
 
 const StringTable& Bundle::strings() const {

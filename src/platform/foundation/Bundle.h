@@ -27,6 +27,14 @@ class Bundle {
 
   // The resource "name.type" (or "name" when the type is empty), none when absent.
   std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type = {}) const;
+  // The resource in the folder of one localization ("fr" looks in "fr.lproj"), none when
+  // that localization lacks it.
+  std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type,
+                                                       std::string_view localization) const;
+
+  // The user's first preferred language: the first entry of the user default
+  // "AppleLanguages", none when it names none.
+  static std::optional<std::string> preferredLanguage();
 
   // The text of `key` in the string table, or the key itself when the table lacks it.
   std::string localizedString(std::string_view key) const;

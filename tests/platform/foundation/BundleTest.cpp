@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "platform/foundation/Bundle.h"
+#include "TemporaryDataFolder.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 
 using namespace platform::foundation;
 using namespace std::string_view_literals;
@@ -79,6 +81,51 @@ TEST_F(BundleTest, PathForResourceFindsOnlyFilesDirectlyInTheFolder) {
     } else {
       EXPECT_EQ(path, std::nullopt);
     }
+  }
+}
+
+TEST_F(BundleTest, LocalizedResourcesAreFilesDirectlyInTheLocalizationsFolder) {
+  write(root_ / "fr.lproj" / "card.vcf", "x");
+  write(root_ / "fr.lproj" / "sub" / "inner.vcf", "x");
+  write(root_ / "card.vcf", "x");
+  write(root_ / "bundle.vcf", "x");
+  const Bundle bundle(root_);
+
+  struct Case {
+    std::string_view name;
+    std::string_view localization;
+    std::optional<std::string_view> file;
+  } const cases[] = {
+      {"card", "fr", "fr.lproj/card.vcf"},
+      {"card", "de", std::nullopt},  // no fallback to the folder's own file
+      {"card", "", std::nullopt},
+      {"inner", "fr", std::nullopt},
+      {"sub/inner", "fr", std::nullopt},
+      {"card", "fr.lproj/..", std::nullopt},
+      {"bundle", "../..", std::nullopt},
+      {"card", "fr\0x"sv, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.name)) + " " + testing::PrintToString(std::string(c.localization)));
+    const auto path = bundle.pathForResource(c.name, "vcf", c.localization);
+    if (c.file) {
+      ASSERT_TRUE(path.has_value());
+      EXPECT_EQ(*path, root_ / *c.file);
+    } else {
+      EXPECT_EQ(path, std::nullopt);
+    }
+  }
+}
+
+TEST(PreferredLanguageTest, IsTheFirstEntryOfTheUsersLanguages) {
+  korvix::testing::TemporaryDataFolder folder;
+  const auto defaults = UserDefaults::standard();
+  EXPECT_EQ(Bundle::preferredLanguage(), std::nullopt);
+  defaults->setObject(nlohmann::json{"fr", "en"}, "AppleLanguages");
+  EXPECT_EQ(Bundle::preferredLanguage(), "fr");
+  for (const auto& unusable : {nlohmann::json::array(), nlohmann::json("fr"), nlohmann::json{3, "fr"}, nlohmann::json{""}}) {
+    defaults->setObject(unusable, "AppleLanguages");
+    EXPECT_EQ(Bundle::preferredLanguage(), std::nullopt) << unusable.dump();
   }
 }
 
