@@ -7,6 +7,7 @@
 #include "app/PrintableText.h"
 #include "app/TableRendering.h"
 #include "app/VisibleScreen.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -152,7 +153,8 @@ Error tapSegment(const VisibleScreen& screen, std::string_view title) {
   for (const auto& control : controls) {
     for (int index = 0; index < control->numberOfSegments(); ++index) {
       const auto segment = control->titleForSegmentAtIndex(index);
-      if (segment == title) {
+      // Segments padded with blanks ("  P1  ") are named by their visible text.
+      if (segment == title || platform::foundation::trimmedOf(segment, " ") == title) {
         control->tapSegment(index);
         return std::nullopt;
       }

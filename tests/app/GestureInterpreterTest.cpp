@@ -17,6 +17,9 @@
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/shell/UserAgentOverride.h"
 #include "mendaro/history/Database.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/Person.h"
+#include "platform/addressbook/Properties.h"
 #include "platform/eventkit/EventStore.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -416,6 +419,34 @@ TEST_F(GestureInterpreterTest, ScriptSetsTheMoreTabsSettingsAndCreatesEntriesFro
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0]->text(), "http://example.com");
   EXPECT_EQ(entries[1]->text(), "tel:03-1234-5678");
+
+  mendaro::UserAgentOverride::uninstallForTesting();
+  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+}
+
+TEST_F(GestureInterpreterTest, ScriptMakesAnOwnCardInAnEmptyProfileSlotAndShowsItsCode) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  // Someone in the address book before, who alone is there after.
+  {
+    const auto book = platform::addressbook::AddressBook::create();
+    const auto bob = platform::addressbook::Person::create();
+    bob->setValue(platform::addressbook::kABPersonFirstNameProperty, std::string("Bob"));
+    ASSERT_FALSE(book->addRecord(bob));
+    ASSERT_FALSE(book->save());
+  }
+  auto delegate = mendaro::MainInterface::load();
+  delegate->setWindow(window_);
+  application().setDelegate(delegate);
+  ASSERT_TRUE(application().launch());
+  expectGolden("e2e-profile-tab", runScript("profile-tab"));
+
+  const auto people = platform::addressbook::AddressBook::create()->people();
+  ASSERT_EQ(people.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(*people[0]->copyValue(platform::addressbook::kABPersonFirstNameProperty)), "Bob");
+  std::string card;
+  std::getline(std::ifstream(folder.path() / "myprofile1.vcf", std::ios::binary), card, '\0');
+  EXPECT_NE(card.find("Amélie"), std::string::npos);
+  EXPECT_NE(card.find("+33 6 12 34 56 78"), std::string::npos);
 
   mendaro::UserAgentOverride::uninstallForTesting();
   platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
