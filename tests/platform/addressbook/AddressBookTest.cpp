@@ -213,6 +213,20 @@ TEST_F(AddressBookTest, CardsWithoutAnIdOrWithATakenOneGetNewIdsAfterTheOthers) 
   EXPECT_EQ(names, (std::vector<std::string>{"Two", "Seven", "Dropped in", "Copy"}));
 }
 
+// 0 is what a caller keeps for "no record": no card in the file can claim it.
+TEST_F(AddressBookTest, NoRecordEverHasIdZero) {
+  std::ofstream(file(), std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Zero;;;\r\nX-KORVIX-RECORD-ID:0\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Negative;;;\r\nX-KORVIX-RECORD-ID:-3\r\nEND:VCARD\r\n";
+  const auto book = load();
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{1, 2}));
+  EXPECT_EQ(book->personWithRecordID(0), nullptr);
+  const auto ann = named("Ann");
+  ASSERT_EQ(book->addRecord(ann), std::nullopt);
+  EXPECT_EQ(ann->recordID(), 3);
+  EXPECT_EQ(AddressBook::create()->personWithRecordID(0), nullptr);
+}
+
 TEST_F(AddressBookTest, IdsPastTheLastAreReadAsNoIdAndTheNextIdNeverOverflows) {
   // The largest id a record can have is one below the largest number.
   std::ofstream(file(), std::ios::binary)
