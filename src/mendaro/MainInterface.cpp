@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mendaro/creator/ContactsNavigationController.h"
 #include "mendaro/history/ArchiveController.h"
 #include "mendaro/scan/ScanNavigationController.h"
 #include "mendaro/shell/MoreViewController.h"
@@ -31,10 +32,16 @@ std::shared_ptr<AppDelegate> MainInterface::load() {
   std::vector<std::shared_ptr<platform::ui::ViewController>> tabs;
   for (const auto tab : {AppDelegate::kProfileTab, AppDelegate::kContactsTab, AppDelegate::kScanTab,
                          AppDelegate::kHistoryTab, AppDelegate::kMoreTab}) {
-    // The scan tab is a navigation controller of its own, which builds its stack itself.
-    auto navigation = tab == AppDelegate::kScanTab
-                          ? ScanNavigationController::create()
-                          : platform::ui::NavigationController::initWithRootViewController(makeTabRoot(tab));
+    // The scan and contacts tabs are navigation controllers of their own, which build
+    // their stacks themselves.
+    std::shared_ptr<platform::ui::NavigationController> navigation;
+    if (tab == AppDelegate::kScanTab) {
+      navigation = ScanNavigationController::create();
+    } else if (tab == AppDelegate::kContactsTab) {
+      navigation = ContactsNavigationController::create();
+    } else {
+      navigation = platform::ui::NavigationController::initWithRootViewController(makeTabRoot(tab));
+    }
     if (tab == AppDelegate::kMoreTab) navigation->tabBarItem()->setTitle(std::string(kMoreTabTitle));
     tabs.push_back(std::move(navigation));
   }
