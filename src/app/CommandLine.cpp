@@ -56,6 +56,7 @@ constexpr std::string_view kGestures =
     "  day 2026-12-24     select that day on the month calendar\n"
     "  month next         the month calendar's next (or previous) month\n"
     "  tap picture        tap the screen's picture once (long-press: hold it)\n"
+    "  background         leave the application for the home screen (foreground: come back)\n"
     "  wait 0.2           let 0.2 seconds of the virtual clock pass (a year at most)\n"
     "  show               print the screen\n"
     "  quit               end the run\n";

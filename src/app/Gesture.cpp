@@ -197,6 +197,8 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "day") return argument.empty() ? Parsed("day: missing day, as in day 2026-12-24") : make(Kind::Day, std::string(argument));
   if (word == "month") return argument.empty() ? Parsed("month: expected next or previous") : make(Kind::Month, std::string(argument));
   if (word == "back") return alone(Kind::Back, word, argument);
+  if (word == "background") return alone(Kind::Background, word, argument);
+  if (word == "foreground") return alone(Kind::Foreground, word, argument);
   if (word == "show") return alone(Kind::Show, word, argument);
   if (word == "quit") return alone(Kind::Quit, word, argument);
   return "unknown gesture " + echoed(word) +

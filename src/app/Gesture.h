@@ -40,6 +40,8 @@ struct Gesture {
     TapPicture,  // tap picture: one tap
     Day,         // day 2026-12-24: a day of the month calendar on screen
     Month,       // month next|previous: the month calendar's arrows
+    Background,  // background: the person leaves the application for the home screen
+    Foreground,  // foreground: and comes back to it
   };
 
   Kind kind = Kind::Nothing;

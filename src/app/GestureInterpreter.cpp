@@ -222,6 +222,13 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
       return pastePictureFile(gesture.text);
     case Kind::Location:
       return moveDevice(gesture.latitude, gesture.longitude);
+    // The system sends these whatever is on screen, an alert included.
+    case Kind::Background:
+      application.enterBackground();
+      return std::nullopt;
+    case Kind::Foreground:
+      application.enterForeground();
+      return std::nullopt;
     case Kind::Link: {
       const auto url = platform::foundation::URL::fromString(gesture.text);
       if (!url) return "link: " + echoed(gesture.text) + " is not a well-formed link";

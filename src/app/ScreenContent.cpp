@@ -9,6 +9,7 @@
 #include "app/LiveScanScreen.h"
 #include "platform/addressbook/Labels.h"
 #include "platform/addressbook/PeoplePickerNavigationController.h"
+#include "platform/addressbook/PersonViewController.h"
 #include "platform/addressbook/UnknownPersonViewController.h"
 #include "platform/eventkit/EventEditViewController.h"
 #include "platform/eventkit/EventViewController.h"
@@ -138,6 +139,17 @@ void addMultiValue(std::vector<std::string>& lines, const Person& person, platfo
   }
 }
 
+// A contact's card: the name it is listed by and its numbers and addresses.
+std::vector<std::string> describePersonCard(const platform::addressbook::PersonViewController& card) {
+  const auto& person = card.displayedPerson();
+  if (!person) return {"(no person)"};
+  std::vector<std::string> lines{"Name: " + platform::addressbook::PeoplePickerNavigationController::displayName(*person)};
+  addMultiValue(lines, *person, platform::addressbook::kABPersonPhoneProperty, "phone");
+  addMultiValue(lines, *person, platform::addressbook::kABPersonEmailProperty, "email");
+  addMultiValue(lines, *person, platform::addressbook::kABPersonURLProperty, "url");
+  return lines;
+}
+
 std::vector<std::string> describeUnknownPerson(const platform::addressbook::UnknownPersonViewController& card) {
   std::vector<std::string> lines;
   const auto& person = card.displayedPerson();
@@ -177,6 +189,9 @@ std::vector<std::string> describeScreenContent(platform::ui::ViewController& scr
   }
   if (const auto* card = dynamic_cast<const platform::addressbook::UnknownPersonViewController*>(&screen)) {
     return describeUnknownPerson(*card);
+  }
+  if (const auto* card = dynamic_cast<const platform::addressbook::PersonViewController*>(&screen)) {
+    return describePersonCard(*card);
   }
   if (const auto* album = dynamic_cast<const platform::media::PhotoAlbumViewController*>(&screen)) {
     return describeAlbum(*album);

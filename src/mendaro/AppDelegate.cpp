@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "mendaro/creator/ContactsNavigationController.h"
 #include "mendaro/creator/SimpleCreatorViewController.h"
 #include "mendaro/creator/TextCreatorViewController.h"
 #include "mendaro/history/ArchiveController.h"
@@ -30,6 +31,7 @@
 #include "platform/services/SharingKit.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
@@ -107,6 +109,19 @@ void AppDelegate::didSelectViewController(platform::ui::TabBarController& tabBar
   // The scan tab always opens on the live scan screen.
   if (*index == kScanTab) platform::ui::NavigationController::popToRoot(navigation, false);
   animateArrowIndicatorToIndex(static_cast<int>(*index));
+}
+
+void AppDelegate::applicationDidEnterBackground(platform::ui::Application& /*application*/) {
+  if (!tabBarController_ || tabBarController_->selectedIndex() != std::optional<std::size_t>(kContactsTab)) return;
+  const auto navigation = std::dynamic_pointer_cast<ContactsNavigationController>(
+      tabBarController_->selectedViewController());
+  const auto top = navigation ? navigation->topViewController() : nullptr;
+  if (!top) return;
+  top->navigationItem().setRightBarButtonItem(nullptr);
+  const auto& stack = navigation->viewControllers();
+  if (std::find(stack.begin(), stack.end(), top) - stack.begin() == 2) {
+    top->navigationItem().setRightBarButtonItem(ContactsNavigationController::makeQRButton(navigation));
+  }
 }
 
 std::optional<std::string> AppDelegate::browserUserAgent() const {

@@ -62,6 +62,10 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   void didSelectViewController(platform::ui::TabBarController& tabBarController,
                                const std::shared_ptr<platform::ui::ViewController>& controller) override;
 
+  // Going to the background on the contacts tab: the top screen loses its right button,
+  // and a person's card (third on the tab's stack) gets a new QR button instead.
+  void applicationDidEnterBackground(platform::ui::Application& application) override;
+
   // A link of the program's own schemes from another application: "qrhttp…" opens the
   // web-address form holding the link as "http…", "qr…" the text form holding the
   // decoded rest, both on the More tab kLinkFormDelay later; the social network's login

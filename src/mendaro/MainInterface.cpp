@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mendaro/creator/ContactsNavigationController.h"
 #include "mendaro/creator/ProfileNavigationController.h"
 #include "mendaro/history/ArchiveController.h"
 #include "mendaro/scan/ScanNavigationController.h"
@@ -32,10 +33,13 @@ std::shared_ptr<AppDelegate> MainInterface::load() {
   std::vector<std::shared_ptr<platform::ui::ViewController>> tabs;
   for (const auto tab : {AppDelegate::kProfileTab, AppDelegate::kContactsTab, AppDelegate::kScanTab,
                          AppDelegate::kHistoryTab, AppDelegate::kMoreTab}) {
-    // The scan and profile tabs are navigation controllers of their own, which build their stacks themselves.
+    // The scan, contacts and profile tabs are navigation controllers of their own, which
+    // build their stacks themselves.
     std::shared_ptr<platform::ui::NavigationController> navigation;
     if (tab == AppDelegate::kScanTab) {
       navigation = ScanNavigationController::create();
+    } else if (tab == AppDelegate::kContactsTab) {
+      navigation = ContactsNavigationController::create();
     } else if (tab == AppDelegate::kProfileTab) {
       navigation = ProfileNavigationController::create();
     } else {

@@ -11,6 +11,7 @@
 #include "DeviceSettings.h"
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
+#include "../mendaro/creator/QRCodeTestSupport.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/QRCodeViewController.h"
 #include "mendaro/creator/QRImageWriter.h"
@@ -522,6 +523,30 @@ TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndSh
   mendaro::UserAgentOverride::uninstallForTesting();
   platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
   platform::media::LocationManager::resetForTesting();
+}
+
+TEST_F(GestureInterpreterTest, ScriptPicksContactsOnTheContactsTabAndShowsThemAsQRCodes) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  // The person's contacts, as another program left them.
+  std::ofstream(folder.path() / "AddressBook.vcf", std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Øvrebø;Åse;;;\r\nFN:Åse Øvrebø\r\nTEL;TYPE=CELL:+47 555 12 345\r\n"
+         "EMAIL:ase@example.no\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Young;Ann;;;\r\nFN:Ann Young\r\nTEL:555 1234\r\nEND:VCARD\r\n";
+  auto delegate = mendaro::MainInterface::load();
+  delegate->setWindow(window_);
+  application().setDelegate(delegate);
+  ASSERT_TRUE(application().launch());
+
+  expectGolden("e2e-contacts-tab", runScript("contacts-tab"));
+  // The code on show last is the second contact's, as written to the data folder.
+  const auto png = platform::foundation::dataWithContentsOfFile(folder.path() / "qrcode.png");
+  ASSERT_TRUE(png);
+  const auto bytes = mendaro::testing::codeBytesInPNG(*png);
+  ASSERT_TRUE(bytes);
+  EXPECT_THAT(std::string(bytes->begin(), bytes->end()), ::testing::HasSubstr("MECARD:N:Young,Ann;"));
+
+  mendaro::UserAgentOverride::uninstallForTesting();
+  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
 TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPicture) {

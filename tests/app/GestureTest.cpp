@@ -46,6 +46,8 @@ TEST(GestureTest, ReadsEachGestureWithItsArgument) {
       {"long-press", Kind::LongPress, "", 0, 0},
       {"tap picture", Kind::TapPicture, "", 0, 0},
       {"tap \"picture\"", Kind::Tap, "picture", 0, 0},
+      {"background", Kind::Background, "", 0, 0},
+      {"foreground", Kind::Foreground, "", 0, 0},
   };
   for (const auto& c : cases) {
     const auto parsed = Gesture::parse(c.line);
@@ -92,6 +94,7 @@ TEST(GestureTest, ExplainsLinesThatAreNoGesture) {
       {"pinch", "pinch: expected in or out, got \"\""},
       {"pinch sideways", "pinch: expected in or out, got \"sideways\""},
       {"double-tap twice", "double-tap takes nothing after it"},
+      {"background 2", "background takes nothing after it"},
   };
   for (const auto& c : cases) {
     const auto parsed = Gesture::parse(c.line);

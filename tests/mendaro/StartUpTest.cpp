@@ -78,7 +78,8 @@ TEST_F(StartUpTest, ShowsTheScanTabWithTheArrowOverItAndEveryTabTitled) {
   EXPECT_EQ(titles(), (std::vector<std::string>{"Profile", "Contacts", "Scan", "History", "More"}));
   for (int tab = 0; tab < 5; ++tab) {
     ASSERT_TRUE(stack(tab)) << tab;
-    EXPECT_EQ(stack(tab)->viewControllers().size(), 1u) << tab;
+    // The contacts tab opens on its list of contacts, over the groups.
+    EXPECT_EQ(stack(tab)->viewControllers().size(), tab == AppDelegate::kContactsTab ? 2u : 1u) << tab;
   }
 
   // The arrow (20 points wide) stands over the middle of five tabs, above the bar.

@@ -66,7 +66,9 @@ std::shared_ptr<AddressBook> AddressBook::create() {
     return foundation::keepAside(file, "it holds no readable card; the address book starts empty") ? book : nullptr;
   }
   // Cards keep the ids they were saved with; a card without one (or with one taken
-  // already, or one past the last id) gets a new id after them.
+  // already, or one past the last id) gets a new id after them. Those follow from the
+  // file alone, so that every opening of it gives such a card the same id.
+  RecordID nextInFile = 1;
   std::vector<std::shared_ptr<Person>> withoutID;
   for (auto& card : cards) {
     auto& person = *card.person;
@@ -75,7 +77,7 @@ std::shared_ptr<AddressBook> AddressBook::create() {
     if (card.recordID && *card.recordID < kNoRecordIDLeft && !book->records_.contains(*card.recordID)) {
       book->giveID(person, *card.recordID);
       book->records_.emplace(*card.recordID, card.person);
-      nextRecordID = std::max(nextRecordID, *card.recordID + 1);
+      nextInFile = std::max(nextInFile, *card.recordID + 1);
     } else {
       withoutID.push_back(std::move(card.person));
     }
@@ -84,14 +86,16 @@ std::shared_ptr<AddressBook> AddressBook::create() {
   // been given out yet while the book is open.
   RecordID freeID = 1;
   for (auto& person : withoutID) {
-    if (nextRecordID < kNoRecordIDLeft) {
-      book->giveID(*person, nextRecordID++);
+    if (nextInFile < kNoRecordIDLeft) {
+      book->giveID(*person, nextInFile++);
     } else {
       while (book->records_.contains(freeID)) ++freeID;
       book->giveID(*person, freeID);
     }
     book->records_.emplace(person->recordID_, std::move(person));
   }
+  // Records added from now on, through any opening, come after the file's.
+  nextRecordID = std::max(nextRecordID, nextInFile);
   book->markSaved();
   return book;
 }

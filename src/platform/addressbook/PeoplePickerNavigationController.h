@@ -27,16 +27,26 @@ class PeoplePickerNavigationControllerDelegate {
   virtual void peoplePickerNavigationControllerDidCancel(PeoplePickerNavigationController& /*picker*/) {}
 };
 
-// The system's contact chooser: a list of the address book's people, ordered by the
-// device's sort ordering, with a Cancel button; picking one shows its card.
+// The system's contact chooser: the groups of the book (one, all contacts) at the root,
+// over it the list of the book's people, ordered by the device's sort ordering, and
+// picking one shows its card, a third screen. The groups and the list show a Cancel
+// button, put on each time they come on screen.
 class PeoplePickerNavigationController : public ui::NavigationController {
  public:
-  // With the list on its stack; the list reads the device's book when it is needed.
+  static constexpr const char* kGroupsTitle = "Groups";
+  static constexpr const char* kAllContactsTitle = "All Contacts";
+
+  // With the groups and the list on its stack; the list reads the device's book when it
+  // is needed.
   static std::shared_ptr<PeoplePickerNavigationController> create();
 
-  // The book the list shows; none: the device's book, opened on first use.
+  // The book the list shows; none: the device's book, opened on first use and again
+  // each time the list comes on screen, so that it shows the book as it is.
   const std::shared_ptr<AddressBook>& addressBook();
-  void setAddressBook(std::shared_ptr<AddressBook> book) { addressBook_ = std::move(book); }
+  void setAddressBook(std::shared_ptr<AddressBook> book) {
+    addressBook_ = std::move(book);
+    bookGiven_ = addressBook_ != nullptr;
+  }
 
   // Not kept.
   std::shared_ptr<PeoplePickerNavigationControllerDelegate> peoplePickerDelegate() const { return delegate_.lock(); }
@@ -60,10 +70,19 @@ class PeoplePickerNavigationController : public ui::NavigationController {
   // The list's Cancel button.
   void cancel();
 
+ protected:
+  // Puts the groups and the list on the stack; a subclass made with make_shared calls it
+  // once it is owned.
+  void showGroupsAndList();
+
  private:
   bool select(const std::shared_ptr<Person>& person);
+  // The groups' one row: the list of everyone, pushed.
+  void showAllContacts(bool animated);
+  std::shared_ptr<ui::ViewController> makeList();
 
   std::shared_ptr<AddressBook> addressBook_;
+  bool bookGiven_ = false;
   std::weak_ptr<PeoplePickerNavigationControllerDelegate> delegate_;
 };
 

@@ -62,7 +62,12 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 void NavigationController::show(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                                 bool animated, std::vector<std::shared_ptr<ViewController>> keepAlive) {
   auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
-  if (auto delegate = this->delegate(); delegate && to) delegate->willShowViewController(*this, to, animated);
+  // A delegate hears of a screen coming on screen with its view loaded, and the buttons
+  // the screen sets up with it, as on the platform.
+  if (auto delegate = this->delegate(); delegate && to) {
+    if (isOnScreen()) to->view();
+    delegate->willShowViewController(*this, to, animated);
+  }
   if (!isOnScreen()) {
     runTransition(false, {}, std::move(keepAlive));
     return;

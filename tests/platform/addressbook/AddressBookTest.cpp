@@ -166,6 +166,21 @@ TEST_F(AddressBookTest, EveryOpeningIsTheOneDeviceBook) {
   EXPECT_THAT(first->people(), SizeIs(2));
 }
 
+TEST_F(AddressBookTest, CardsWithoutIdsGetTheSameIdsInEveryOpening) {
+  // A file another program wrote: cards without the book's ids.
+  std::ofstream(file(), std::ios::binary) << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nFN:Ann\r\nEND:VCARD\r\n"
+                                             "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Bob;;;\r\nFN:Bob\r\nEND:VCARD\r\n";
+  const auto first = load();
+  const auto second = load();
+  ASSERT_EQ(idsOf(*first), (std::vector<RecordID>{1, 2}));
+  EXPECT_EQ(idsOf(*second), idsOf(*first));
+  EXPECT_EQ(text(*second->personWithRecordID(2), kABPersonFirstNameProperty), "Bob");
+  // What is added afterwards comes after them in either opening.
+  const auto cy = named("Cy");
+  ASSERT_EQ(second->addRecord(cy), std::nullopt);
+  EXPECT_EQ(cy->recordID(), 3);
+}
+
 TEST_F(AddressBookTest, ARecordIsInOneBookOnce) {
   const auto book = load();
   const auto ann = named("Ann");
@@ -246,6 +261,20 @@ TEST_F(AddressBookTest, CardsWithoutAnIdOrWithATakenOneGetNewIdsAfterTheOthers) 
   for (const auto& person : book->people()) names.push_back(*text(*person, kABPersonFirstNameProperty));
   EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{2, 7, 8, 9}));
   EXPECT_EQ(names, (std::vector<std::string>{"Two", "Seven", "Dropped in", "Copy"}));
+}
+
+// 0 is what a caller keeps for "no record": no card in the file can claim it.
+TEST_F(AddressBookTest, NoRecordEverHasIdZero) {
+  std::ofstream(file(), std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Zero;;;\r\nX-KORVIX-RECORD-ID:0\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Negative;;;\r\nX-KORVIX-RECORD-ID:-3\r\nEND:VCARD\r\n";
+  const auto book = load();
+  EXPECT_EQ(idsOf(*book), (std::vector<RecordID>{1, 2}));
+  EXPECT_EQ(book->personWithRecordID(0), nullptr);
+  const auto ann = named("Ann");
+  ASSERT_EQ(book->addRecord(ann), std::nullopt);
+  EXPECT_EQ(ann->recordID(), 3);
+  EXPECT_EQ(AddressBook::create()->personWithRecordID(0), nullptr);
 }
 
 TEST_F(AddressBookTest, IdsPastTheLastAreReadAsNoIdAndTheNextIdNeverOverflows) {

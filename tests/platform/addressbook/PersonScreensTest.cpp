@@ -15,6 +15,10 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewController.h"
 
 namespace platform::addressbook {
 namespace {
@@ -260,21 +264,70 @@ TEST_F(PersonScreensTest, ThePickerListsByTheSortOrderingAndShowsThePickedCard) 
   ASSERT_TRUE(picker->selectPersonNamed("Young Ann"));
   ASSERT_EQ(delegate->picked.size(), 1u);
   EXPECT_EQ(testing::text(*delegate->picked[0], kABPersonFirstNameProperty), "Ann");
-  EXPECT_EQ(picker->viewControllers().size(), 1u);
+  EXPECT_EQ(picker->viewControllers().size(), 2u);
 
   delegate->showCard = true;
   ASSERT_TRUE(picker->selectPerson(delegate->picked[0]->recordID()));
-  ASSERT_EQ(picker->viewControllers().size(), 2u);
+  ASSERT_EQ(picker->viewControllers().size(), 3u);
   const auto card = std::dynamic_pointer_cast<PersonViewController>(picker->topViewController());
   ASSERT_TRUE(card);
   EXPECT_EQ(card->displayedPerson(), delegate->picked[0]);
 
-  // Cancel tells the delegate and leaves the picker up.
+  // Cancel, on the list and on the groups, tells the delegate and leaves the picker up.
   ASSERT_TRUE(picker->tapBackButton());
   loop().runUntilIdle();
   ASSERT_TRUE(picker->topViewController()->navigationItem().rightBarButtonItem()->tap());
-  EXPECT_EQ(delegate->cancels, 1);
+  ASSERT_TRUE(picker->tapBackButton());
+  loop().runUntilIdle();
+  ASSERT_TRUE(picker->topViewController()->navigationItem().rightBarButtonItem()->tap());
+  EXPECT_EQ(delegate->cancels, 2);
   EXPECT_EQ(navigation_->modalViewController(), picker);
+}
+
+// A person goes through the picker's screens by tapping rows: the groups' one row opens
+// the list, a name on the list opens the card; each screen puts its own Cancel button
+// back as it comes on screen, and the list shows the book as it is when it comes on.
+TEST_F(PersonScreensTest, ThePickersScreensAreTablesThatShowTheBookAsItIsNow) {
+  seed({makePerson("Ann", "Young")});
+  const auto picker = PeoplePickerNavigationController::create();
+  navigation_->presentModalViewController(picker, false);
+  const auto rows = [&picker] {
+    const auto table = std::dynamic_pointer_cast<ui::TableViewController>(picker->topViewController())->tableView();
+    std::vector<std::string> titles;
+    for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+      titles.push_back(table->cellForRowAtIndexPath({0, row})->textLabel()->text());
+    }
+    return titles;
+  };
+  const auto list = picker->topViewController();
+  EXPECT_EQ(list->title(), "All Contacts");
+  EXPECT_EQ(rows(), std::vector<std::string>{"Ann Young"});
+
+  ASSERT_TRUE(picker->tapBackButton());
+  loop().runUntilIdle();
+  EXPECT_EQ(picker->topViewController()->title(), "Groups");
+  EXPECT_EQ(rows(), std::vector<std::string>{"All Contacts"});
+  seed({makePerson("Bo", "Zeta")});
+  std::dynamic_pointer_cast<ui::TableViewController>(picker->topViewController())->tableView()->tapRow({0, 0});
+  loop().runUntilIdle();
+  ASSERT_EQ(picker->viewControllers().size(), 2u);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Ann Young", "Bo Zeta"}));
+  const auto cancel = picker->topViewController()->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->systemItem(), ui::BarButtonItem::SystemItem::Cancel);
+
+  // Something else in its place is replaced when the list comes on screen again.
+  std::dynamic_pointer_cast<ui::TableViewController>(picker->topViewController())->tableView()->tapRow({0, 1});
+  loop().runUntilIdle();
+  const auto card = std::dynamic_pointer_cast<PersonViewController>(picker->topViewController());
+  ASSERT_TRUE(card);
+  EXPECT_EQ(testing::text(*card->displayedPerson(), kABPersonFirstNameProperty), "Bo");
+  picker->viewControllers()[1]->navigationItem().setRightBarButtonItem(nullptr);
+  ASSERT_TRUE(picker->tapBackButton());
+  loop().runUntilIdle();
+  ASSERT_TRUE(picker->topViewController()->navigationItem().rightBarButtonItem());
+  EXPECT_EQ(picker->topViewController()->navigationItem().rightBarButtonItem()->systemItem(),
+            ui::BarButtonItem::SystemItem::Cancel);
 }
 
 }  // namespace

@@ -119,8 +119,9 @@ TEST_F(NavigationTest, TheDelegateSeesTheNewTopOnTheStackBeforeItShows) {
     std::vector<std::string> seen;
     void willShowViewController(NavigationController& navigation, const std::shared_ptr<ViewController>& shown,
                                 bool animated) override {
+      // The screen's view is there, with what it set up in it (a screen's buttons).
       seen.push_back(std::string("will ") + (navigation.topViewController() == shown ? "top " : "not top ") +
-                     (animated ? "1" : "0"));
+                     (shown->isViewLoaded() ? "loaded " : "not loaded ") + (animated ? "1" : "0"));
     }
     void didShowViewController(NavigationController&, const std::shared_ptr<ViewController>&, bool) override {
       seen.push_back("did");
@@ -129,9 +130,9 @@ TEST_F(NavigationTest, TheDelegateSeesTheNewTopOnTheStackBeforeItShows) {
   auto delegate = std::make_shared<Delegate>();
   nav->setDelegate(delegate);
   nav->pushViewController(screen("B"), true);
-  EXPECT_EQ(delegate->seen, std::vector<std::string>{"will top 1"});
+  EXPECT_EQ(delegate->seen, std::vector<std::string>{"will top loaded 1"});
   loop().advance(ViewController::kTransitionDuration);
-  EXPECT_EQ(delegate->seen, (std::vector<std::string>{"will top 1", "did"}));
+  EXPECT_EQ(delegate->seen, (std::vector<std::string>{"will top loaded 1", "did"}));
 }
 
 TEST_F(NavigationTest, TheBackButtonIsThereAboveTheRootUnlessTheScreenTakesItsPlace) {
