@@ -162,7 +162,6 @@ std::vector<std::string> describeUnknownPerson(const platform::addressbook::Unkn
     addMultiValue(lines, *person, platform::addressbook::kABPersonEmailProperty, "email");
     addMultiValue(lines, *person, platform::addressbook::kABPersonURLProperty, "url");
   }
-  if (card.allowsAddingToAddressBook()) lines.push_back("[Create New Contact] [Add to Existing Contact]");
   return lines;
 }
 

@@ -19,6 +19,8 @@
 #include "mendaro/shell/UserAgentOverride.h"
 #include "mendaro/history/Database.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/MultiValue.h"
+#include "platform/addressbook/PeoplePickerNavigationController.h"
 #include "platform/addressbook/Person.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/eventkit/EventStore.h"
@@ -80,8 +82,8 @@ class GestureInterpreterTest : public FrontTest {
 
   // Runs a script from tests/e2e and writes what happened as a transcript: each gesture
   // after "> ", its error after "! ", and the screen wherever the script says `show`.
-  // `pictures`: the folder a script's "PICTURES/" names.
-  std::string runScript(const std::string& name, const std::string& pictures = {}) {
+  // `pictures`: the folder a script's "PICTURES/" names; `data`: the one "DATA/" names.
+  std::string runScript(const std::string& name, const std::string& pictures = {}, const std::string& data = {}) {
     std::ifstream in(std::filesystem::path(KORVIX_E2E_DIR) / (name + ".gestures"));
     EXPECT_TRUE(in) << name;
     std::string transcript;
@@ -91,8 +93,11 @@ class GestureInterpreterTest : public FrontTest {
       if (trimmedStart == std::string::npos || line[trimmedStart] == '#') continue;
       transcript += "> " + line + "\n";
       auto gesture = line;
-      if (const auto at = gesture.find("PICTURES/"); at != std::string::npos && !pictures.empty()) {
-        gesture.replace(at, 8, pictures);
+      for (const auto& [place, folder] : {std::pair{std::string_view("PICTURES"), pictures},
+                                          std::pair{std::string_view("DATA"), data}}) {
+        if (const auto at = gesture.find(std::string(place) + "/"); at != std::string::npos && !folder.empty()) {
+          gesture.replace(at, place.size(), folder);
+        }
       }
       if (const auto error = interpreter.apply(gesture)) {
         transcript += "! " + *error + "\n";
@@ -544,6 +549,51 @@ TEST_F(GestureInterpreterTest, ScriptPicksContactsOnTheContactsTabAndShowsThemAs
   const auto bytes = mendaro::testing::codeBytesInPNG(*png);
   ASSERT_TRUE(bytes);
   EXPECT_THAT(std::string(bytes->begin(), bytes->end()), ::testing::HasSubstr("MECARD:N:Young,Ann;"));
+
+  mendaro::UserAgentOverride::uninstallForTesting();
+  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+}
+
+TEST_F(GestureInterpreterTest, ScriptScansAContactsCodesBackAndAddsTheContactAgainFromTheResult) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  const std::string ase =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Øvrebø;Åse;;;\r\nFN:Åse Øvrebø\r\nTEL;TYPE=CELL:+47 555 12 345\r\n"
+      "EMAIL:ase@example.no\r\nEND:VCARD\r\n";
+  std::ofstream(folder.path() / "AddressBook.vcf", std::ios::binary)
+      << ase << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Young;Ann;;;\r\nFN:Ann Young\r\nTEL:555 1234\r\nEND:VCARD\r\n";
+  auto delegate = mendaro::MainInterface::load();
+  delegate->setWindow(window_);
+  application().setDelegate(delegate);
+  ASSERT_TRUE(application().launch());
+
+  auto transcript = runScript("contacts-road", {}, folder.path().string());
+  // The data folder differs from run to run.
+  for (auto at = transcript.find(folder.path().string()); at != std::string::npos;
+       at = transcript.find(folder.path().string(), at)) {
+    transcript.replace(at, folder.path().string().size(), "DATA");
+  }
+  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
+  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  expectGolden("e2e-contacts-road", transcript);
+
+  // Each format's code read back as the contact's card.
+  std::vector<std::string> scanned;
+  for (const auto& entry : mendaro::Database::sharedDatabase()->scans(0)) scanned.push_back(entry->text());
+  // Stored in the same second, so their order in the list is not the point here.
+  EXPECT_THAT(scanned, ::testing::UnorderedElementsAre(::testing::StartsWith("MECARD:N:Øvrebø,Åse;"),
+                                                       ::testing::StartsWith("MEMORY:"),
+                                                       ::testing::StartsWith("BEGIN:VCARD")));
+  // The contact is in the address book twice; the cancelled adding changed nobody.
+  std::vector<std::string> names;
+  for (const auto& person : platform::addressbook::AddressBook::create()->people()) {
+    names.push_back(platform::addressbook::PeoplePickerNavigationController::displayName(*person));
+    const auto emails = person->copyValue(platform::addressbook::kABPersonEmailProperty);
+    const auto* list = emails ? std::get_if<platform::addressbook::MultiValue>(&*emails) : nullptr;
+    if (names.back() == "Ann Young") {
+      EXPECT_FALSE(list) << "Ann Young took nothing from the cancelled adding";
+    }
+  }
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre("Åse Øvrebø", "Åse Øvrebø", "Ann Young"));
 
   mendaro::UserAgentOverride::uninstallForTesting();
   platform::services::SharingConfiguration::setSharedConfiguration(nullptr);

@@ -1,10 +1,14 @@
 #include "platform/addressbook/UnknownPersonViewController.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <variant>
 
+#include "platform/addressbook/PeoplePickerNavigationController.h"
 #include "platform/addressbook/PersonViewController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/View.h"
 
 namespace platform::addressbook {
 
@@ -40,7 +44,69 @@ bool merge(const Person& from, Person& into) {
 
 }  // namespace
 
+// Takes the picker's answer back to the screen that presented it.
+class UnknownPersonViewController::ExistingContactChooser : public PeoplePickerNavigationControllerDelegate {
+ public:
+  explicit ExistingContactChooser(std::weak_ptr<UnknownPersonViewController> screen) : screen_(std::move(screen)) {}
+
+  bool shouldContinueAfterSelectingPerson(PeoplePickerNavigationController& /*picker*/,
+                                          const std::shared_ptr<Person>& person) override {
+    if (auto screen = screen_.lock()) {
+      screen->dismissModalViewControllerAnimated(true);
+      screen->addToExistingContact(person->recordID());
+    }
+    return false;
+  }
+  void peoplePickerNavigationControllerDidCancel(PeoplePickerNavigationController& /*picker*/) override {
+    if (auto screen = screen_.lock()) {
+      screen->dismissModalViewControllerAnimated(true);
+      screen->cancel();
+    }
+  }
+
+ private:
+  std::weak_ptr<UnknownPersonViewController> screen_;
+};
+
 UnknownPersonViewController::UnknownPersonViewController() { setTitle("Info"); }
+
+void UnknownPersonViewController::setAllowsAddingToAddressBook(bool allows) {
+  allowsAddingToAddressBook_ = allows;
+  showAddingButtons();
+}
+
+void UnknownPersonViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<UnknownPersonViewController>(shared_from_this());
+  const std::pair<const char*, ui::Button::Action> choices[] = {
+      {kCreateNewContactTitle,
+       [weak = std::weak_ptr(self)] {
+         if (auto screen = weak.lock()) screen->createNewContact();
+       }},
+      {kAddToExistingContactTitle,
+       [weak = std::weak_ptr(self)] {
+         if (auto screen = weak.lock()) screen->chooseExistingContact();
+       }},
+  };
+  constexpr double kMargin = 10;
+  constexpr double kHeight = 44;
+  const auto width = view()->bounds().size.width;
+  double top = view()->bounds().size.height - (kHeight + kMargin) * std::size(choices);
+  for (const auto& [title, action] : choices) {
+    auto button = ui::Button::buttonWithType(ui::Button::Type::RoundedRect);
+    button->setFrame({{kMargin, top}, {width - 2 * kMargin, kHeight}});
+    button->setTitle(std::string(title), ui::Button::State::Normal);
+    button->addTarget(action);
+    view()->addSubview(button);
+    addingButtons_.push_back(std::move(button));
+    top += kHeight + kMargin;
+  }
+  showAddingButtons();
+}
+
+void UnknownPersonViewController::showAddingButtons() {
+  for (const auto& button : addingButtons_) button->setHidden(!allowsAddingToAddressBook_);
+}
 
 std::shared_ptr<AddressBook> UnknownPersonViewController::bookForAdding() {
   if (!addressBook_) addressBook_ = AddressBook::create();
@@ -70,6 +136,19 @@ bool UnknownPersonViewController::addToExistingContact(RecordID existingRecordID
   }
   resolve(existing);
   return true;
+}
+
+bool UnknownPersonViewController::chooseExistingContact() {
+  if (!allowsAddingToAddressBook_ || !displayedPerson_) return false;
+  auto picker = PeoplePickerNavigationController::create();
+  picker->setAddressBook(bookForAdding());
+  if (!chooser_) {
+    chooser_ = std::make_shared<ExistingContactChooser>(
+        std::static_pointer_cast<UnknownPersonViewController>(shared_from_this()));
+  }
+  picker->setPeoplePickerDelegate(chooser_);
+  presentModalViewController(picker, true);
+  return modalViewController() == picker;
 }
 
 void UnknownPersonViewController::cancel() { resolve(nullptr); }

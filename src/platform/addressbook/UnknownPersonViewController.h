@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/Person.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::addressbook {
@@ -27,8 +29,9 @@ class UnknownPersonViewDelegate {
 };
 
 // The system's card for a person who is not in the address book, with the choices to
-// create a new contact from it or to add it to an existing one. The screen never leaves
-// by itself: the delegate decides what follows a resolution.
+// create a new contact from it or to add it to an existing one: two buttons in its view,
+// shown while adding is allowed. The screen never leaves by itself: the delegate decides
+// what follows a resolution.
 class UnknownPersonViewController : public ui::ViewController {
  public:
   UnknownPersonViewController();
@@ -38,7 +41,8 @@ class UnknownPersonViewController : public ui::ViewController {
   bool allowsActions() const { return allowsActions_; }
   void setAllowsActions(bool allows) { allowsActions_ = allows; }
   bool allowsAddingToAddressBook() const { return allowsAddingToAddressBook_; }
-  void setAllowsAddingToAddressBook(bool allows) { allowsAddingToAddressBook_ = allows; }
+  // Shows or hides the two adding buttons.
+  void setAllowsAddingToAddressBook(bool allows);
   // Shown in place of the person's name when it has none, and a line under it.
   const std::string& alternateName() const { return alternateName_; }
   void setAlternateName(std::string name) { alternateName_ = std::move(name); }
@@ -64,14 +68,27 @@ class UnknownPersonViewController : public ui::ViewController {
   // the book is saved and the screen resolves to that contact. False as above, and for
   // an id the book does not hold.
   bool addToExistingContact(RecordID existingRecordID);
+  // The "Add to Existing Contact" button: presents the people picker over the book a
+  // contact is added to. A person picked there is dismissed with the picker and added to
+  // as above; the picker's Cancel dismisses it and resolves to none. False, with nothing
+  // presented, when adding is off or there is no person.
+  bool chooseExistingContact();
   // Backing out of the adding choices: resolves to none; the screen stays.
   void cancel();
   // A touch on a value, with actions on: the contact card's link goes to the system
   // unless the delegate says no. Answers whether it went.
   bool touchValue(PropertyID property, std::size_t identifier = 0);
 
+  static constexpr const char* kCreateNewContactTitle = "Create New Contact";
+  static constexpr const char* kAddToExistingContactTitle = "Add to Existing Contact";
+
+  void viewDidLoad() override;
+
  private:
+  class ExistingContactChooser;
+
   std::shared_ptr<AddressBook> bookForAdding();
+  void showAddingButtons();
   void resolve(const std::shared_ptr<Person>& person);
 
   std::shared_ptr<Person> displayedPerson_;
@@ -81,6 +98,8 @@ class UnknownPersonViewController : public ui::ViewController {
   std::string message_;
   std::shared_ptr<AddressBook> addressBook_;
   std::weak_ptr<UnknownPersonViewDelegate> delegate_;
+  std::shared_ptr<ExistingContactChooser> chooser_;
+  std::vector<std::shared_ptr<ui::Button>> addingButtons_;
 };
 
 }  // namespace platform::addressbook

@@ -13,6 +13,7 @@
 #include "platform/addressbook/PersonViewController.h"
 #include "platform/addressbook/UnknownPersonViewController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Label.h"
@@ -148,6 +149,59 @@ TEST_F(PersonScreensTest, NothingIsAddedWhenAddingIsOffAndCancelResolvesToNone) 
   EXPECT_EQ(resolutions_->people, std::vector<std::shared_ptr<Person>>{nullptr});
   loop().runUntilIdle();
   EXPECT_EQ(navigation_->topViewController(), screen);
+}
+
+// The screen's buttons, by title, as a person finds them on it.
+std::shared_ptr<ui::Button> buttonTitled(const ui::View& view, const std::string& title) {
+  for (const auto& subview : view.subviews()) {
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(subview); button && button->currentTitle() == title) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(PersonScreensTest, AddToExistingContactPicksTheContactInThePeoplePicker) {
+  const auto ids = seed({makePerson("Bo", std::nullopt, {{"111", std::string(kABHomeLabel)}}), makePerson("Cy")});
+  const auto screen = pushUnknown(makePerson("Ann", "Lee", {{"222", std::string(kABWorkLabel)}}));
+  const auto create = buttonTitled(*screen->view(), "Create New Contact");
+  const auto addTo = buttonTitled(*screen->view(), "Add to Existing Contact");
+  ASSERT_TRUE(create && addTo);
+  EXPECT_FALSE(create->isHidden() || addTo->isHidden());
+
+  // Cancelled: the picker goes, the screen stays and resolves to none.
+  addTo->tap();
+  loop().advance(1);
+  auto picker = std::dynamic_pointer_cast<PeoplePickerNavigationController>(screen->modalViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->displayedNames(), (std::vector<std::string>{"Bo", "Cy"}));
+  picker->cancel();
+  loop().advance(1);
+  EXPECT_FALSE(screen->modalViewController());
+  EXPECT_EQ(resolutions_->people, std::vector<std::shared_ptr<Person>>{nullptr});
+
+  // Picked: the picker goes and the values join the picked contact's.
+  addTo->tap();
+  loop().advance(1);
+  picker = std::dynamic_pointer_cast<PeoplePickerNavigationController>(screen->modalViewController());
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(picker->selectPersonNamed("Bo"));
+  loop().advance(1);
+  EXPECT_FALSE(screen->modalViewController());
+  ASSERT_EQ(resolutions_->people.size(), 2u);
+  ASSERT_TRUE(resolutions_->people[1]);
+  EXPECT_EQ(resolutions_->people[1]->recordID(), ids[0]);
+  const auto bo = AddressBook::create()->personWithRecordID(ids[0]);
+  ASSERT_TRUE(bo);
+  EXPECT_EQ(texts(*bo, kABPersonPhoneProperty),
+            (Texts{{"111", std::string(kABHomeLabel)}, {"222", std::string(kABWorkLabel)}}));
+  EXPECT_EQ(AddressBook::create()->people().size(), 2u);
+
+  // With adding off the buttons are hidden, and the picker does not come.
+  screen->setAllowsAddingToAddressBook(false);
+  EXPECT_TRUE(create->isHidden() && addTo->isHidden());
+  EXPECT_FALSE(screen->chooseExistingContact());
+  EXPECT_FALSE(screen->modalViewController());
 }
 
 TEST_F(PersonScreensTest, TheNewContactFormSavesOnDoneAndReportsNoneOnCancel) {
