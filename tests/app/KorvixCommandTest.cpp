@@ -224,6 +224,33 @@ TEST_F(KorvixCommandTest, TheHistoryRoadLeavesItsFilesAndTheFavouriteOutlivesThe
       << favourites.out;
 }
 
+TEST_F(KorvixCommandTest, AWalkThroughEveryTabOnAFirstStartCarriesTheOwnCardFromTabToTab) {
+  const auto run = korvix({"--script", (std::filesystem::path(KORVIX_E2E_DIR) / "every-tab.gestures").string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Each tab's screen came up, in the order walked, and the card went from tab to tab.
+  std::size_t at = 0;
+  for (const char* line : {"+- [Edit] {[  P1  ] |   P2   |   P3  } [QR Code]\n| Name: Jane Appleseed\n",
+                           "+- notice (info): Saved to Photos\n", "| album: IMG_0001.png\n",
+                           "| [Create New Contact]\n", "| 2.1 Add Contact\n",
+                           "+- [< Back] All Contacts [QR Code]\n| 1. Jane Appleseed\n+- tabs: Profile | [Contacts]",
+                           "+- [< Back] Jane Appleseed [Action]\n", "| 1. <business-card.png> Jane Appleseed",
+                           "| 3.1 Support 1D Barcode | [off]\n", "| 1.2 text: Walked every tab\n"}) {
+    const auto found = run.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
+    at = found;
+  }
+  // What it left in the data folder: the seed card in its slot, the card once in the
+  // address book, and both entries in the history.
+  EXPECT_NE(fileText(home / "myprofile0.vcf").find("Appleseed"), std::string::npos);
+  const auto book = fileText(home / "AddressBook.vcf");
+  EXPECT_EQ(book.find("FN:Jane Appleseed"), book.rfind("FN:Jane Appleseed"));
+  EXPECT_NE(book.find("FN:Jane Appleseed"), std::string::npos) << book;
+  const auto history = korvix({"history"});
+  EXPECT_NE(history.out.find("| 1. <text.png> Walked every tab | "), std::string::npos) << history.out;
+  EXPECT_NE(history.out.find("| 2. <business-card.png> Jane Appleseed"), std::string::npos) << history.out;
+}
+
 // A phone camera's photo: the code's pixels stored a quarter turn anticlockwise, with
 // EXIF orientation 6 saying to turn them clockwise for display.
 std::vector<std::uint8_t> cameraPhotoOf(const std::string& text) {
