@@ -14,6 +14,7 @@
 #include "app/TableRendering.h"
 #include "app/VisibleScreen.h"
 #include "platform/media/AudioServices.h"
+#include "platform/ui/Application.h"
 #include "platform/services/HTMLText.h"
 #include "platform/services/PrintPanel.h"
 #include "platform/ui/ActionSheet.h"
@@ -217,8 +218,12 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   }
   if (auto keyboard = keyboardLine(window)) lines.push_back(std::move(*keyboard));
   if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
-  // Each sound shows once, after the gesture that played it.
+  // Each sound and each link handed to the system (a call, a page for another program)
+  // shows once, after the gesture that played or opened it.
   for (const auto& sound : platform::media::AudioServices::takePlayedSounds()) lines.push_back("+- sound: " + sound);
+  for (const auto& url : platform::ui::Application::sharedApplication().takeNewlyOpenedURLs()) {
+    lines.push_back("+- opened: " + url.absoluteString());
+  }
 
   std::string text;
   for (const auto& line : lines) print(text, line);

@@ -17,8 +17,7 @@
 namespace mendaro {
 
 std::shared_ptr<platform::ui::ViewController> MainInterface::makeTabRoot(AppDelegate::Tab tab) {
-  // Each tab's own first screen comes in here as it is built; until then the tab opens on
-  // an empty screen.
+  // The tabs whose navigation controller does not build its own stack start on these.
   switch (tab) {
     case AppDelegate::kHistoryTab:
       return std::make_shared<ArchiveController>();

@@ -14,7 +14,6 @@
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Pasteboard.h"
 #include "platform/media/PhotoAlbum.h"
@@ -211,9 +210,7 @@ void QRCodeViewController::viewDidLoad() {
   formatItems_ = {localizedString("QR_FORMAT_2"), localizedString("QR_FORMAT_3"), localizedString("QR_FORMAT_4")};
   horizMenu_->reloadData();
 
-  const auto languages = foundation::UserDefaults::standard()->objectForKey("AppleLanguages");
-  const bool japanese = languages && languages->is_array() && !languages->empty() && languages->front().is_string() &&
-                        languages->front().get<std::string>() == "ja";
+  const bool japanese = foundation::Bundle::preferredLanguage() == "ja";
   encoding_ = japanese ? StringEncoding::ShiftJIS : StringEncoding::UTF8;
   encodingSegmentCtrl_->setSelectedSegmentIndex(japanese ? 0 : 1);
 

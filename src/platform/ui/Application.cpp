@@ -49,6 +49,7 @@ void Application::resetForTesting() {
   application.setDelegate({});
   application.keyWindow_.reset();
   application.openedURLs_.clear();
+  application.openedURLsTaken_ = 0;
   application.openableSchemes_ = defaultSchemes();
   application.interfaceOrientation_ = InterfaceOrientation::Portrait;
   application.statusBarHidden_ = false;
@@ -78,6 +79,13 @@ std::shared_ptr<Window> Application::presentationWindow() {
 bool Application::openURL(const foundation::URL& url) {
   openedURLs_.push_back(url);
   return canOpenURL(url);
+}
+
+std::vector<foundation::URL> Application::takeNewlyOpenedURLs() {
+  std::vector<foundation::URL> fresh(openedURLs_.begin() + static_cast<std::ptrdiff_t>(openedURLsTaken_),
+                                     openedURLs_.end());
+  openedURLsTaken_ = openedURLs_.size();
+  return fresh;
 }
 
 bool Application::canOpenURL(const foundation::URL& url) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,9 @@ class Application {
   // only recorded; nothing is run. Answers whether the system can open it.
   bool openURL(const foundation::URL& url);
   const std::vector<foundation::URL>& openedURLs() const { return openedURLs_; }
+  // The links handed to the system since the last call, oldest first, each once: what a
+  // person watching would have seen leave the application.
+  std::vector<foundation::URL> takeNewlyOpenedURLs();
   // Whether the system has a handler for the link's scheme (case-insensitive). "tel" and
   // "telprompt" also need a device that can make calls.
   bool canOpenURL(const foundation::URL& url) const;
@@ -114,6 +118,7 @@ class Application {
   std::weak_ptr<ApplicationDelegate> delegate_;
   std::shared_ptr<Window> keyWindow_;
   std::vector<foundation::URL> openedURLs_;
+  std::size_t openedURLsTaken_ = 0;
   std::set<std::string> openableSchemes_;
   InterfaceOrientation interfaceOrientation_ = InterfaceOrientation::Portrait;
   bool statusBarHidden_ = false;
