@@ -23,6 +23,7 @@
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -139,6 +140,9 @@ TEST_F(ProfileTabTest, TheFirstStartSeedsSlotZeroInEnglishAndTheOtherSlotsAreEmp
   EXPECT_EQ(card()->navigationItem().titleView(), profile->personSegmentCtrl());
   EXPECT_FALSE(card()->allowsActions());
   EXPECT_FALSE(card()->allowsAddingToAddressBook());
+  // Touching the card's phone number calls nobody.
+  EXPECT_FALSE(card()->touchValue(platform::addressbook::kABPersonPhoneProperty));
+  EXPECT_TRUE(platform::ui::Application::sharedApplication().openedURLs().empty());
 
   for (const int slot : {1, 2}) {
     selectSlot(slot);
