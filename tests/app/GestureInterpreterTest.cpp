@@ -108,7 +108,34 @@ class GestureInterpreterTest : public FrontTest {
     return transcript;
   }
 
+  // Starts the application as the korvix command does, on this test's window.
+  void launchApplication() {
+    // The application does not keep its delegate.
+    delegate_ = mendaro::MainInterface::load();
+    delegate_->setWindow(window_);
+    application().setDelegate(delegate_);
+    ASSERT_TRUE(application().launch());
+  }
+
+  void TearDown() override {
+    // What the launched application installed process-wide.
+    if (delegate_) {
+      mendaro::UserAgentOverride::uninstallForTesting();
+      platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
+      delegate_.reset();
+    }
+    FrontTest::TearDown();
+  }
+
+  // Entries are stamped with the real time, which a stored transcript leaves out: the
+  // result screen's stamp and the history list's date and time.
+  static std::string withoutTimes(const std::string& transcript) {
+    const auto stamped = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
+    return std::regex_replace(stamped, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  }
+
   GestureInterpreter interpreter;
+  std::shared_ptr<mendaro::AppDelegate> delegate_;
 };
 
 TEST_F(GestureInterpreterTest, AGestureThatFitsNothingExplainsAndChangesNothing) {
@@ -380,15 +407,9 @@ TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPo
                 pictures / "frame.png", std::string_view(reinterpret_cast<const char*>(frame->data()), frame->size())),
             std::nullopt);
 
-  // Started as the korvix command starts, on this test's window.
-  auto delegate = mendaro::MainInterface::load();
-  delegate->setWindow(window_);
-  application().setDelegate(delegate);
-  ASSERT_TRUE(application().launch());
-  // Entries are stamped with the real time, which the stored transcript leaves out.
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
   auto transcript = runScript("scan-road", pictures.string() + "/");
-  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
-  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  transcript = withoutTimes(transcript);
   expectGolden("e2e-scan-road", transcript);
 
   const auto entries = mendaro::Database::sharedDatabase()->scans(0);
@@ -402,20 +423,14 @@ TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPo
       << "a picture from outside is not written into the album";
 
   std::filesystem::remove_all(pictures);
-  mendaro::UserAgentOverride::uninstallForTesting();
-  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
   platform::media::LocationManager::resetForTesting();
 }
 
 TEST_F(GestureInterpreterTest, ScriptSetsTheMoreTabsSettingsAndCreatesEntriesFromIt) {
   korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
-  auto delegate = mendaro::MainInterface::load();
-  delegate->setWindow(window_);
-  application().setDelegate(delegate);
-  ASSERT_TRUE(application().launch());
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
   auto transcript = runScript("more-tab");
-  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
-  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  transcript = withoutTimes(transcript);
   expectGolden("e2e-more-tab", transcript);
 
   const auto defaults = platform::foundation::UserDefaults(platform::foundation::UserDefaults::standard()->file());
@@ -426,8 +441,6 @@ TEST_F(GestureInterpreterTest, ScriptSetsTheMoreTabsSettingsAndCreatesEntriesFro
   EXPECT_EQ(entries[0]->text(), "http://example.com");
   EXPECT_EQ(entries[1]->text(), "tel:03-1234-5678");
 
-  mendaro::UserAgentOverride::uninstallForTesting();
-  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
 TEST_F(GestureInterpreterTest, ScriptMakesAnOwnCardInAnEmptyProfileSlotAndShowsItsCode) {
@@ -440,10 +453,7 @@ TEST_F(GestureInterpreterTest, ScriptMakesAnOwnCardInAnEmptyProfileSlotAndShowsI
     ASSERT_FALSE(book->addRecord(bob));
     ASSERT_FALSE(book->save());
   }
-  auto delegate = mendaro::MainInterface::load();
-  delegate->setWindow(window_);
-  application().setDelegate(delegate);
-  ASSERT_TRUE(application().launch());
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
   expectGolden("e2e-profile-tab", runScript("profile-tab"));
 
   const auto people = platform::addressbook::AddressBook::create()->people();
@@ -454,27 +464,19 @@ TEST_F(GestureInterpreterTest, ScriptMakesAnOwnCardInAnEmptyProfileSlotAndShowsI
   EXPECT_NE(card.find("Amélie"), std::string::npos);
   EXPECT_NE(card.find("+33 6 12 34 56 78"), std::string::npos);
 
-  mendaro::UserAgentOverride::uninstallForTesting();
-  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
 TEST_F(GestureInterpreterTest, ScriptOpensTheFormsOfLinksFromAnotherApplication) {
   korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
-  auto delegate = mendaro::MainInterface::load();
-  delegate->setWindow(window_);
-  application().setDelegate(delegate);
-  ASSERT_TRUE(application().launch());
-  // Entries are stamped with the real time, which the stored transcript leaves out.
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
   auto transcript = runScript("links");
-  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
+  transcript = withoutTimes(transcript);
   expectGolden("e2e-links", transcript);
 
   const auto entries = mendaro::Database::sharedDatabase()->scans(0);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0]->text(), "Meet at the station, 10:30");
 
-  mendaro::UserAgentOverride::uninstallForTesting();
-  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
 TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndShowsTheirQRCodes) {
@@ -490,14 +492,10 @@ TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndSh
          "DTSTAMP:20261201T000000Z\r\nDTSTART:20261220T180000Z\r\nDTEND:20261220T190000Z\r\n"
          "SUMMARY:Carol singing\r\nLOCATION:Town hall\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
   platform::eventkit::EventStore::setAuthorizationStatus(platform::eventkit::AuthorizationStatus::Authorized);
-  auto delegate = mendaro::MainInterface::load();
-  delegate->setWindow(window_);
-  application().setDelegate(delegate);
-  ASSERT_TRUE(application().launch());
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
 
   auto transcript = runScript("create-road");
-  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
-  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  transcript = withoutTimes(transcript);
   expectGolden("e2e-create-road", transcript);
 
   std::vector<std::string> texts;
@@ -525,8 +523,6 @@ TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndSh
 
   platform::foundation::DispatchQueue::waitForReleasedQueues();
   platform::foundation::Date::setFixedNow(std::nullopt);
-  mendaro::UserAgentOverride::uninstallForTesting();
-  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
   platform::media::LocationManager::resetForTesting();
 }
 
@@ -537,10 +533,7 @@ TEST_F(GestureInterpreterTest, ScriptPicksContactsOnTheContactsTabAndShowsThemAs
       << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Øvrebø;Åse;;;\r\nFN:Åse Øvrebø\r\nTEL;TYPE=CELL:+47 555 12 345\r\n"
          "EMAIL:ase@example.no\r\nEND:VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Young;Ann;;;\r\nFN:Ann Young\r\nTEL:555 1234\r\nEND:VCARD\r\n";
-  auto delegate = mendaro::MainInterface::load();
-  delegate->setWindow(window_);
-  application().setDelegate(delegate);
-  ASSERT_TRUE(application().launch());
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
 
   expectGolden("e2e-contacts-tab", runScript("contacts-tab"));
   // The code on show last is the second contact's, as written to the data folder.
@@ -550,8 +543,6 @@ TEST_F(GestureInterpreterTest, ScriptPicksContactsOnTheContactsTabAndShowsThemAs
   ASSERT_TRUE(bytes);
   EXPECT_THAT(std::string(bytes->begin(), bytes->end()), ::testing::HasSubstr("MECARD:N:Young,Ann;"));
 
-  mendaro::UserAgentOverride::uninstallForTesting();
-  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
 TEST_F(GestureInterpreterTest, ScriptScansAContactsCodesBackAndAddsTheContactAgainFromTheResult) {
@@ -561,10 +552,7 @@ TEST_F(GestureInterpreterTest, ScriptScansAContactsCodesBackAndAddsTheContactAga
       "EMAIL:ase@example.no\r\nEND:VCARD\r\n";
   std::ofstream(folder.path() / "AddressBook.vcf", std::ios::binary)
       << ase << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Young;Ann;;;\r\nFN:Ann Young\r\nTEL:555 1234\r\nEND:VCARD\r\n";
-  auto delegate = mendaro::MainInterface::load();
-  delegate->setWindow(window_);
-  application().setDelegate(delegate);
-  ASSERT_TRUE(application().launch());
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
 
   auto transcript = runScript("contacts-road", {}, folder.path().string());
   // The data folder differs from run to run.
@@ -572,8 +560,7 @@ TEST_F(GestureInterpreterTest, ScriptScansAContactsCodesBackAndAddsTheContactAga
        at = transcript.find(folder.path().string(), at)) {
     transcript.replace(at, folder.path().string().size(), "DATA");
   }
-  transcript = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
-  transcript = std::regex_replace(transcript, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
+  transcript = withoutTimes(transcript);
   expectGolden("e2e-contacts-road", transcript);
 
   // Each format's code read back as the contact's card.
@@ -595,8 +582,6 @@ TEST_F(GestureInterpreterTest, ScriptScansAContactsCodesBackAndAddsTheContactAga
   }
   EXPECT_THAT(names, ::testing::UnorderedElementsAre("Åse Øvrebø", "Åse Øvrebø", "Ann Young"));
 
-  mendaro::UserAgentOverride::uninstallForTesting();
-  platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
 }
 
 TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPicture) {
