@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "UiTestSupport.h"
 #include "history/HistoryTestSupport.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/MainInterface.h"
+#include "platform/foundation/Log.h"
 #include "platform/services/SharingConfiguration.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -77,6 +79,16 @@ class MoreTabTest : public LaunchedAppTest {
   void presentFromMoreTab(const std::shared_ptr<platform::ui::ViewController>& screen) {
     moreScreen->presentModalViewController(screen, true);
     loop().advance(platform::ui::ViewController::kTransitionDuration);
+  }
+
+  // A form whose text was not stored: exactly one line of `log` names the form `who`, and
+  // no entry opens (the More tab stays selected, the history tab on its list).
+  void expectNoEntryOpened(const platform::foundation::Log::Capture& log, std::string_view who) const {
+    std::size_t ours = 0;
+    for (const auto& line : log.lines()) ours += line.find(who) != std::string::npos;
+    EXPECT_EQ(ours, 1U) << who;
+    EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab)) << "no entry to open";
+    EXPECT_EQ(history->viewControllers().size(), 1U);
   }
 
   std::shared_ptr<platform::ui::ViewController> moreScreen;

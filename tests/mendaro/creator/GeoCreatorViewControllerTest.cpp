@@ -225,12 +225,8 @@ TEST_F(GeoCreatorViewControllerTest, APositionTheHistoryCannotKeepIsLoggedAndOpe
   ASSERT_TRUE(tapDone());
   loop().advance(1.0);
 
-  std::size_t ours = 0;
-  for (const auto& line : log.lines()) ours += line.find("GeoCreatorViewController") != std::string::npos;
-  EXPECT_EQ(ours, 1U);
+  expectNoEntryOpened(log, "GeoCreatorViewController");
   EXPECT_TRUE(entries().empty());
-  EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab)) << "no entry to open";
-  EXPECT_EQ(history->viewControllers().size(), 1U);
   EXPECT_FALSE(moreScreen->modalViewController());
 }
 

@@ -544,11 +544,7 @@ TEST_F(MessageFormsTest, ATextTheHistoryCannotKeepIsLoggedOpensNothingAndTheForm
     Log::Capture log;
     ASSERT_TRUE(tapDone(*c.form));
     loop().advance(1.0);
-    std::size_t ours = 0;
-    for (const auto& line : log.lines()) ours += line.find(c.name) != std::string::npos;
-    EXPECT_EQ(ours, 1U);
-    EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab)) << "no entry to open";
-    EXPECT_EQ(history->viewControllers().size(), 1U);
+    expectNoEntryOpened(log, c.name);
     EXPECT_FALSE(presented());
   }
   EXPECT_TRUE(storedTexts().empty());

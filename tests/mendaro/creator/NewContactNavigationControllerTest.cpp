@@ -198,12 +198,8 @@ TEST_F(NewContactNavigationControllerTest, ACardTheHistoryCannotKeepIsLoggedAndO
   ASSERT_TRUE(tapDone());
   loop().advance(1.0);
 
-  std::size_t ours = 0;
-  for (const auto& line : log.lines()) ours += line.find("NewContactNavigationController") != std::string::npos;
-  EXPECT_EQ(ours, 1U);
+  expectNoEntryOpened(log, "NewContactNavigationController");
   EXPECT_TRUE(entries().empty());
-  EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab)) << "no entry to open";
-  EXPECT_EQ(history->viewControllers().size(), 1U);
   EXPECT_FALSE(moreScreen->modalViewController());
   EXPECT_EQ(firstNames(AddressBook::create()->people()), std::vector<std::string>{"Bob"});
 }
