@@ -3,58 +3,112 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::foundation {
 
-std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::filesystem::path& path) {
-  // Sized first and read with istream::read, which reports a failed read (a folder, say)
-  // in the stream state; reading through istreambuf_iterator would throw instead.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+namespace {
+
+FileStamp stampOf(const struct stat& status) {
+  return FileStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                   static_cast<std::uint64_t>(status.st_size),
+                   static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+// An open descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, answering the system's error text, or none.
+  std::optional<std::string> close() {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return std::string(std::strerror(errno));
     return std::nullopt;
   }
-  return bytes;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::optional<FileStamp> fileStampOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return stampOf(status);
+}
+
+FileContents readFile(const std::filesystem::path& path, std::uint64_t mostBytes) {
+  using Failure = FileContents::Failure;
+  FileContents contents;
+  const auto fail = [&](Failure failure, std::string reason) {
+    contents.failure = failure;
+    contents.reason = std::move(reason);
+    contents.bytes.clear();
+    return std::move(contents);
+  };
+  // Non-blocking, so that a pipe in the file's place cannot hold the open for ever.
+  const Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (in.get() < 0) {
+    if (errno == ENOENT) return fail(Failure::NotFound, "there is no such file");
+    return fail(errno == EISDIR ? Failure::NotRegular : Failure::Unreadable,
+                errno == EISDIR ? "a folder stands in its place" : std::strerror(errno));
+  }
+  struct stat status {};
+  if (::fstat(in.get(), &status) != 0) return fail(Failure::Unreadable, std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return fail(Failure::NotRegular, "a folder stands in its place");
+  if (!S_ISREG(status.st_mode)) return fail(Failure::NotRegular, "it is not a regular file");
+  contents.stamp = stampOf(status);
+  const auto tooLarge = [&] {
+    return fail(Failure::TooLarge, "it is larger than " + std::to_string(mostBytes >> 20) + " MiB");
+  };
+  if (static_cast<std::uint64_t>(status.st_size) > mostBytes) return tooLarge();
+  // Read to the end rather than to the size seen: the file may still be growing.
+  contents.bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == contents.bytes.size()) {
+      if (got > mostBytes) return tooLarge();
+      contents.bytes.resize(got + std::min<std::size_t>(64 * 1024, mostBytes + 1 - got));
+    }
+    const auto n = ::read(in.get(), contents.bytes.data() + got, contents.bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(Failure::Unreadable, std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > mostBytes) return tooLarge();
+  contents.bytes.resize(got);
+  return contents;
+}
+
+std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::filesystem::path& path,
+                                                                 std::uint64_t mostBytes) {
+  auto contents = readFile(path, mostBytes);
+  if (!contents) return std::nullopt;
+  return std::vector<std::uint8_t>(contents.bytes.begin(), contents.bytes.end());
 }
 
 namespace {
-
-// Writes all of `contents` to the open file and makes it reach the disk; closes it in
-// every case. Answers the system's error text, or none.
-std::optional<std::string> writeAllAndClose(int fd, std::string_view contents) {
-  std::size_t written = 0;
-  while (written < contents.size()) {
-    const auto n = ::write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string error = std::strerror(n == 0 ? EIO : errno);
-      ::close(fd);
-      return error;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    std::string error = std::strerror(errno);
-    ::close(fd);
-    return error;
-  }
-  if (::close(fd) != 0) return std::string(std::strerror(errno));
-  return std::nullopt;
-}
 
 // A rename reaches the disk with its folder.
 void syncFolder(const std::filesystem::path& folder) {
@@ -77,48 +131,185 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// A file being written under a name of its own, locked (flock) from its making until it
+// takes its final name or is removed, so that a start's clean-up tells it from one a
+// killed writer left. Removed when it goes without having been renamed.
+class Temporary {
+ public:
+  // Made in `folder` from the mkostemp pattern `name` (ending in XXXXXX); check `error`.
+  Temporary(const std::filesystem::path& folder, const std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string path = (folder / name).string();
+      const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+      if (fd < 0) {
+        error_ = std::strerror(errno);
+        return;
+      }
+      // A clean-up may have taken the new file's lock before this did, and removed it:
+      // then it is made again.
+      struct stat status {};
+      if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0) {
+        ::fchmod(fd, 0644);
+        fd_ = fd;
+        path_ = std::move(path);
+        return;
+      }
+      ::close(fd);
+    }
+    error_ = "cannot make a temporary file";
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  const std::optional<std::string>& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+  // Writes all of `contents` and makes them reach the disk; the system's error text, or none.
+  std::optional<std::string> write(std::string_view contents) {
+    std::size_t written = 0;
+    while (written < contents.size()) {
+      const auto n = ::write(fd_, contents.data() + written, contents.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::string(std::strerror(n == 0 ? EIO : errno));
+      written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd_) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+
+  // The file has its final name: nothing is removed any more, and the lock goes with
+  // the descriptor.
+  void taken() {
+    path_.clear();
+    ::close(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::optional<std::string> error_;
+};
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The writer's temporary name for `path`: hidden, so that no listing of a folder shows it.
+std::string temporaryNameFor(const std::filesystem::path& path) {
+  return "." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX";
+}
+
+// Writes `contents` to `path` atomically; when `expected` is given, only while the file
+// at `path` still has that stamp (none: no file). `replacedMeanwhile` tells which.
+std::optional<std::string> replaceFile(const std::filesystem::path& path, std::string_view contents,
+                                       const std::optional<std::optional<FileStamp>>& expected,
+                                       bool* replacedMeanwhile) {
+  Temporary temporary(path.parent_path(), temporaryNameFor(path));
+  if (temporary.error()) return temporary.error();
+  if (auto error = temporary.write(contents)) return error;
+  if (expected && fileStampOf(path) != *expected) {
+    *replacedMeanwhile = true;
+    return std::nullopt;
+  }
+  if (::rename(temporary.path().c_str(), path.c_str()) != 0) return std::string(std::strerror(errno));
+  temporary.taken();
+  syncFolder(path.parent_path());
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-  const auto temporary = path.parent_path() / (path.filename().string() + ".tmp");
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::string(std::strerror(errno));
-  if (auto error = writeAllAndClose(fd, contents)) {
-    ::unlink(temporary.c_str());
-    return error;
+  return replaceFile(path, contents, std::nullopt, nullptr);
+}
+
+std::optional<std::string> changeSharedFile(const std::filesystem::path& file,
+                                            const std::function<FileChange(const FileContents& now)>& change) {
+  const auto lock = FolderLock::take(file.parent_path());
+  if (!lock) return std::string("another Korvix kept the data folder locked too long");
+  // A program that takes no lock and rewrites the file again and again could keep the
+  // change from ever landing: a few tries, then it is told.
+  constexpr int kMostTries = 5;
+  for (int attempt = 0; attempt < kMostTries; ++attempt) {
+    const auto now = readFile(file);
+    auto outcome = change(now);
+    if (outcome.refusal) return outcome.refusal;
+    if (!outcome.write) return std::nullopt;
+    bool replacedMeanwhile = false;
+    if (auto error = replaceFile(file, *outcome.write, now.stamp, &replacedMeanwhile)) return error;
+    if (!replacedMeanwhile) return std::nullopt;
+    Log::write("changeSharedFile", file.string() + " changed while it was being rewritten; applying the change again");
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::string error = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  syncFolder(path.parent_path());
-  return std::nullopt;
+  return std::string("another program keeps changing ") + file.filename().string();
 }
 
 NewFile writeToNewFileAtomically(const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
                                  int mostNames, std::string_view contents) {
   // A hidden temporary of a name of its own, so that writers never share one.
-  std::string temporary = (folder / ".new-XXXXXX").string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return {std::nullopt, std::string(std::strerror(errno))};
-  ::fchmod(fd, 0644);
-  if (auto error = writeAllAndClose(fd, contents)) {
-    ::unlink(temporary.c_str());
-    return {std::nullopt, std::move(error)};
-  }
+  Temporary temporary(folder, ".new-XXXXXX");
+  if (temporary.error()) return {std::nullopt, temporary.error()};
+  if (auto error = temporary.write(contents)) return {std::nullopt, std::move(error)};
   errno = EEXIST;  // no name at all to try
   for (int n = 0; n < mostNames; ++n) {
     const auto path = folder / nameFor(n);
-    if (renameWithoutReplacing(temporary, path)) {
+    if (renameWithoutReplacing(temporary.path(), path)) {
+      temporary.taken();
       syncFolder(folder);
       return {path, std::nullopt};
     }
     if (errno != EEXIST) break;
   }
-  std::string error = errno == EEXIST ? "no free name" : std::strerror(errno);
-  ::unlink(temporary.c_str());
-  return {std::nullopt, std::move(error)};
+  return {std::nullopt, errno == EEXIST ? "no free name" : std::strerror(errno)};
+}
+
+namespace {
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Six characters of a mkstemp name.
+bool isUniqueSuffix(std::string_view text) {
+  if (text.size() != 6) return false;
+  for (const char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+bool isTemporaryName(std::string_view name) {
+  if (name.find(".corrupt") != std::string_view::npos) return false;
+  if (name.size() > 7 && name.starts_with(".new-")) return isUniqueSuffix(name.substr(5));
+  if (name.starts_with("Calendar.ics.")) return isUniqueSuffix(name.substr(13));
+  if (const auto mark = name.rfind(kTemporaryMark); name.starts_with('.') && mark != std::string_view::npos && mark > 1) {
+    return isUniqueSuffix(name.substr(mark + kTemporaryMark.size()));
+  }
+  // The one name every writer shared before temporaries had names of their own.
+  return name.size() > 4 && !name.starts_with('.') && endsWith(name, ".tmp");
+}
+
+}  // namespace
+
+int removeAbandonedTemporaries(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return 0;
+  int removed = 0;
+  for (const auto& entry : entries) {
+    const auto name = entry.path().filename().string();
+    if (!isTemporaryName(name) || !entry.is_regular_file(error)) continue;
+    const Descriptor fd(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() < 0) continue;
+    // A live writer holds the lock until the file has its final name.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (::unlink(entry.path().c_str()) == 0) {
+      ++removed;
+      Log::write("removeAbandonedTemporaries", "removed " + entry.path().string() + ", left by a write that did not finish");
+    }
+  }
+  return removed;
 }
 
 namespace {

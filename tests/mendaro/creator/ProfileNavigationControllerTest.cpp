@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../LaunchedAppTest.h"
+#include "FileSizeLimit.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/creator/ProfileNavigationController.h"
 #include "mendaro/creator/QRCodeViewController.h"
@@ -238,13 +239,15 @@ TEST_F(ProfileTabTest, ASlotFileThatCannotBeWrittenIsToldAndTheEditStaysInTheAdd
   const auto editor = edit();
   ASSERT_TRUE(editor);
   type(*editor, {kNames, 1}, "Zuber");
-  // A folder where the temporary file would go stops the write, even for root.
   const auto slot = ProfileNavigationController::slotPath(2);
-  std::filesystem::create_directory(slot.string() + ".tmp");
 
-  platform::foundation::Log::Capture log;
-  done(*editor);
-  EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("myprofile2.vcf")));
+  {
+    // A full disk, even for root.
+    const korvix::testing::FileSizeLimit full(8);
+    platform::foundation::Log::Capture log;
+    done(*editor);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("myprofile2.vcf")));
+  }
   const auto notice = delegate->window()->notices();
   ASSERT_FALSE(notice.empty());
   EXPECT_EQ(notice.back()->style(), platform::ui::NoticePanel::Style::Error);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AddressBookTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TemporaryDataFolder.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/Properties.h"
@@ -226,19 +227,20 @@ TEST_F(AddressBookTest, AFailedSaveIsReportedAndLoggedAndKeepsTheOldFileAndTheCh
   std::string saved;
   std::getline(std::ifstream(file(), std::ios::binary), saved, '\0');
   book->addRecord(named("Bob"));
-  // A folder where the temporary file would go stops the write, even for root.
-  std::filesystem::create_directory(folder_.path() / "AddressBook.vcf.tmp");
 
-  foundation::Log::Capture log;
-  const auto error = book->save();
-  ASSERT_NE(error, std::nullopt);
-  EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("AddressBook.vcf")));
+  {
+    // A full disk, even for root.
+    const korvix::testing::FileSizeLimit full(8);
+    foundation::Log::Capture log;
+    const auto error = book->save();
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("AddressBook.vcf")));
+  }
   EXPECT_TRUE(book->hasUnsavedChanges());
   std::string still;
   std::getline(std::ifstream(file(), std::ios::binary), still, '\0');
   EXPECT_EQ(still, saved);
 
-  std::filesystem::remove(folder_.path() / "AddressBook.vcf.tmp");
   ASSERT_EQ(book->save(), std::nullopt);
   EXPECT_THAT(load()->people(), SizeIs(2));
 }
