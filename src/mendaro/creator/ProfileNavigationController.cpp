@@ -135,29 +135,17 @@ void ProfileNavigationController::awakeFromNib() {
   card->navigationItem().setTitleView(personSegmentCtrl_);
 }
 
-void ProfileNavigationController::removeCurrentPerson() {
-  if (!currentPerson_) return;
-  // A record read from a slot file is in no book, and its removal does nothing; the
-  // editor's record is found in any opening of the device's book. Errors cost only a
-  // contact left in the book.
-  if (const auto book = addressbook::AddressBook::create()) {
-    if (!book->removeRecord(currentPerson_)) book->save();
-  }
-}
-
 void ProfileNavigationController::showSelectedSlot() {
   const auto card = cardScreen();
   if (!card) return;
   const auto qrButton = card->navigationItem().rightBarButtonItem();
   if (auto person = readSlot(slotPath(selectedSlot()))) {
     currentPerson_ = std::move(person);
-    card->setAddressBook(addressbook::AddressBook::create());
     card->setAlternateName({});
     card->setMessage({});
     card->setDisplayedPerson(currentPerson_);
     if (qrButton) qrButton->setEnabled(true);
   } else {
-    // The person of the slot shown before stays current: the next removal takes it.
     card->setDisplayedPerson(nullptr);
     card->setAlternateName(localizedString("PROFILE_TITLE"));
     card->setTitle(localizedString("PROFILE_TITLE"));
@@ -166,26 +154,28 @@ void ProfileNavigationController::showSelectedSlot() {
   }
 }
 
-void ProfileNavigationController::segmentAction(ui::SegmentedControl& /*control*/) {
-  removeCurrentPerson();
-  showSelectedSlot();
-}
+void ProfileNavigationController::segmentAction(ui::SegmentedControl& /*control*/) { showSelectedSlot(); }
 
 void ProfileNavigationController::editAction() {
-  removeCurrentPerson();
   auto person = readSlot(slotPath(selectedSlot()));
-  if (person) currentPerson_ = person;
-
   auto editor = std::make_shared<CustomABNewPersonViewController>();
+  // The form saves the card it completes into its book: a book of its own, in memory, so
+  // that the own card never reaches the device's book, not even when Korvix is killed.
+  editor->setAddressBook(addressbook::AddressBook::createInMemory());
   editor->setNewPersonViewDelegate(self());
   editor->setDisplayedPerson(std::move(person));
   editor->setTitle(localizedString("PROFILE_EDIT_TITLE"));
   presentModalViewController(ui::NavigationController::initWithRootViewController(editor), true);
 }
 
-void ProfileNavigationController::didCompleteWithNewPerson(addressbook::NewPersonViewController& /*editor*/,
+void ProfileNavigationController::didCompleteWithNewPerson(addressbook::NewPersonViewController& editor,
                                                            const std::shared_ptr<addressbook::Person>& person) {
-  if (person) saveVCFFile(person);
+  if (person && !saveVCFFile(person)) {
+    // The editor stays with the edit, so that Done can try again; its book lets the
+    // card go for that.
+    if (const auto& book = editor.addressBook()) book->removeRecord(person);
+    return;
+  }
   dismissModalViewControllerAnimated(true);
 }
 
@@ -193,19 +183,15 @@ bool ProfileNavigationController::saveVCFFile(const std::shared_ptr<addressbook:
   const auto path = slotPath(selectedSlot());
   if (const auto error = foundation::writeToFileAtomically(path, addressbook::createVCardRepresentation({person}))) {
     foundation::Log::write("-[ProfileNavigationController saveVCFFile:]", "cannot write " + path.string() + ": " + *error);
-    if (const auto card = cardScreen()) {
-      ui::NoticePanel::showPanelInView(card->view(), ui::NoticePanel::Style::Error,
-                                       localizedString("PROFILE_SAVE_ERROR"), std::nullopt, kNoticeDuration);
-    }
-    // Not the person of the slot any more: no later removal may take the edit away.
-    if (currentPerson_ == person) currentPerson_.reset();
-    showSelectedSlot();
+    // Over the editor while it is up, as that is where the person is.
+    const auto modal = modalViewController();
+    const auto card = cardScreen();
+    const auto host = modal ? modal->view() : card ? card->view() : nullptr;
+    ui::NoticePanel::showPanelInView(host, ui::NoticePanel::Style::Error, localizedString("PROFILE_SAVE_ERROR"),
+                                     std::nullopt, kNoticeDuration);
     return false;
   }
-  // The person the editor saved, whether it edited the slot's card or made a new one, is
-  // the one to take out of the book again; no other.
-  currentPerson_ = person;
-  if (personSegmentCtrl_) segmentAction(*personSegmentCtrl_);
+  showSelectedSlot();
   return true;
 }
 

@@ -21,8 +21,8 @@ class CustomABUnknownPersonViewController;
 // The profile tab: three cards of the user's own, "myprofile0.vcf" to "myprofile2.vcf" in
 // the documents folder, one shown at a time as a card from which the QR code screen opens
 // or the new-person screen edits it. A card is read into a record of no address book; the
-// editor saves the record into the device's book, so the tab takes it out again once the
-// card is written back to its file, and the file stays the only copy.
+// editor saves the record into a book of its own in memory, never the device's, and the
+// card is written back to its file, which stays the only copy.
 class ProfileNavigationController : public platform::ui::NavigationController,
                                    public platform::addressbook::UnknownPersonViewDelegate,
                                    public platform::addressbook::NewPersonViewDelegate {
@@ -49,8 +49,8 @@ class ProfileNavigationController : public platform::ui::NavigationController,
   // QR Code: the QR code screen for the selected slot's card.
   void genQRCodeAction();
   // Writes the person to the selected slot's file and shows the slot again. False, with a
-  // log line and an error notice, when the file cannot be written; the person is then
-  // left in the address book, where the edit is not lost.
+  // log line and an error notice, when the file cannot be written: the editor then stays
+  // with the edit, and the slot as it was.
   bool saveVCFFile(const std::shared_ptr<platform::addressbook::Person>& person);
 
   void didCompleteWithNewPerson(platform::addressbook::NewPersonViewController& editor,
@@ -77,8 +77,6 @@ class ProfileNavigationController : public platform::ui::NavigationController,
   std::shared_ptr<ProfileNavigationController> self();
   std::shared_ptr<CustomABUnknownPersonViewController> cardScreen() const;
   int selectedSlot() const;
-  // Takes the person of the slot last read out of the device's address book.
-  void removeCurrentPerson();
   // The card of the selected slot, or the message of an empty one.
   void showSelectedSlot();
 

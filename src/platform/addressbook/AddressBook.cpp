@@ -10,6 +10,7 @@
 #include "platform/addressbook/VCardReader.h"
 #include "platform/addressbook/VCardWriter.h"
 #include "platform/foundation/FileData.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,59 +46,116 @@ class DeviceBook {
   RecordID nextRecordID = 1;
 };
 
-std::shared_ptr<AddressBook> AddressBook::create() {
-  const auto file = foundation::SearchPaths::documentsFolder() / kFileName;
-  std::shared_ptr<AddressBook> book(new AddressBook(file, DeviceBook::forFile(file)));
-  auto& nextRecordID = book->device_->nextRecordID;
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return book;
-  const auto data = foundation::dataWithContentsOfFile(file);
-  if (!data) {
-    foundation::Log::write("AddressBook::create", "cannot read " + file.string());
-    return nullptr;
-  }
-  const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+// What a save applies to the file: this opening's changes, and then what the file holds.
+struct AddressBook::Replay {
+  struct Changed {
+    RecordID id;
+    // The changes made through changeRecord, applied to the file's record in order.
+    const std::vector<std::function<bool(Person&)>>* changes = nullptr;
+    // This opening's values, when they were changed on the record directly: they win.
+    const Person* values = nullptr;
+  };
+  std::vector<RecordID> removed;
+  std::vector<Changed> changed;
+  // In the order of their ids in this opening.
+  std::vector<std::shared_ptr<Person>> added;
+
+  // The records the file holds once the changes are applied, and the ids the added
+  // records took there.
+  std::map<RecordID, std::shared_ptr<Person>> result;
+  std::map<const Person*, RecordID> addedIDs;
+};
+
+std::optional<std::map<RecordID, std::shared_ptr<Person>>> AddressBook::recordsOf(std::string_view text) {
   auto cards = VCardReader::read(text);
   // The book writes an empty file when it has no people, so a file that holds something
   // and yields no card was damaged or written by something else.
-  // It moves aside rather than waiting for the next save, so that later openings find
-  // no file and stay quiet.
-  if (cards.empty() && !text.empty()) {
-    return foundation::keepAside(file, "it holds no readable card; the address book starts empty") ? book : nullptr;
-  }
+  if (cards.empty() && !text.empty()) return std::nullopt;
   // Cards keep the ids they were saved with; a card without one (or with one taken
   // already, or one past the last id) gets a new id after them. Those follow from the
   // file alone, so that every opening of it gives such a card the same id.
+  std::map<RecordID, std::shared_ptr<Person>> records;
   RecordID nextInFile = 1;
   std::vector<std::shared_ptr<Person>> withoutID;
   for (auto& card : cards) {
     auto& person = *card.person;
     if (card.creationDate) person.setValue(kABPersonCreationDateProperty, *card.creationDate);
     if (card.modificationDate) person.setValue(kABPersonModificationDateProperty, *card.modificationDate);
-    if (card.recordID && *card.recordID < kNoRecordIDLeft && !book->records_.contains(*card.recordID)) {
-      book->giveID(person, *card.recordID);
-      book->records_.emplace(*card.recordID, card.person);
+    person.unmodelledVCardLines_ = std::move(card.unmodelledLines);
+    if (card.recordID && *card.recordID < kNoRecordIDLeft && !records.contains(*card.recordID)) {
+      person.recordID_ = *card.recordID;
+      records.emplace(*card.recordID, card.person);
       nextInFile = std::max(nextInFile, *card.recordID + 1);
     } else {
       withoutID.push_back(std::move(card.person));
     }
   }
-  // Once the ids after the last one have run out, the lowest free ones serve: nothing has
-  // been given out yet while the book is open.
+  // Once the ids after the last one have run out, the lowest free ones serve.
   RecordID freeID = 1;
   for (auto& person : withoutID) {
     if (nextInFile < kNoRecordIDLeft) {
-      book->giveID(*person, nextInFile++);
+      person->recordID_ = nextInFile++;
     } else {
-      while (book->records_.contains(freeID)) ++freeID;
-      book->giveID(*person, freeID);
+      while (records.contains(freeID)) ++freeID;
+      person->recordID_ = freeID;
     }
-    book->records_.emplace(person->recordID_, std::move(person));
+    records.emplace(person->recordID_, std::move(person));
   }
+  return records;
+}
+
+std::shared_ptr<AddressBook> AddressBook::create() {
+  const auto file = foundation::SearchPaths::documentsFolder() / kFileName;
+  std::shared_ptr<AddressBook> book(new AddressBook(file, DeviceBook::forFile(file)));
+  // The records of the file, an empty book for no file or a file too large to read, or
+  // none when it cannot be read.
+  const auto read = [&book, &file](const foundation::FileContents& contents)
+      -> std::optional<std::optional<std::map<RecordID, std::shared_ptr<Person>>>> {
+    using Failure = foundation::FileContents::Failure;
+    if (contents.failure == Failure::NotFound) return std::map<RecordID, std::shared_ptr<Person>>();
+    if (contents.failure == Failure::TooLarge) {
+      // Never written, so that nothing in it is lost; the person is told by the screens.
+      foundation::Log::write("AddressBook::create", file.string() + " is too large to read (" + contents.reason +
+                                                        "); the address book is left as it is and is read-only");
+      book->readOnly_ = true;
+      return std::map<RecordID, std::shared_ptr<Person>>();
+    }
+    if (!contents) {
+      foundation::Log::write("AddressBook::create", "cannot read " + file.string() + ": " + contents.reason);
+      return std::nullopt;
+    }
+    return recordsOf(contents.bytes);
+  };
+  auto records = read(foundation::readFile(file));
+  if (!records) return nullptr;
+  if (!*records) {
+    // Moved aside under the folder's lock and only as it is then, as another process
+    // may have put a good book in its place meanwhile. It moves aside rather than
+    // waiting for the next save, so that later openings find no file and stay quiet.
+    const auto lock = foundation::FolderLock::take(file.parent_path());
+    if (!lock) return nullptr;
+    records = read(foundation::readFile(file));
+    if (!records) return nullptr;
+    if (!*records) {
+      if (!foundation::keepAside(file, "it holds no readable card; the address book starts empty")) return nullptr;
+      records->emplace();
+    }
+  }
+  RecordID nextInFile = 1;
+  for (auto& [id, person] : **records) {
+    person->book_ = book->device_;
+    nextInFile = std::max(nextInFile, id + 1);
+  }
+  book->records_ = std::move(**records);
   // Records added from now on, through any opening, come after the file's.
-  nextRecordID = std::max(nextRecordID, nextInFile);
+  auto& nextRecordID = book->device_->nextRecordID;
+  nextRecordID = std::max(nextRecordID, std::min(nextInFile, kNoRecordIDLeft));
   book->markSaved();
   return book;
+}
+
+std::shared_ptr<AddressBook> AddressBook::createInMemory() {
+  return std::shared_ptr<AddressBook>(new AddressBook({}, std::make_shared<DeviceBook>()));
 }
 
 std::vector<std::shared_ptr<Person>> AddressBook::people() const {
@@ -132,12 +190,26 @@ std::optional<Error> AddressBook::removeRecord(const std::shared_ptr<Person>& pe
   if (it->second != person && person->book_ != device_) return std::nullopt;
   // The other opening's record keeps its id there: that opening still holds it.
   it->second->recordID_ = kABRecordInvalidID;
+  changes_.erase(it->first);
   records_.erase(it);
   return std::nullopt;
 }
 
+std::optional<Error> AddressBook::changeRecord(RecordID recordID, std::function<bool(Person&)> change) {
+  const auto record = personWithRecordID(recordID);
+  if (!record) return Error{"the address book has no record " + std::to_string(recordID)};
+  Person changed = *record;
+  if (!change || !change(changed)) return Error{"the record could not be changed"};
+  *record = std::move(changed);
+  // A record added since the last save is written with its values as they are.
+  if (const auto saved = saved_.find(recordID); saved != saved_.end() && saved->second.record == record) {
+    changes_[recordID].push_back(std::move(change));
+  }
+  return std::nullopt;
+}
+
 bool AddressBook::hasUnsavedChanges() const {
-  if (records_.size() != saved_.size()) return true;
+  if (!changes_.empty() || records_.size() != saved_.size()) return true;
   for (const auto& [id, person] : records_) {
     const auto it = saved_.find(id);
     if (it == saved_.end() || it->second.record != person || !(it->second.values == *person)) return true;
@@ -148,19 +220,136 @@ bool AddressBook::hasUnsavedChanges() const {
 std::optional<Error> AddressBook::save() {
   // Nothing to write: the file on disk already holds the book (or it is empty and new).
   if (!hasUnsavedChanges()) return std::nullopt;
-  const auto records = people();
-  const auto text = VCardWriter::write(records, VCardWriter::Bookkeeping::Keep);
-  if (const auto error = foundation::writeToFileAtomically(file_, text)) {
+  if (readOnly_) {
+    foundation::Log::write("AddressBook::save", file_.string() + " is too large to change; nothing was written");
+    return Error{"the address book is too large to change"};
+  }
+  if (file_.empty()) {
+    markSaved();
+    return std::nullopt;
+  }
+  Replay replay;
+  for (const auto& [id, saved] : saved_) {
+    const auto it = records_.find(id);
+    if (it == records_.end() || it->second != saved.record) {
+      replay.removed.push_back(id);
+      continue;
+    }
+    const auto& record = *it->second;
+    if (const auto changes = changes_.find(id); changes != changes_.end()) {
+      // Changed on the record directly as well, when it is not what the changes made it.
+      Person expected = saved.values;
+      for (const auto& change : changes->second) change(expected);
+      replay.changed.push_back({id, &changes->second, expected == record ? nullptr : &record});
+    } else if (!(saved.values == record)) {
+      replay.changed.push_back({id, nullptr, &record});
+    }
+  }
+  for (const auto& [id, person] : records_) {
+    const auto saved = saved_.find(id);
+    if (saved == saved_.end() || saved->second.record != person) replay.added.push_back(person);
+  }
+  if (const auto error = writeChanges(replay)) {
     foundation::Log::write("AddressBook::save", "cannot write " + file_.string() + ": " + *error);
     return Error{"cannot write the address book: " + *error};
   }
-  markSaved();
+  adopt(replay);
   return std::nullopt;
+}
+
+std::optional<std::string> AddressBook::writeChanges(Replay& replay) const {
+  return foundation::changeSharedFile(file_, [&replay](const foundation::FileContents& now) {
+    using foundation::FileChange;
+    std::map<RecordID, std::shared_ptr<Person>> records;
+    if (now.failure == foundation::FileContents::Failure::TooLarge) {
+      return FileChange::refused("the address book has grown too large to change");
+    }
+    if (now) {
+      auto read = recordsOf(now.bytes);
+      if (!read) return FileChange::refused("the address book file holds no readable card");
+      records = std::move(*read);
+    } else if (now.failure != foundation::FileContents::Failure::NotFound) {
+      return FileChange::refused("cannot read the address book: " + now.reason);
+    }
+    for (const auto id : replay.removed) records.erase(id);
+    for (const auto& changed : replay.changed) {
+      // A record another process removed stays removed.
+      const auto it = records.find(changed.id);
+      if (it == records.end()) continue;
+      auto& record = *it->second;
+      if (changed.changes) {
+        for (const auto& change : *changed.changes) change(record);
+      }
+      // What the file's card holds besides the record's values stays as it is there.
+      if (changed.values) {
+        record.values_ = changed.values->values_;
+        record.imageData_ = changed.values->imageData_;
+      }
+    }
+    // New records come after every id in the file and every id this process gave out,
+    // so that they keep the id they had here unless another process took it.
+    RecordID next = records.empty() ? 1 : records.rbegin()->first + 1;
+    replay.addedIDs.clear();
+    for (const auto& person : replay.added) {
+      auto id = std::max(person->recordID_, next);
+      if (id < kNoRecordIDLeft) {
+        next = id + 1;
+      } else {
+        for (id = 1; records.contains(id); ++id) {
+        }
+        if (id == kNoRecordIDLeft) return FileChange::refused("the address book has no record id left");
+      }
+      auto copy = std::shared_ptr<Person>(new Person(*person));
+      copy->recordID_ = id;
+      records.emplace(id, std::move(copy));
+      replay.addedIDs[person.get()] = id;
+    }
+    std::vector<std::shared_ptr<Person>> people;
+    people.reserve(records.size());
+    for (const auto& [id, person] : records) people.push_back(person);
+    replay.result = std::move(records);
+    return FileChange::writing(VCardWriter::write(people, VCardWriter::Bookkeeping::Keep));
+  });
+}
+
+void AddressBook::adopt(const Replay& replay) {
+  // The records this opening held stay the objects callers hold, with the file's values.
+  auto held = std::move(records_);
+  std::map<RecordID, std::shared_ptr<Person>> addedByID;
+  for (const auto& person : replay.added) {
+    held.erase(person->recordID_);
+    addedByID.emplace(replay.addedIDs.at(person.get()), person);
+  }
+  records_.clear();
+  RecordID nextInFile = 1;
+  for (const auto& [id, fromFile] : replay.result) {
+    std::shared_ptr<Person> record;
+    if (const auto added = addedByID.find(id); added != addedByID.end()) {
+      record = added->second;
+    } else if (const auto kept = held.find(id); kept != held.end()) {
+      record = kept->second;
+      held.erase(kept);
+    }
+    if (record) {
+      *record = *fromFile;
+    } else {
+      record = fromFile;
+    }
+    giveID(*record, id);
+    records_.emplace(id, std::move(record));
+    nextInFile = std::max(nextInFile, id + 1);
+  }
+  // Records another process removed meanwhile are in no book any more.
+  for (const auto& [id, gone] : held) gone->recordID_ = kABRecordInvalidID;
+  auto& nextRecordID = device_->nextRecordID;
+  nextRecordID = std::max(nextRecordID, std::min(nextInFile, kNoRecordIDLeft));
+  markSaved();
 }
 
 void AddressBook::revert() {
   for (const auto& [id, person] : records_) person->recordID_ = kABRecordInvalidID;
   records_.clear();
+  changes_.clear();
   for (const auto& [id, saved] : saved_) {
     *saved.record = saved.values;
     saved.record->recordID_ = id;
@@ -175,6 +364,7 @@ void AddressBook::giveID(Person& person, RecordID id) {
 
 void AddressBook::markSaved() {
   saved_.clear();
+  changes_.clear();
   for (const auto& [id, person] : records_) saved_.emplace(id, SavedRecord{person, *person});
 }
 

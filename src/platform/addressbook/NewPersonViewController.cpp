@@ -6,6 +6,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -154,13 +155,20 @@ bool NewPersonViewController::done() {
   endEditing();
   const auto person = displayedPerson();
   if (!addressBook_) addressBook_ = AddressBook::create();
-  if (!addressBook_) return false;
+  if (!addressBook_) {
+    ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error, AddressBook::kSaveFailedNotice);
+    return false;
+  }
   // The form stays when the book refuses the contact, and Cancel must then leave the
   // person as it came.
   const Person before = *person;
   const auto restore = [&] {
     *person = before;
     return false;
+  };
+  const auto refused = [&] {
+    ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error, AddressBook::kSaveFailedNotice);
+    return restore();
   };
   for (const auto& section : sections_) {
     if (const auto error = section.writeChanges(*person)) {
@@ -169,10 +177,10 @@ bool NewPersonViewController::done() {
     }
   }
   if (pickedPhoto_ && person->setImageData(*pickedPhoto_)) return restore();
-  if (addressBook_->addRecord(person)) return restore();
+  if (addressBook_->addRecord(person)) return refused();
   if (addressBook_->save()) {
     addressBook_->removeRecord(person);
-    return restore();
+    return refused();
   }
   report(person);
   return true;

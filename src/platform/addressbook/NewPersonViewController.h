@@ -47,8 +47,9 @@ class NewPersonViewController : public ui::TableViewController, public media::Im
   std::shared_ptr<NewPersonViewDelegate> newPersonViewDelegate() const { return delegate_.lock(); }
   void setNewPersonViewDelegate(std::weak_ptr<NewPersonViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // The bar's buttons. Done answers false, and the form stays with nothing reported,
-  // when the book refuses the contact. Without a delegate the form dismisses itself.
+  // The bar's buttons. Done answers false, and the form stays with what was typed and
+  // nothing reported, when the book refuses the contact, which an error notice tells.
+  // Without a delegate the form dismisses itself.
   bool done();
   void cancel();
 

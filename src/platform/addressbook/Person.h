@@ -50,7 +50,16 @@ class Person {
   // The properties that hold a value, by identifier.
   const std::map<PropertyID, PropertyValue>& values() const { return values_; }
 
-  bool operator==(const Person& other) const { return values_ == other.values_ && imageData_ == other.imageData_; }
+  // The content lines of the address book's card for this record that the record has no
+  // place for (another program's CATEGORIES, UID, GEO, X-... with their parameters), as
+  // the card had them; the book writes them back with the record, so that a save loses
+  // nothing of what it read. A record that was not read from the book has none.
+  const std::vector<std::string>& unmodelledVCardLines() const { return unmodelledVCardLines_; }
+
+  bool operator==(const Person& other) const {
+    return values_ == other.values_ && imageData_ == other.imageData_ &&
+           unmodelledVCardLines_ == other.unmodelledVCardLines_;
+  }
 
  private:
   friend class AddressBook;
@@ -61,6 +70,7 @@ class Person {
   std::shared_ptr<DeviceBook> book_;
   std::map<PropertyID, PropertyValue> values_;
   std::optional<std::vector<std::uint8_t>> imageData_;
+  std::vector<std::string> unmodelledVCardLines_;
 };
 
 }  // namespace platform::addressbook

@@ -8,6 +8,7 @@
 #include "platform/addressbook/PeoplePickerNavigationController.h"
 #include "platform/addressbook/PersonViewController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/View.h"
 
 namespace platform::addressbook {
@@ -108,17 +109,25 @@ void UnknownPersonViewController::showAddingButtons() {
   for (const auto& button : addingButtons_) button->setHidden(!allowsAddingToAddressBook_);
 }
 
-std::shared_ptr<AddressBook> UnknownPersonViewController::bookForAdding() {
-  if (!addressBook_) addressBook_ = AddressBook::create();
-  return addressBook_;
+std::shared_ptr<AddressBook> UnknownPersonViewController::bookForAdding() const {
+  // The device's book is read at each use, so that a change lands on the book as it is.
+  return addressBook_ ? addressBook_ : AddressBook::create();
+}
+
+void UnknownPersonViewController::tellSaveFailed() {
+  ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error, AddressBook::kSaveFailedNotice);
 }
 
 bool UnknownPersonViewController::createNewContact() {
   if (!allowsAddingToAddressBook_ || !displayedPerson_) return false;
   auto book = bookForAdding();
-  if (!book || book->addRecord(displayedPerson_)) return false;
+  if (!book || book->addRecord(displayedPerson_)) {
+    tellSaveFailed();
+    return false;
+  }
   if (book->save()) {
     book->removeRecord(displayedPerson_);
+    tellSaveFailed();
     return false;
   }
   resolve(displayedPerson_);
@@ -128,20 +137,30 @@ bool UnknownPersonViewController::createNewContact() {
 bool UnknownPersonViewController::addToExistingContact(RecordID existingRecordID) {
   if (!allowsAddingToAddressBook_ || !displayedPerson_) return false;
   auto book = bookForAdding();
-  auto existing = book ? book->personWithRecordID(existingRecordID) : nullptr;
+  const auto existing = book ? book->personWithRecordID(existingRecordID) : nullptr;
   if (!existing || existing == displayedPerson_) return false;
-  if (!merge(*displayedPerson_, *existing) || book->save()) {
+  // The merge is made again at the save on the contact as the file holds it then.
+  const auto merging = [from = *displayedPerson_](Person& into) { return merge(from, into); };
+  if (book->changeRecord(existingRecordID, merging) || book->save()) {
     book->revert();
+    tellSaveFailed();
     return false;
   }
-  resolve(existing);
+  // Another process may have removed the contact meanwhile; it stays removed.
+  const auto merged = book->personWithRecordID(existingRecordID);
+  if (!merged) {
+    tellSaveFailed();
+    return false;
+  }
+  resolve(merged);
   return true;
 }
 
 bool UnknownPersonViewController::chooseExistingContact() {
   if (!allowsAddingToAddressBook_ || !displayedPerson_) return false;
   auto picker = PeoplePickerNavigationController::create();
-  picker->setAddressBook(bookForAdding());
+  // None: the picker reads the device's book each time its list comes on screen.
+  picker->setAddressBook(addressBook_);
   if (!chooser_) {
     chooser_ = std::make_shared<ExistingContactChooser>(
         std::static_pointer_cast<UnknownPersonViewController>(shared_from_this()));

@@ -48,7 +48,7 @@ class UnknownPersonViewController : public ui::ViewController {
   void setAlternateName(std::string name) { alternateName_ = std::move(name); }
   const std::string& message() const { return message_; }
   void setMessage(std::string message) { message_ = std::move(message); }
-  // The book a contact is added to; none: the device's book, opened when adding.
+  // The book a contact is added to; none: the device's book, read anew at each adding.
   const std::shared_ptr<AddressBook>& addressBook() const { return addressBook_; }
   void setAddressBook(std::shared_ptr<AddressBook> book) { addressBook_ = std::move(book); }
 
@@ -61,12 +61,14 @@ class UnknownPersonViewController : public ui::ViewController {
   // --- what a person does -------------------------------------------------------------
   // "Create New Contact": the displayed person goes into the book, which is saved, and
   // the screen resolves to it. False, with nothing resolved and the book as it was, when
-  // adding is off, there is no person, or the book refuses it.
+  // adding is off, there is no person, or the book refuses it (then with an error
+  // notice: the screen stays).
   bool createNewContact();
   // "Add to Existing Contact": the displayed person's values join the contact's (its own
   // single values win; entries it lacks are appended; a photo only where it has none),
-  // the book is saved and the screen resolves to that contact. False as above, and for
-  // an id the book does not hold.
+  // the book is saved and the screen resolves to that contact. The merge applies to the
+  // contact as the book holds it when it is saved. False as above, and for an id the
+  // book does not hold.
   bool addToExistingContact(RecordID existingRecordID);
   // The "Add to Existing Contact" button: presents the people picker over the book a
   // contact is added to. A person picked there is dismissed with the picker and added to
@@ -87,7 +89,8 @@ class UnknownPersonViewController : public ui::ViewController {
  private:
   class ExistingContactChooser;
 
-  std::shared_ptr<AddressBook> bookForAdding();
+  std::shared_ptr<AddressBook> bookForAdding() const;
+  void tellSaveFailed();
   void showAddingButtons();
   void resolve(const std::shared_ptr<Person>& person);
 

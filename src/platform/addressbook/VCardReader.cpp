@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -321,6 +322,7 @@ struct ContentLine {
   std::string name;   // uppercase
   std::vector<Parameter> parameters;
   std::string value;  // as written: still encoded and escaped
+  std::string text;   // the whole line, unfolded
 
   std::optional<std::string_view> parameter(std::string_view name) const {
     for (const auto& p : parameters) {
@@ -391,6 +393,7 @@ std::optional<ContentLine> parseContentLine(std::string_view line) {
   const auto valueStart = parseHead(line, parsed);
   if (valueStart == std::string_view::npos || parsed.name.empty()) return std::nullopt;
   parsed.value = std::string(line.substr(valueStart));
+  parsed.text = std::string(line);
   return parsed;
 }
 
@@ -533,18 +536,33 @@ class CardBuilder {
       if (line.name == "X-ABADR") countryCodes_.emplace(line.group, unescape(decodedText(line)));
     }
     card_.person = Person::create();
-    for (const auto& line : lines) read(line);
+    // Lines the record has no place for are kept as they are, with the grouped labels
+    // of their own groups: the labels of entries the record holds are written anew.
+    std::vector<const ContentLine*> unread;
+    std::set<std::string, std::less<>> readGroups;
+    for (const auto& line : lines) {
+      if (read(line)) {
+        if (!line.group.empty()) readGroups.insert(line.group);
+      } else if (line.name != "VERSION") {
+        unread.push_back(&line);
+      }
+    }
+    for (const auto* line : unread) {
+      const bool groupedLabel = line->name == "X-ABLABEL" || line->name == "X-ABADR";
+      if (!groupedLabel || !readGroups.contains(line->group)) card_.unmodelledLines.push_back(line->text);
+    }
     finish();
     return std::move(card_);
   }
 
  private:
-  void read(const ContentLine& line) {
+  // Whether the record has a place for the line; it takes the value when it can.
+  bool read(const ContentLine& line) {
     const auto& name = line.name;
     if (name == "PHOTO") {
-      if (card_.person->hasImageData()) return;
+      if (card_.person->hasImageData()) return true;
       if (auto data = photoData(line); data && !data->empty()) card_.person->setImageData(*std::move(data));
-      return;
+      return true;
     }
     const auto text = decodedText(line);
     if (name == "N") {
@@ -566,16 +584,18 @@ class CardBuilder {
     } else if (name == "X-PHONETIC-LAST-NAME") {
       setText(kABPersonLastNamePhoneticProperty, unescape(text));
     } else if (name == "BDAY") {
-      if (!card_.person->copyValue(kABPersonBirthdayProperty)) {
-        if (const auto day = days_.read(unescape(text))) card_.person->setValue(kABPersonBirthdayProperty, *day);
-      }
+      // A day the record cannot hold (one without a year) stays in the card as it is.
+      if (card_.person->copyValue(kABPersonBirthdayProperty)) return false;
+      const auto day = days_.read(unescape(text));
+      if (!day) return false;
+      card_.person->setValue(kABPersonBirthdayProperty, *day);
     } else if (name == "ANNIVERSARY" || name == "X-ABDATE") {
-      if (const auto day = days_.read(unescape(text))) {
-        // ANNIVERSARY says what the date is; X-ABDATE leaves that to its label.
-        auto label = name == "ANNIVERSARY" && !groupLabel(line) ? std::string(kABPersonAnniversaryLabel)
-                                                                : labelOf(line, VCardEntryKind::Date);
-        dates_.addValueAndLabel(*day, std::move(label));
-      }
+      const auto day = days_.read(unescape(text));
+      if (!day) return false;
+      // ANNIVERSARY says what the date is; X-ABDATE leaves that to its label.
+      auto label = name == "ANNIVERSARY" && !groupLabel(line) ? std::string(kABPersonAnniversaryLabel)
+                                                              : labelOf(line, VCardEntryKind::Date);
+      dates_.addValueAndLabel(*day, std::move(label));
     } else if (name == "TEL") {
       // 4.0 may write the number as a tel: URI.
       auto number = unescape(text);
@@ -594,12 +614,12 @@ class CardBuilder {
     } else if (name == "X-SOCIALPROFILE") {
       readSocialProfile(line, unescape(text));
     } else if (name == "X-ABSHOWAS" || name == "KIND") {
-      readKind(lowercase(foundation::trimmedOf(unescape(text), kBlanks)));
+      return readKind(lowercase(foundation::trimmedOf(unescape(text), kBlanks)));
     } else if (name == "X-ANDROID-CUSTOM") {
-      // Android's 2.1 cards carry the nickname in their own extension.
+      // Android's 2.1 cards carry the nickname in their own extension, among others.
       const auto parts = components(text);
-      if (parts.size() > 1 && parts[0] == "vnd.android.cursor.item/nickname")
-        setText(kABPersonNicknameProperty, parts[1]);
+      if (parts.size() < 2 || parts[0] != "vnd.android.cursor.item/nickname") return false;
+      setText(kABPersonNicknameProperty, parts[1]);
     } else if (name == kVCardRecordIDProperty) {
       if (const auto id = number<RecordID>(text); id && *id > 0) card_.recordID = *id;
     } else if (name == kVCardCreationDateProperty) {
@@ -607,8 +627,9 @@ class CardBuilder {
     } else if (name == kVCardModificationDateProperty) {
       if (const auto seconds = number<double>(text)) card_.modificationDate = foundation::Date(*seconds);
     } else {
-      readMessagingProperty(line, unescape(text));
+      return readMessagingProperty(line, unescape(text));
     }
+    return true;
   }
 
   void setText(PropertyID property, std::string text) {
@@ -650,12 +671,15 @@ class CardBuilder {
     setText(kABPersonDepartmentProperty, std::move(department));
   }
 
-  void readKind(std::string_view kind) {
+  bool readKind(std::string_view kind) {
     if (kind == "company" || kind == "org" || kind == "organization") {
       card_.person->setValue(kABPersonKindProperty, kABPersonKindOrganization);
     } else if (kind == "person" || kind == "individual") {
       card_.person->setValue(kABPersonKindProperty, kABPersonKindPerson);
+    } else {
+      return false;
     }
+    return true;
   }
 
   std::optional<std::string> groupLabel(const ContentLine& line) const {
@@ -743,17 +767,21 @@ class CardBuilder {
   }
 
   // The older one-property-per-service forms: X-AIM, X-JABBER, ...
-  void readMessagingProperty(const ContentLine& line, std::string text) {
+  bool readMessagingProperty(const ContentLine& line, std::string text) {
     static constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
         {"X-SKYPE-USERNAME", "Skype"},
         {"X-GTALK", "GoogleTalk"},
     };
     for (const auto& [property, service] : kAliases) {
-      if (line.name == property) return addMessaging(line, std::string(service), std::move(text));
+      if (line.name != property) continue;
+      addMessaging(line, std::string(service), std::move(text));
+      return true;
     }
     const auto& services = vCardMessagingServices();
     const auto known = std::ranges::find(services, line.name, &VCardMessagingService::property);
-    if (known != services.end()) addMessaging(line, std::string(known->service), std::move(text));
+    if (known == services.end()) return false;
+    addMessaging(line, std::string(known->service), std::move(text));
+    return true;
   }
 
   // X-SOCIALPROFILE;TYPE=<service>;X-USER=<name>:<profile URL>

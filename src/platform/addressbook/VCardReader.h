@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,8 @@ class VCardReader {
     std::optional<RecordID> recordID;
     std::optional<foundation::Date> creationDate;
     std::optional<foundation::Date> modificationDate;
+    // The content lines the record has no place for, unfolded, in the card's order.
+    std::vector<std::string> unmodelledLines;
   };
 
   VCardReader() = delete;

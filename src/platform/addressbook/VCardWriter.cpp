@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +86,18 @@ std::string shortestNumber(double value) {
   return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
+// The group of a content line ("item3" of "item3.X-ABLabel:..."), in lowercase; empty
+// for a line without one.
+std::string groupOf(std::string_view line) {
+  const auto nameEnd = line.find_first_of(";:");
+  const auto name = line.substr(0, nameEnd);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  std::string group(name.substr(0, dot));
+  for (auto& c : group) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return group;
+}
+
 std::string_view textIn(const Dictionary& map, std::string_view key) {
   const auto it = map.find(key);
   return it == map.end() ? std::string_view() : std::string_view(it->second);
@@ -96,6 +109,14 @@ class CardWriter {
 
   void write(const Person& person, VCardWriter::Bookkeeping bookkeeping) {
     person_ = &person;
+    const bool keep = bookkeeping == VCardWriter::Bookkeeping::Keep;
+    // The groups of the lines kept from another program are theirs: the entries' groups
+    // take other names.
+    if (keep) {
+      for (const auto& kept : person.unmodelledVCardLines()) {
+        if (auto group = groupOf(kept); !group.empty()) keptGroups_.insert(std::move(group));
+      }
+    }
     line("BEGIN:VCARD");
     line("VERSION:3.0");
     writeNames();
@@ -117,7 +138,10 @@ class CardWriter {
     writeDates();
     writeText("NOTE", kABPersonNoteProperty);
     writePhoto();
-    if (bookkeeping == VCardWriter::Bookkeeping::Keep) writeBookkeeping();
+    if (keep) {
+      for (const auto& kept : person.unmodelledVCardLines()) line(kept);
+      writeBookkeeping();
+    }
     line("END:VCARD");
   }
 
@@ -212,7 +236,12 @@ class CardWriter {
              std::string_view parameters, std::string_view value, std::string_view groupedLine = {}) {
     const auto types = vCardTypesForLabel(kind, label);
     std::string group;
-    if (!types || !groupedLine.empty()) group = "item" + std::to_string(++groups_) + '.';
+    if (!types || !groupedLine.empty()) {
+      do {
+        group = "item" + std::to_string(++groups_);
+      } while (keptGroups_.contains(group));
+      group += '.';
+    }
     std::vector<std::string_view> allTypes;
     // E-mail addresses say that they are Internet ones, as 3.0 readers expect.
     if (kind == VCardEntryKind::Email) allTypes.push_back("INTERNET");
@@ -328,6 +357,7 @@ class CardWriter {
   const foundation::DateFormatter& days_;
   const Person* person_ = nullptr;
   int groups_ = 0;
+  std::set<std::string, std::less<>> keptGroups_;
 };
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace platform::addressbook {
 class VCardWriter {
  public:
   // Whether the cards carry the address book's bookkeeping (record id, creation and
-  // modification dates), which only the address book's own file keeps.
+  // modification dates) and the lines of other programs that the records keep
+  // (Person::unmodelledVCardLines), which only the address book's own file holds.
   enum class Bookkeeping { Leave, Keep };
 
   VCardWriter() = delete;

@@ -203,8 +203,7 @@ TEST_F(ProfileTabTest, EditingAnEmptySlotWritesItsCardAndLeavesTheAddressBookAsI
   EXPECT_EQ(shown(), "Amélie");
   EXPECT_TRUE(qrButton()->isEnabled());
   EXPECT_THAT(contents(ProfileNavigationController::slotPath(1)), HasSubstr("+33 6 12 34 56 78"));
-  // The editor saved the new card into the address book; it is taken out again, and the
-  // person that was there before stays.
+  // The own card never goes into the address book; the person who was there stays.
   EXPECT_THAT(bookNames(), ElementsAre("Bob"));
   // Slot 0 kept its seed.
   selectSlot(0);
@@ -232,7 +231,7 @@ TEST_F(ProfileTabTest, EditingAFilledSlotStartsFromItsCardAndCancelChangesNothin
   EXPECT_THAT(bookNames(), ElementsAre("Bob"));
 }
 
-TEST_F(ProfileTabTest, ASlotFileThatCannotBeWrittenIsToldAndTheEditStaysInTheAddressBook) {
+TEST_F(ProfileTabTest, ASlotFileThatCannotBeWrittenIsToldAndTheEditStaysInTheEditor) {
   writeCard(2, "Zoe");
   selectSlot(2);
   ASSERT_EQ(shown(), "Zoe");
@@ -252,15 +251,24 @@ TEST_F(ProfileTabTest, ASlotFileThatCannotBeWrittenIsToldAndTheEditStaysInTheAdd
   ASSERT_FALSE(notice.empty());
   EXPECT_EQ(notice.back()->style(), platform::ui::NoticePanel::Style::Error);
   EXPECT_EQ(notice.back()->title(), "Your card could not be saved");
-  // The slot keeps its file and shows it; the edit is not lost.
+  EXPECT_EQ(notice.size(), 1U);
+  // The slot keeps its file and shows it; the edit is not lost: the editor stays with it,
+  // and the own card never went into the address book.
   EXPECT_EQ(shown(), "Zoe");
   EXPECT_THAT(contents(slot), HasSubstr("Zoe"));
   EXPECT_THAT(contents(slot), ::testing::Not(HasSubstr("Zuber")));
-  EXPECT_THAT(bookNames(), ElementsAre("Bob", "Zoe"));
-  // Choosing a slot later does not take it away either.
-  selectSlot(0);
-  selectSlot(2);
-  EXPECT_THAT(bookNames(), ElementsAre("Bob", "Zoe"));
+  EXPECT_THAT(bookNames(), ElementsAre("Bob"));
+  ASSERT_NE(profile->modalViewController(), nullptr);
+  const auto modal = std::dynamic_pointer_cast<platform::ui::NavigationController>(profile->modalViewController());
+  ASSERT_TRUE(modal);
+  EXPECT_EQ(modal->topViewController(), editor);
+
+  // With room on the disk again, Done writes the edit.
+  done(*editor);
+  EXPECT_EQ(profile->modalViewController(), nullptr);
+  EXPECT_THAT(contents(slot), HasSubstr("Zuber"));
+  EXPECT_EQ(shown(), "Zoe");
+  EXPECT_THAT(bookNames(), ElementsAre("Bob"));
 }
 
 TEST_F(ProfileTabTest, AnEmptySlotWhoseFileIsAFolderStaysEmptyAndItsEditIsKept) {
@@ -273,9 +281,12 @@ TEST_F(ProfileTabTest, AnEmptySlotWhoseFileIsAFolderStaysEmptyAndItsEditIsKept) 
   platform::foundation::Log::Capture log;
   done(*editor);
   EXPECT_FALSE(log.lines().empty());
+  EXPECT_FALSE(delegate->window()->notices().empty());
+  EXPECT_NE(profile->modalViewController(), nullptr);
+  EXPECT_EQ(firstName(editor->displayedPerson()), "Ann");
   EXPECT_EQ(card()->displayedPerson(), nullptr);
   EXPECT_FALSE(qrButton()->isEnabled());
-  EXPECT_THAT(bookNames(), ElementsAre("Bob", "Ann"));
+  EXPECT_THAT(bookNames(), ElementsAre("Bob"));
   EXPECT_TRUE(std::filesystem::is_directory(ProfileNavigationController::slotPath(1)));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCard.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UnicodeConversion.h"
 #include "platform/foundation/UserDefaults.h"
@@ -78,9 +79,12 @@ TEST_F(AddressBookTest, RecordsGetIdsFromOneThatSurviveSavingAndLoading) {
 
   ASSERT_EQ(book->save(), std::nullopt);
   EXPECT_FALSE(book->hasUnsavedChanges());
-  // The temporary file took the book's place.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), std::filesystem::directory_iterator()),
-            1);
+  // The temporary file took the book's place; beside it is only the data folder's lock.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(files, ::testing::UnorderedElementsAre("AddressBook.vcf", ".korvix.lock"));
 
   const auto reloaded = load();
   EXPECT_FALSE(reloaded->hasUnsavedChanges());
@@ -403,6 +407,213 @@ TEST_F(AddressBookTest, ReadsAnExportInUtf16WithItsByteOrderMark) {
     EXPECT_THAT(log.lines(), IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "AddressBook.vcf.corrupt"));
   }
+}
+
+// A card as the book writes it, for a file written as another process would.
+std::string card(RecordID id, const std::string& first, const std::string& extra = {}) {
+  return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;" + first + ";;;\r\nFN:" + first + "\r\n" + extra +
+         "X-KORVIX-RECORD-ID:" + std::to_string(id) + "\r\nEND:VCARD\r\n";
+}
+
+std::vector<std::string> firstNames(const AddressBook& book) {
+  std::vector<std::string> names;
+  for (const auto& person : book.people()) names.push_back(text(*person, kABPersonFirstNameProperty).value_or(""));
+  return names;
+}
+
+std::shared_ptr<Person> personNamed(const AddressBook& book, const std::string& first) {
+  for (const auto& person : book.people()) {
+    if (text(*person, kABPersonFirstNameProperty) == first) return person;
+  }
+  return nullptr;
+}
+
+TEST_F(AddressBookTest, ASaveAppliesItsChangesToTheFileAsAnotherProcessLeftIt) {
+  std::ofstream(file(), std::ios::binary) << card(1, "Ann") + card(2, "Bob") + card(3, "Cy") + card(4, "Di") +
+                                                 card(5, "Ed");
+  const auto book = load();
+  const auto ann = book->personWithRecordID(1);
+  const auto bob = book->personWithRecordID(2);
+  const auto cy = book->personWithRecordID(3);
+  // This opening's changes: one of each kind, and a record another process changes too.
+  ASSERT_EQ(ann->setValue(kABPersonLastNameProperty, std::string("Arbor")), std::nullopt);
+  ASSERT_EQ(bob->setValue(kABPersonLastNameProperty, std::string("Brown")), std::nullopt);
+  ASSERT_EQ(book->removeRecord(cy), std::nullopt);
+  ASSERT_EQ(book->removeRecord(book->personWithRecordID(4)), std::nullopt);
+  const auto fay = named("Fay");
+  ASSERT_EQ(book->addRecord(fay), std::nullopt);
+  EXPECT_EQ(fay->recordID(), 6);
+
+  // Meanwhile another process removed Ann, changed Bob and Cy, kept Di and Ed, and added
+  // Gus with the id this opening gave Fay.
+  std::ofstream(file(), std::ios::binary | std::ios::trunc)
+      << card(2, "Bob", "NOTE:theirs\r\n") + card(3, "Cyril") + card(4, "Di") + card(5, "Ed", "NOTE:theirs\r\n") +
+             card(6, "Gus");
+  ASSERT_EQ(book->save(), std::nullopt);
+
+  // Ann stays removed; the later change to Bob wins whole; Cy and Di are gone; Ed keeps
+  // the other process's change; Gus is kept, and Fay gets the next id.
+  const auto reloaded = load();
+  EXPECT_EQ(idsOf(*reloaded), (std::vector<RecordID>{2, 5, 6, 7}));
+  EXPECT_EQ(firstNames(*reloaded), (std::vector<std::string>{"Bob", "Ed", "Gus", "Fay"}));
+  EXPECT_EQ(text(*reloaded->personWithRecordID(2), kABPersonLastNameProperty), "Brown");
+  EXPECT_EQ(text(*reloaded->personWithRecordID(2), kABPersonNoteProperty), std::nullopt);
+  EXPECT_EQ(text(*reloaded->personWithRecordID(5), kABPersonNoteProperty), "theirs");
+  // The caller learns the final id, and the opening holds what the file holds, with the
+  // objects it handed out.
+  EXPECT_EQ(fay->recordID(), 7);
+  EXPECT_EQ(ann->recordID(), kABRecordInvalidID);
+  EXPECT_EQ(book->personWithRecordID(2), bob);
+  EXPECT_EQ(book->personWithRecordID(7), fay);
+  EXPECT_EQ(firstNames(*book), firstNames(*reloaded));
+  EXPECT_EQ(text(*book->personWithRecordID(5), kABPersonNoteProperty), "theirs");
+  EXPECT_FALSE(book->hasUnsavedChanges());
+  // Ids this process gave out are not given again.
+  const auto hal = named("Hal");
+  ASSERT_EQ(book->addRecord(hal), std::nullopt);
+  EXPECT_EQ(hal->recordID(), 8);
+}
+
+TEST_F(AddressBookTest, AChangeThroughChangeRecordIsMadeAgainOnTheContactAsTheFileHoldsIt) {
+  std::ofstream(file(), std::ios::binary) << card(1, "Ann") + card(2, "Bob");
+  const auto book = load();
+  const auto addPhone = [](Person& person) {
+    auto phones = multiValue<std::string>(kABMultiStringPropertyType, {});
+    if (const auto value = person.copyValue(kABPersonPhoneProperty)) phones = std::get<MultiValue>(*value);
+    phones.addValueAndLabel(std::string("+1 555 0100"), std::string(kABPersonPhoneMobileLabel));
+    return !person.setValue(kABPersonPhoneProperty, phones);
+  };
+  ASSERT_EQ(book->changeRecord(2, addPhone), std::nullopt);
+  EXPECT_THAT(texts(*book->personWithRecordID(2), kABPersonPhoneProperty), SizeIs(1));
+  EXPECT_TRUE(book->hasUnsavedChanges());
+  EXPECT_NE(book->changeRecord(9, addPhone), std::nullopt);
+  EXPECT_NE(book->changeRecord(1, [](Person&) { return false; }), std::nullopt);
+
+  // Another process gave Bob a work number meanwhile.
+  std::ofstream(file(), std::ios::binary | std::ios::trunc)
+      << card(1, "Ann") + card(2, "Bob", "TEL;TYPE=WORK:+1 555 0111\r\n");
+  ASSERT_EQ(book->save(), std::nullopt);
+  EXPECT_THAT(texts(*load()->personWithRecordID(2), kABPersonPhoneProperty),
+              ElementsAre(Pair("+1 555 0111", std::string(kABWorkLabel)),
+                          Pair("+1 555 0100", std::string(kABPersonPhoneMobileLabel))));
+  EXPECT_THAT(texts(*book->personWithRecordID(2), kABPersonPhoneProperty), SizeIs(2));
+
+  // A revert takes an unsaved change back.
+  ASSERT_EQ(book->changeRecord(1, addPhone), std::nullopt);
+  book->revert();
+  EXPECT_FALSE(book->hasUnsavedChanges());
+  EXPECT_EQ(book->personWithRecordID(1)->copyValue(kABPersonPhoneProperty), std::nullopt);
+}
+
+TEST_F(AddressBookTest, ASaveNeverOverwritesAFileItCannotReadThen) {
+  const auto book = load();
+  book->addRecord(named("Ann"));
+  // Another program left something that is no card.
+  std::ofstream(file(), std::ios::binary) << "not a card";
+  foundation::Log::Capture log;
+  EXPECT_NE(book->save(), std::nullopt);
+  EXPECT_EQ(contentsOf(file()), "not a card");
+  EXPECT_TRUE(book->hasUnsavedChanges());
+}
+
+TEST_F(AddressBookTest, PropertiesTheBookDoesNotModelSurviveASaveAlsoOnACardItChanges) {
+  // What another address book wrote: its own properties, with parameters, some grouped,
+  // one group name the book would pick for a label of its own.
+  const std::vector<std::string> foreign = {
+      "CATEGORIES:Friends,Climbing",
+      "UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1",
+      "REV:2024-05-01T10:00:00Z",
+      "GEO:geo:48.2,16.37",
+      "ROLE;LANGUAGE=en:Belayer",
+      "X-EVOLUTION-SPOUSE;X-SOURCE=\"import:1\":Sam",
+      "item1.X-CUSTOM:climbing gym",
+      "item1.X-ABLabel:gym",
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Sam;1",
+  };
+  std::string lines;
+  for (const auto& line : foreign) lines += line + "\r\n";
+  std::ofstream(file(), std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Other//Book//EN\r\nN:Arbor;Ann;;;\r\nFN:Ann Arbor\r\n" + lines +
+             "END:VCARD\r\n" + card(2, "Bob", "CATEGORIES:Work\r\n");
+  const auto book = load();
+  ASSERT_THAT(book->people(), SizeIs(2));
+  // Ann's card changes, with a label that needs a group of its own; Bob's does not.
+  const auto ann = personNamed(*book, "Ann");
+  ASSERT_NE(ann, nullptr);
+  ann->setValue(kABPersonPhoneProperty,
+                multiValue<std::string>(kABMultiStringPropertyType, {{"+43 1 234", std::string("Crag")}}));
+  book->addRecord(named("Cy"));
+  ASSERT_EQ(book->save(), std::nullopt);
+
+  const auto written = contentsOf(file());
+  EXPECT_THAT(written, HasSubstr("PRODID:-//Other//Book//EN\r\n"));
+  for (const auto& line : foreign) EXPECT_THAT(written, HasSubstr(line + "\r\n"));
+  EXPECT_THAT(written, HasSubstr("CATEGORIES:Work\r\n"));
+  const auto reloaded = load();
+  const auto annAgain = personNamed(*reloaded, "Ann");
+  ASSERT_NE(annAgain, nullptr);
+  EXPECT_THAT(texts(*annAgain, kABPersonPhoneProperty), ElementsAre(Pair("+43 1 234", "Crag")));
+  EXPECT_EQ(text(*annAgain, kABPersonLastNameProperty), "Arbor");
+  EXPECT_EQ(annAgain->unmodelledVCardLines().size(), foreign.size() + 1);
+  // Read and written again, nothing is added or lost.
+  annAgain->setValue(kABPersonNoteProperty, std::string("again"));
+  ASSERT_EQ(reloaded->save(), std::nullopt);
+  EXPECT_EQ(personNamed(*load(), "Ann")->unmodelledVCardLines(), annAgain->unmodelledVCardLines());
+  // Exports for others leave the book's own file's lines out.
+  EXPECT_THAT(createVCardRepresentation({annAgain}), ::testing::Not(HasSubstr("CATEGORIES")));
+}
+
+TEST_F(AddressBookTest, AFileTooLargeToReadIsLeftAsItIsAndTheBookIsReadOnly) {
+  {
+    std::ofstream(file(), std::ios::binary) << card(1, "Ann");
+  }
+  // Sparse: large on the disk's books, nothing written.
+  std::filesystem::resize_file(file(), foundation::kMostDataFileBytes + 1);
+  const auto stamp = foundation::fileStampOf(file());
+  std::shared_ptr<AddressBook> book;
+  {
+    foundation::Log::Capture log;
+    book = AddressBook::create();
+    ASSERT_NE(book, nullptr);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("too large")));
+  }
+  EXPECT_TRUE(book->isReadOnly());
+  EXPECT_THAT(book->people(), IsEmpty());
+  // Saving nothing is no error; saving a contact is.
+  EXPECT_EQ(book->save(), std::nullopt);
+  ASSERT_EQ(book->addRecord(named("Bob")), std::nullopt);
+  foundation::Log::Capture log;
+  EXPECT_NE(book->save(), std::nullopt);
+  EXPECT_TRUE(book->hasUnsavedChanges());
+  EXPECT_EQ(foundation::fileStampOf(file()), stamp);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "AddressBook.vcf.corrupt"));
+
+  // An opening that read the file before it grew does not write it either.
+  std::filesystem::resize_file(file(), 0);
+  const auto earlier = load();
+  EXPECT_FALSE(earlier->isReadOnly());
+  std::filesystem::resize_file(file(), foundation::kMostDataFileBytes + 1);
+  earlier->addRecord(named("Cy"));
+  EXPECT_NE(earlier->save(), std::nullopt);
+  EXPECT_EQ(std::filesystem::file_size(file()), foundation::kMostDataFileBytes + 1);
+}
+
+TEST_F(AddressBookTest, ABookInMemoryNeverReachesTheDataFolder) {
+  std::ofstream(file(), std::ios::binary) << card(1, "Ann");
+  const auto scratch = AddressBook::createInMemory();
+  EXPECT_THAT(scratch->people(), IsEmpty());
+  const auto bob = named("Bob");
+  ASSERT_EQ(scratch->addRecord(bob), std::nullopt);
+  ASSERT_EQ(scratch->save(), std::nullopt);
+  EXPECT_EQ(bob->recordID(), 1);
+  EXPECT_FALSE(scratch->hasUnsavedChanges());
+  // The device's book knows nothing of it, and cannot take it out.
+  const auto device = load();
+  EXPECT_EQ(firstNames(*device), (std::vector<std::string>{"Ann"}));
+  EXPECT_EQ(device->removeRecord(bob), std::nullopt);
+  EXPECT_EQ(contentsOf(file()), card(1, "Ann"));
+  ASSERT_EQ(scratch->removeRecord(bob), std::nullopt);
+  EXPECT_EQ(bob->recordID(), kABRecordInvalidID);
 }
 
 TEST_F(AddressBookTest, SortOrderingIsADeviceSettingKeptInTheUserDefaults) {
