@@ -1,0 +1,162 @@
+// A korvix killed at any write-side system call leaves a data folder the next start reads
+// whole: every file either as it was or as it became, no stray own card in the address
+// book, no empty print job, and no temporary once the next start has run. The kills come
+// from strace's fault injection, from outside the program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TemporaryDataFolder.h"
+
+namespace korvix::app {
+namespace {
+
+using korvix::testing::ChildProcess;
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A road through every store that a kill may cut: the own card edited, shown as a QR
+// code, printed and mailed; a contact, a setting and an event added.
+constexpr const char* kRoad = R"(tab 1
+button "Edit"
+wait 0.5
+tap "First"
+type "Killme"
+button "Done"
+wait 0.5
+button "QR Code"
+wait 0.5
+button "Action"
+sheet "Print"
+sheet "Print"
+wait 0.5
+button "Action"
+sheet "Email"
+wait 0.3
+button "Send"
+wait 0.3
+back
+wait 0.5
+tab 5
+tap "Contact"
+wait 0.5
+tap "First"
+type "Kim"
+button "Done"
+wait 0.5
+tab 5
+switch "Support 1D Barcode" on
+tap "New Event"
+wait 0.5
+tap "Title"
+type "Killed dinner"
+button "Done"
+wait 0.5
+)";
+
+// The system calls by which a run changes what is on disk.
+constexpr const char* kWriteCalls = "write,pwrite64,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,ftruncate";
+
+class KillPointsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strace = ChildProcess::findOnPath("strace");
+    if (!strace) GTEST_SKIP() << "strace is not installed";
+    const auto probe = ChildProcess::run(*strace, {"-f", "-qq", "-o", "/dev/null", "true"}, scratch / "probe");
+    if (probe.exitStatus != 0) GTEST_SKIP() << "strace cannot trace here: " << probe.err;
+    std::ofstream(scratch / "road.gestures", std::ios::binary) << kRoad;
+    std::ofstream(scratch / "start.gestures", std::ios::binary) << "quit\n";
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+
+  // Runs the road under strace; `killAt` > 0 kills it at that write-side call.
+  ChildProcess road(const std::filesystem::path& home, int killAt, const std::filesystem::path& trace) {
+    std::vector<std::string> arguments{"-f", "-qq", "-o", trace.string(), "-e", std::string("trace=") + kWriteCalls};
+    if (killAt > 0) {
+      arguments.push_back("-e");
+      arguments.push_back(std::string("inject=") + kWriteCalls + ":signal=KILL:when=" + std::to_string(killAt));
+    }
+    arguments.insert(arguments.end(), {KORVIX_EXECUTABLE, "--home", home.string(), "--script",
+                                       (scratch / "road.gestures").string()});
+    // LeakSanitizer cannot work in a traced process.
+    return ChildProcess::run(*strace, arguments, scratch / "run", {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  }
+
+  // What is wrong with the data folder after a killed run and a new start.
+  std::vector<std::string> faults(const std::filesystem::path& home) {
+    std::vector<std::string> found;
+    static const std::regex temporary(R"(^\..*\.tmp-\w{6}$|^\.new-\w{6}$|^Calendar\.ics\.\w{6}$|\.tmp$)");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+      const auto name = entry.path().filename().string();
+      if (std::regex_search(name, temporary)) found.push_back("temporary left: " + entry.path().string());
+      if (name.find(".corrupt") != std::string::npos) found.push_back("kept aside: " + entry.path().string());
+      if (entry.path().parent_path().filename() == "Printed" && entry.file_size() == 0) {
+        found.push_back("empty print job: " + name);
+      }
+    }
+    const auto book = contents(home / "AddressBook.vcf");
+    if (book.find("Killme") != std::string::npos) found.push_back("the own card is in the address book");
+    if (std::filesystem::exists(home / "UserDefaults.json") &&
+        !nlohmann::json::parse(contents(home / "UserDefaults.json"), nullptr, false).is_object()) {
+      found.push_back("the settings do not parse");
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((home / "scans.2.0.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* check = nullptr;
+      sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+      if (sqlite3_step(check) != SQLITE_ROW ||
+          std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) != "ok") {
+        found.push_back("the history is damaged");
+      }
+      sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return found;
+  }
+
+  std::optional<std::filesystem::path> strace;
+  std::filesystem::path scratch = korvix::testing::TemporaryDataFolder::makeUniqueFolder();
+};
+
+TEST_F(KillPointsTest, AKillAtAnyWriteLeavesADataFolderTheNextStartReadsWhole) {
+  // The whole road once, to count its write-side calls.
+  const auto whole = road(scratch / "whole", 0, scratch / "whole.trace");
+  ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+  const auto trace = contents(scratch / "whole.trace");
+  const auto calls = static_cast<int>(std::count(trace.begin(), trace.end(), '\n'));
+  ASSERT_GT(calls, 10);
+  EXPECT_THAT(faults(scratch / "whole"), ::testing::IsEmpty());
+
+  // Kill points spread over the road, the first and the last among them.
+  constexpr int kPoints = 24;
+  for (int point = 0; point < kPoints; ++point) {
+    const int killAt = 1 + point * (calls - 1) / (kPoints - 1);
+    const auto home = scratch / ("killed-" + std::to_string(killAt));
+    road(home, killAt, scratch / "killed.trace");
+    const auto start = ChildProcess::run(KORVIX_EXECUTABLE, {"--home", home.string(), "--script",
+                                                              (scratch / "start.gestures").string()},
+                                         scratch / "start");
+    EXPECT_EQ(start.exitStatus, 0) << "after a kill at call " << killAt << ": " << start.err;
+    EXPECT_THAT(faults(home), ::testing::IsEmpty()) << "after a kill at call " << killAt << " of " << calls;
+    std::filesystem::remove_all(home);
+  }
+}
+
+}  // namespace
+}  // namespace korvix::app
