@@ -14,6 +14,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 
 namespace mendaro {
 
@@ -65,6 +66,12 @@ void ContactsNavigationController::viewDidUnload() {
 void ContactsNavigationController::viewDidAppear(bool animated) {
   ab::PeoplePickerNavigationController::viewDidAppear(animated);
   scheduleRightButtonUpdate();
+  // The list has just read the book: an empty list must not pass for an empty book.
+  if (const auto& book = addressBook(); book && book->isReadOnly()) {
+    ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error,
+                                     platform::foundation::localizedString(kReadOnlyNoticeKey),
+                                     platform::foundation::localizedString(kReadOnlyDetailKey));
+  }
 }
 
 void ContactsNavigationController::handleEnterForeground() { scheduleRightButtonUpdate(); }

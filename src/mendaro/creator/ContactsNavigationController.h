@@ -19,7 +19,8 @@ namespace mendaro {
 // and puts a "QR_CODE_BUTTON" button on the right of the bar that shows that person as a
 // QR code. The picker's screens put their own buttons on as they come on screen, so the
 // tab puts its button back kButtonDelay after each change of screen, after the tab comes
-// on screen and after the application comes back to the foreground.
+// on screen and after the application comes back to the foreground. When the book's file
+// is too large to read, the tab says so with a notice each time it comes on screen.
 class ContactsNavigationController : public platform::addressbook::PeoplePickerNavigationController,
                                      public platform::addressbook::PeoplePickerNavigationControllerDelegate,
                                      public platform::ui::NavigationControllerDelegate {
@@ -29,6 +30,8 @@ class ContactsNavigationController : public platform::addressbook::PeoplePickerN
   // The first platform version whose contacts list gets the button.
   static constexpr std::string_view kListButtonVersion = "6.0";
   static constexpr std::string_view kQRCodeNibName = "QRCodeViewController";
+  static constexpr std::string_view kReadOnlyNoticeKey = "CONTACTS_READ_ONLY";
+  static constexpr std::string_view kReadOnlyDetailKey = "CONTACTS_READ_ONLY_DETAIL";
 
   // As the main interface loads the tab: a picker that is its own picker delegate and
   // navigation delegate.

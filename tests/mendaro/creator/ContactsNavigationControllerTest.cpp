@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include "mendaro/creator/QRCodeViewController.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/PersonViewController.h"
+#include "platform/foundation/FileData.h"
+#include "platform/ui/NoticePanel.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
@@ -199,6 +203,26 @@ TEST_F(ContactsTabTest, GoingToTheBackgroundOnAnotherTabChangesNothingThere) {
   showTab(AppDelegate::kScanTab);
   application().enterBackground();
   EXPECT_EQ(rightButton(), button);
+}
+
+TEST_F(ContactsTabTest, AnAddressBookTooLargeToOpenIsToldOnTheTabAndLeftAsItIs) {
+  const auto file = std::filesystem::path(AppDelegate::applicationDocumentsDirectory()) / "AddressBook.vcf";
+  // Sparse: past the bound of what is read, with nothing written.
+  std::filesystem::resize_file(file, platform::foundation::kMostDataFileBytes + 1);
+  const auto stamp = platform::foundation::fileStampOf(file);
+  const auto shown = delegate->window()->notices().size();
+  showTab(AppDelegate::kScanTab);
+  ASSERT_TRUE(tabs->tapTab(AppDelegate::kContactsTab));
+  loop().advance(0.1);
+
+  const auto notices = delegate->window()->notices();
+  ASSERT_EQ(notices.size(), shown + 1);
+  EXPECT_EQ(notices.back()->style(), platform::ui::NoticePanel::Style::Error);
+  EXPECT_EQ(notices.back()->title(), "The address book is too large to open");
+  EXPECT_EQ(notices.back()->subtitle(), "It is left as it is, and no contact can be saved to it.");
+  EXPECT_TRUE(contacts->displayedNames().empty());
+  EXPECT_EQ(platform::foundation::fileStampOf(file), stamp);
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".corrupt"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../LaunchedAppTest.h"
+#include "FileSizeLimit.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/NewContactNavigationController.h"
@@ -29,6 +30,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -185,6 +188,35 @@ TEST_F(NewContactNavigationControllerTest, CancelStoresNothingAndLeavesTheAddres
   EXPECT_TRUE(entries().empty());
   EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab));
   EXPECT_EQ(history->viewControllers().size(), 1U);
+  EXPECT_EQ(firstNames(AddressBook::create()->people()), std::vector<std::string>{"Bob"});
+}
+
+TEST_F(NewContactNavigationControllerTest, AContactTheAddressBookCannotSaveIsToldAndTheFormStays) {
+  const auto controller = present();
+  fill("Eva", "Full", {{"5550102", std::nullopt}}, false);
+  const auto shown = delegate->window()->notices().size();
+  {
+    // A full disk, even for root.
+    const korvix::testing::FileSizeLimit full(8);
+    Log::Capture log;
+    ASSERT_TRUE(tapDone());
+  }
+  loop().advance(1.0);
+
+  const auto notices = delegate->window()->notices();
+  ASSERT_EQ(notices.size(), shown + 1);
+  EXPECT_EQ(notices.back()->style(), platform::ui::NoticePanel::Style::Error);
+  EXPECT_EQ(notices.back()->title(), "The contact could not be saved");
+  // Nothing is shown as done: the form is up with the contact, nothing was stored.
+  EXPECT_EQ(moreScreen->modalViewController(), controller.lock());
+  EXPECT_EQ(text(*form->displayedPerson(), addressbook::kABPersonFirstNameProperty), "Eva");
+  EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab));
+  EXPECT_EQ(firstNames(AddressBook::create()->people()), std::vector<std::string>{"Bob"});
+
+  // Done again, with room on the disk.
+  ASSERT_TRUE(tapDone());
+  EXPECT_EQ(entries().size(), 1U);
   EXPECT_EQ(firstNames(AddressBook::create()->people()), std::vector<std::string>{"Bob"});
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AddressBookTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TemporaryDataFolder.h"
 #include "UiTestSupport.h"
 #include "platform/addressbook/AddressBook.h"
@@ -16,6 +21,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -202,6 +209,80 @@ TEST_F(PersonScreensTest, AddToExistingContactPicksTheContactInThePeoplePicker) 
   EXPECT_TRUE(create->isHidden() && addTo->isHidden());
   EXPECT_FALSE(screen->chooseExistingContact());
   EXPECT_FALSE(screen->modalViewController());
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PersonScreensTest, AddingToAnExistingContactMergesIntoTheContactAsTheFileHoldsItWhenPicked) {
+  const auto ids = seed({makePerson("Bo", std::nullopt, {{"111", std::string(kABHomeLabel)}}), makePerson("Cy")});
+  const auto screen = pushUnknown(makePerson("Ann", "Lee", {{"222", std::string(kABWorkLabel)}}));
+  ASSERT_TRUE(screen->chooseExistingContact());
+  loop().advance(1);
+  const auto picker = std::dynamic_pointer_cast<PeoplePickerNavigationController>(screen->modalViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->displayedNames(), (std::vector<std::string>{"Bo", "Cy"}));
+
+  // While the picker is up, another process gives Bo a number and adds Di.
+  const auto card = [](RecordID id, const std::string& first, const std::string& extra) {
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;" + first + ";;;\r\n" + extra +
+           "X-KORVIX-RECORD-ID:" + std::to_string(id) + "\r\nEND:VCARD\r\n";
+  };
+  std::ofstream(folder_.path() / "AddressBook.vcf", std::ios::binary | std::ios::trunc)
+      << card(ids[0], "Bo", "TEL;TYPE=HOME:111\r\nTEL;TYPE=CELL:333\r\n") + card(ids[1], "Cy", "") +
+             card(ids[1] + 1, "Di", "");
+  ASSERT_TRUE(picker->selectPersonNamed("Bo"));
+  loop().advance(1);
+
+  ASSERT_EQ(resolutions_->people.size(), 1u);
+  ASSERT_TRUE(resolutions_->people[0]);
+  EXPECT_EQ(resolutions_->people[0]->recordID(), ids[0]);
+  const auto book = AddressBook::create();
+  EXPECT_EQ(book->people().size(), 3u);
+  EXPECT_EQ(texts(*book->personWithRecordID(ids[0]), kABPersonPhoneProperty),
+            (Texts{{"111", std::string(kABHomeLabel)},
+                   {"333", std::string(kABPersonPhoneMobileLabel)},
+                   {"222", std::string(kABWorkLabel)}}));
+  EXPECT_EQ(testing::text(*book->personWithRecordID(ids[1] + 1), kABPersonFirstNameProperty), "Di");
+}
+
+TEST_F(PersonScreensTest, AContactTheBookCannotSaveIsToldOnceAndTheScreenStays) {
+  const auto ids = seed({makePerson("Bo")});
+  const auto before = fileText(folder_.path() / "AddressBook.vcf");
+  const auto delegate = std::make_shared<NewPeople>();
+  auto form = std::make_shared<NewPersonViewController>();
+  form->setNewPersonViewDelegate(delegate);
+  navigation_->presentModalViewController(NavigationController::initWithRootViewController(form), false);
+  loop().runUntilIdle();
+  ASSERT_FALSE(form->displayedPerson()->setValue(kABPersonFirstNameProperty, std::string("Åse")));
+
+  const std::vector<std::pair<const char*, std::function<bool()>>> saves = {
+      {"Create New Contact", [this] { return pushUnknown(makePerson("Ann"))->createNewContact(); }},
+      {"Add to Existing Contact", [&] { return pushUnknown(makePerson("Ann"))->addToExistingContact(ids[0]); }},
+      {"the new contact form's Done", [&] { return form->done(); }},
+  };
+  for (const auto& [what, save] : saves) {
+    SCOPED_TRACE(what);
+    const auto shown = window().notices().size();
+    {
+      // A full disk, even for root.
+      const korvix::testing::FileSizeLimit full(8);
+      EXPECT_FALSE(save());
+    }
+    const auto notices = window().notices();
+    ASSERT_EQ(notices.size(), shown + 1);
+    EXPECT_EQ(notices.back()->style(), ui::NoticePanel::Style::Error);
+    EXPECT_EQ(notices.back()->title(), AddressBook::kSaveFailedNotice);
+    EXPECT_TRUE(resolutions_->people.empty());
+    EXPECT_TRUE(delegate->people.empty());
+    EXPECT_EQ(fileText(folder_.path() / "AddressBook.vcf"), before);
+  }
+  // The form stays with what was typed, and Done saves it once there is room.
+  EXPECT_TRUE(navigation_->modalViewController());
+  EXPECT_TRUE(form->done());
+  EXPECT_EQ(AddressBook::create()->people().size(), 2u);
 }
 
 TEST_F(PersonScreensTest, TheNewContactFormSavesOnDoneAndReportsNoneOnCancel) {
