@@ -68,7 +68,8 @@ void ContactsNavigationController::viewDidAppear(bool animated) {
   scheduleRightButtonUpdate();
   // The list has just read the book: an empty list must not pass for an empty book.
   if (const auto& book = addressBook(); book && book->isReadOnly()) {
-    ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error,
+    const auto top = topViewController();
+    ui::NoticePanel::showPanelInView(top ? top->view() : view(), ui::NoticePanel::Style::Error,
                                      platform::foundation::localizedString(kReadOnlyNoticeKey),
                                      platform::foundation::localizedString(kReadOnlyDetailKey));
   }

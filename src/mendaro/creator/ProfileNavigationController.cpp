@@ -183,12 +183,9 @@ bool ProfileNavigationController::saveVCFFile(const std::shared_ptr<addressbook:
   const auto path = slotPath(selectedSlot());
   if (const auto error = foundation::writeToFileAtomically(path, addressbook::createVCardRepresentation({person}))) {
     foundation::Log::write("-[ProfileNavigationController saveVCFFile:]", "cannot write " + path.string() + ": " + *error);
-    // Over the editor while it is up, as that is where the person is.
-    const auto modal = modalViewController();
-    const auto card = cardScreen();
-    const auto host = modal ? modal->view() : card ? card->view() : nullptr;
-    ui::NoticePanel::showPanelInView(host, ui::NoticePanel::Style::Error, localizedString("PROFILE_SAVE_ERROR"),
-                                     std::nullopt, kNoticeDuration);
+    // Over the screen in front, the editor while it is up, as that is where the person is.
+    ui::NoticePanel::showPanelInView(frontmostViewController()->view(), ui::NoticePanel::Style::Error,
+                                     localizedString("PROFILE_SAVE_ERROR"), std::nullopt, kNoticeDuration);
     return false;
   }
   showSelectedSlot();
