@@ -218,6 +218,7 @@ std::optional<Error> EventStore::change(const std::function<std::optional<Error>
   std::optional<CalendarContents> written;
   const auto apply = [&](const foundation::FileContents& now) -> FileChange {
     refusal.reset();
+    damaged.reset();
     const auto refuse = [&](Error error) {
       refusal = std::move(error);
       return FileChange::refused(refusal->message);

@@ -44,11 +44,12 @@ std::string makeIdentifier();
 
 // A calendar file as libical reads it: every component and property of it, other
 // programs' included, with the calendars and events the store shows read from them.
-// Changes touch only the store's events and its own properties (an edited event gets
-// new UID, DTSTAMP, DTSTART, DTEND, SUMMARY, LOCATION, DESCRIPTION and X-KORVIX-
-// values, and keeps its alarms, rules, attendees and the rest); everything else is
-// written back as it was read. Components the store cannot show (an event without a
-// start, a to-do, a time zone) stay as they are.
+// Changes touch only the store's events and its own properties: an edited event gets a
+// new DTSTAMP, the DTSTART, DTEND, SUMMARY, LOCATION and DESCRIPTION that changed (a
+// time in the zone it had), its X-KORVIX- values, and a UID when it had none of its
+// own; it keeps its alarms, rules, attendees and the rest. Everything else is written
+// back as it was read: components the store cannot show (an event without a start, a
+// to-do, a time zone) stay as they are.
 class ICalendarFile {
  public:
   // A new file: the default calendar and no events.
