@@ -135,15 +135,17 @@ void addressBook() {
 void calendar() {
   using namespace platform::eventkit;
   Seeds seeds("ICalendarFileFuzz");
-  auto contents = ICalendarFile::freshContents();
-  seeds.add(ICalendarFile::encode(contents));
-  const auto calendar = contents.calendars.front().identifier;
-  contents.calendars.push_back({"work-calendar", "Work"});
-  contents.events.push_back({"lunch", "Lunch", platform::foundation::Date(1709208000),
-                             platform::foundation::Date(1709211600), false, "Caf\xC3\xA9", "line 1\nline 2", calendar});
-  contents.events.push_back({"trip", std::nullopt, platform::foundation::Date(1709164800), std::nullopt, true,
-                             std::nullopt, std::nullopt, "work-calendar"});
-  seeds.add(ICalendarFile::encode(contents));
+  ICalendarFile file;
+  seeds.add(file.text());
+  const auto calendar = file.contents().defaultCalendarIdentifier;
+  file.putCalendar({"work-calendar", "Work"});
+  file.putEvent({"lunch", "Lunch", platform::foundation::Date(1709208000), platform::foundation::Date(1709211600), false,
+                 "Caf\xC3\xA9", "line 1\nline 2", calendar},
+                true);
+  file.putEvent({"trip", std::nullopt, platform::foundation::Date(1709164800), std::nullopt, true, std::nullopt,
+                 std::nullopt, "work-calendar"},
+                true);
+  seeds.add(file.text());
 }
 
 Bytes fileBytes(const fs::path& path) { return platform::foundation::dataWithContentsOfFile(path).value_or(Bytes{}); }

@@ -1,28 +1,33 @@
-// The calendar file: "Calendar.ics" in the data folder read as the event store reads it,
-// and what it read written back.
+// The calendar file: "Calendar.ics" read as the event store reads it, changed as the
+// store changes it, and written back.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "FuzzSupport.h"
 #include "platform/eventkit/ICalendarFile.h"
 #include "platform/foundation/Log.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  korvix::fuzz::dataFolder();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using platform::eventkit::ICalendarFile;
+  using namespace platform::eventkit;
   platform::foundation::Log::Capture quiet;
-  const auto decoded = ICalendarFile::decode(korvix::fuzz::textOf(data, size));
-  (void)ICalendarFile::decode(ICalendarFile::encode(decoded.contents));
+  auto file = ICalendarFile::parse(korvix::fuzz::textOf(data, size));
+  (void)ICalendarFile::parse(file.text());
 
-  korvix::fuzz::clearDataFolder();
-  const auto path = korvix::fuzz::dataFolder() / "Calendar.ics";
-  korvix::fuzz::writeFile(path, std::span(data, size));
-  ICalendarFile file(path);
-  (void)file.write(file.read());
+  // The store's changes, on what was read: an edit of the first event, a new one, a removal.
+  auto edited = file;
+  const auto& events = file.contents().events;
+  if (!events.empty()) {
+    auto record = events.front();
+    record.title = "edited";
+    record.startDate = platform::foundation::Date(record.startDate.timeIntervalSince1970() + 3600);
+    record.allDay = !record.allDay;
+    (void)edited.putEvent(record, false);
+    (void)edited.removeEvent(events.back().identifier);
+  }
+  edited.putEvent({makeIdentifier(), "new", platform::foundation::Date(1709208000), std::nullopt, false, std::nullopt,
+                   std::nullopt, file.contents().defaultCalendarIdentifier},
+                  true);
+  edited.putCalendar({"work", "Work"});
+  (void)ICalendarFile::parse(edited.text());
   return 0;
 }

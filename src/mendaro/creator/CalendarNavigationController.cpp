@@ -5,12 +5,14 @@
 #include "mendaro/creator/CreationForm.h"
 #include "mendaro/creator/EventKitDataSource.h"
 #include "mendaro/results/MyHelper.h"
+#include "platform/eventkit/EventStore.h"
 #include "platform/eventkit/EventViewController.h"
 #include "platform/eventkit/MonthCalendarViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 
 namespace mendaro {
 
@@ -63,6 +65,10 @@ void CalendarNavigationController::viewDidLoad() {
       ui::BarButtonItem::action(picker, &CalendarNavigationController::showAndSelectToday)));
   item.setLeftBarButtonItem(ui::BarButtonItem::withSystemItem(
       ui::BarButtonItem::SystemItem::Cancel, ui::BarButtonItem::action(picker, &CalendarNavigationController::cancelAction)));
+  // A calendar file too large to read shows no events: the person is told why.
+  if (const auto& store = dataSource_->eventStore(); store && store->isReadOnly()) {
+    ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error, localizedString("CALENDAR_READ_ONLY"));
+  }
 }
 
 void CalendarNavigationController::showAndSelectToday() {

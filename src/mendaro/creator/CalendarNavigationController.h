@@ -16,7 +16,8 @@ class EventKitDataSource;
 // The picker of an existing calendar event: a month calendar whose days with events are
 // marked, above the list of the selected day's events. A tapped event shows read-only
 // with a Done button, which stores the event's VEVENT text in the history and opens it
-// on the history tab. Cancel stores nothing. Presented modally; portrait only.
+// on the history tab. Cancel stores nothing. A calendar file too large to read is told
+// when the picker opens. Presented modally; portrait only.
 class CalendarNavigationController : public platform::ui::NavigationController,
                                      public platform::ui::TableViewDelegate {
  public:

@@ -38,6 +38,7 @@ class EventKitDataSource : public platform::eventkit::CalendarDataSource,
   const std::vector<std::shared_ptr<platform::eventkit::Event>>& items() const { return items_; }
   // The events fetched for the range on show.
   const std::vector<std::shared_ptr<platform::eventkit::Event>>& events() const { return events_; }
+  const std::shared_ptr<platform::eventkit::EventStore>& eventStore() const { return eventStore_; }
   const platform::foundation::DispatchQueue& eventStoreQueue() const { return eventStoreQueue_; }
 
   // The fetched events that start within [from, to], in their order.

@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticePanel.h"
 
 namespace mendaro {
 namespace {
@@ -82,6 +83,10 @@ void EventAction::addEventWithController(const std::shared_ptr<platform::ui::Vie
   editor->setEvent(std::move(event));
   if (auto navigation = controller ? controller->navigationController() : nullptr) {
     navigation->presentModalViewController(editor, true);
+    if (store->isReadOnly()) {
+      platform::ui::NoticePanel::showPanelInView(editor->view(), platform::ui::NoticePanel::Style::Error,
+                                                 platform::foundation::localizedString("CALENDAR_READ_ONLY"));
+    }
   }
   editor->setEditViewDelegate(std::weak_ptr<ek::EventEditViewDelegate>(self()));
 }
@@ -97,9 +102,15 @@ void EventAction::didCompleteWithAction(platform::eventkit::EventEditViewControl
   } else if (store && action == ek::EventEditViewAction::Saved) {
     error = store->saveEvent(event, ek::Span::ThisEvent);
   }
-  // The user is not told (the editor is gone by then), but the log keeps why the
-  // calendar did not change, typically a refused access.
-  if (error) platform::foundation::Log::write(kEditorEndName, error->message);
+  if (error) {
+    // The person is told on the editor, which stays with what they typed: Cancel leaves it.
+    platform::foundation::Log::write(kEditorEndName, error->message);
+    platform::ui::NoticePanel::showPanelInView(
+        editor.view(), platform::ui::NoticePanel::Style::Error,
+        platform::foundation::localizedString(action == ek::EventEditViewAction::Deleted ? "EVENT_REMOVE_ERROR"
+                                                                                          : "EVENT_SAVE_ERROR"));
+    return;
+  }
 
   // The editor's own tap is still running: it goes on the next turn.
   auto self = this->self();

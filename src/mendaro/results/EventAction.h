@@ -14,7 +14,8 @@ namespace mendaro {
 
 // Adds a calendar event read from its text to the device's calendar, after a
 // confirmation when asked for one: the event editor opens on a filled-in event, and the
-// action stores what the user decides there.
+// action stores what the user decides there. A change the calendar refuses is told on
+// the editor, which stays; a calendar that cannot be changed is told as the editor opens.
 class EventAction : public ConfirmingAction, public platform::eventkit::EventEditViewDelegate {
  public:
   explicit EventAction(EventParsedResult::EventDict eventDict);

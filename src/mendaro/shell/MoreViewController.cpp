@@ -31,6 +31,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/SwitchCell.h"
 #include "platform/ui/TabBarController.h"
@@ -256,6 +257,10 @@ void MoreViewController::didSelectRowAtIndexPath(ui::TableView& /*tableView*/, c
         presentModalViewController(screen, true);
         if (const auto editor = std::dynamic_pointer_cast<eventkit::EventEditViewController>(screen)) {
           editor->setEditViewDelegate(std::static_pointer_cast<MoreViewController>(shared_from_this()));
+          if (const auto& store = editor->eventStore(); store && store->isReadOnly()) {
+            ui::NoticePanel::showPanelInView(editor->view(), ui::NoticePanel::Style::Error,
+                                             localizedString("CALENDAR_READ_ONLY"));
+          }
         }
       }
       break;
@@ -369,25 +374,26 @@ void MoreViewController::didCompleteWithAction(eventkit::EventEditViewController
                                                eventkit::EventEditViewAction action) {
   // The editor goes on dismissal; the steps below still use its store and event.
   const auto keep = editor.shared_from_this();
-  dismissModalViewControllerAnimated(true);
   const auto store = editor.eventStore();
   const auto event = editor.event();
-  if (!store || !event) return;
-  switch (action) {
-    case eventkit::EventEditViewAction::Deleted:
-      if (const auto error = store->removeEvent(event, eventkit::Span::ThisEvent)) {
-        platform::foundation::Log::write(kEditorOperation, "the event was not removed: " + error->message);
-      }
-      break;
-    case eventkit::EventEditViewAction::Saved:
-      // The history keeps the event even when the calendar could not.
-      if (const auto error = store->saveEvent(event, eventkit::Span::ThisEvent)) {
-        platform::foundation::Log::write(kEditorOperation, "the event was not saved: " + error->message);
-      }
-      CreationForm::storeAndOpen(MyHelper::createVEVENT(*event), kEditorOperation);
-      break;
-    case eventkit::EventEditViewAction::Canceled:
-      break;
+  std::optional<eventkit::Error> error;
+  if (store && event && action == eventkit::EventEditViewAction::Deleted) {
+    error = store->removeEvent(event, eventkit::Span::ThisEvent);
+  } else if (store && event && action == eventkit::EventEditViewAction::Saved) {
+    error = store->saveEvent(event, eventkit::Span::ThisEvent);
+  }
+  if (error) {
+    // Told on the editor, which stays with what was typed; nothing goes to the history.
+    platform::foundation::Log::write(kEditorOperation, "the calendar did not take the change: " + error->message);
+    ui::NoticePanel::showPanelInView(editor.view(), ui::NoticePanel::Style::Error,
+                                     localizedString(action == eventkit::EventEditViewAction::Deleted
+                                                         ? "EVENT_REMOVE_ERROR"
+                                                         : "EVENT_SAVE_ERROR"));
+    return;
+  }
+  dismissModalViewControllerAnimated(true);
+  if (store && event && action == eventkit::EventEditViewAction::Saved) {
+    CreationForm::storeAndOpen(MyHelper::createVEVENT(*event), kEditorOperation);
   }
 }
 

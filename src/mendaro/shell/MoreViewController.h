@@ -62,7 +62,8 @@ class MoreViewController : public platform::ui::TableViewController,
 
   // The browser-type sheet's choice.
   void clickedButtonAtIndex(platform::ui::ActionSheet& sheet, int buttonIndex) override;
-  // The new-event editor is done.
+  // The new-event editor is done: the change is stored, and a saved event goes to the
+  // history too. One the calendar refuses is told on the editor, which stays.
   void didCompleteWithAction(platform::eventkit::EventEditViewController& editor,
                              platform::eventkit::EventEditViewAction action) override;
   // The support mail is done, whatever became of it.

@@ -14,7 +14,8 @@ enum class ErrorCode {
   CalendarHasNoTitle,
   ObjectBelongsToDifferentStore,  // made by, or read through, another store object
   ObjectNotInStore,               // never saved, or removed since
-  WriteFailed,                    // the calendar file could not be written
+  WriteFailed,                    // the calendar file could not be read or written
+  StoreReadOnly,                  // the calendar file is too large to read: it is left as it is
 };
 
 struct Error {

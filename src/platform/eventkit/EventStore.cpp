@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "platform/eventkit/ICalendarFile.h"
+#include "platform/foundation/FileData.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -60,8 +62,10 @@ struct EventStore::Storage {
   explicit Storage(std::filesystem::path path) : file(std::move(path)) {}
 
   std::mutex mutex;
-  ICalendarFile file;
+  std::filesystem::path file;
   CalendarContents contents;                         // what the file holds
+  std::optional<foundation::FileStamp> stamp;        // of the file read, none when there was none
+  bool tooLarge = false;                             // the file read was over the bound
   std::vector<std::shared_ptr<Calendar>> calendars;  // in the order of `contents.calendars`
 };
 
@@ -72,11 +76,17 @@ EventStore::~EventStore() = default;
 std::shared_ptr<EventStore> EventStore::create() {
   std::shared_ptr<EventStore> store(new EventStore(foundation::SearchPaths::documentsFolder() / "Calendar.ics"));
   std::lock_guard lock(store->storage_->mutex);
-  store->adopt(store->storage_->file.read());
+  store->reload();
   return store;
 }
 
-const std::filesystem::path& EventStore::file() const { return storage_->file.path(); }
+const std::filesystem::path& EventStore::file() const { return storage_->file; }
+
+bool EventStore::isReadOnly() {
+  std::lock_guard lock(storage_->mutex);
+  refreshIfChanged();
+  return storage_->tooLarge;
+}
 
 // Access
 
@@ -147,7 +157,37 @@ void EventStore::removeChangeObserver(ObserverToken token) {
 // The store's copy of the file
 
 void EventStore::refreshIfChanged() {
-  if (storage_->file.changedOnDisk()) adopt(storage_->file.read());
+  if (foundation::fileStampOf(storage_->file) != storage_->stamp) reload();
+}
+
+void EventStore::reload() {
+  using Failure = foundation::FileContents::Failure;
+  const auto& path = storage_->file;
+  auto now = foundation::readFile(path);
+  // What the path holds when it cannot be read, so that it is not read again and again.
+  storage_->stamp = now.stamp ? now.stamp : foundation::fileStampOf(path);
+  storage_->tooLarge = now.failure == Failure::TooLarge;
+  switch (now.failure) {
+    case Failure::None: {
+      auto file = ICalendarFile::parse(now.bytes);
+      if (!file.damage().empty()) {
+        foundation::Log::write("EventStore", "reading " + path.string() + ": " + file.damageDescription() +
+                                                 "; it is kept aside before it is next written");
+      }
+      adopt(file.contents());
+      return;
+    }
+    case Failure::NotFound:
+      break;
+    case Failure::TooLarge:
+      foundation::Log::write("EventStore", "reading " + path.string() + ": " + now.reason +
+                                               "; it is left as it is, and the calendar cannot be changed");
+      break;
+    default:
+      foundation::Log::write("EventStore", "cannot read " + path.string() + ": " + now.reason);
+      break;
+  }
+  adopt(ICalendarFile::freshContents());
 }
 
 void EventStore::adopt(CalendarContents contents) {
@@ -163,13 +203,75 @@ void EventStore::adopt(CalendarContents contents) {
   storage_->contents = std::move(contents);
 }
 
-std::optional<Error> EventStore::commit(const CalendarContents& contents) {
-  auto written = storage_->file.write(contents);
-  if (!written.contents) {
-    foundation::Log::write("EventStore", written.error);
-    return Error{ErrorCode::WriteFailed, std::move(written.error)};
+std::optional<Error> EventStore::change(const std::function<std::optional<Error>(ICalendarFile& now)>& edit) {
+  using Failure = foundation::FileContents::Failure;
+  using foundation::FileChange;
+  const auto& path = storage_->file;
+  // Taken around the whole change: a damaged file is moved aside, and the file written
+  // is the one this store then knows, with no other Korvix coming in between.
+  const auto lock = foundation::FolderLock::take(path.parent_path());
+  if (!lock) return Error{ErrorCode::WriteFailed, "another Korvix kept the data folder locked too long"};
+
+  std::optional<Error> refusal;
+  std::optional<ICalendarFile> damaged;   // the file read, when it did not read whole
+  std::optional<ICalendarFile> salvaged;  // what could be read of it, once it is aside
+  std::optional<CalendarContents> written;
+  const auto apply = [&](const foundation::FileContents& now) -> FileChange {
+    refusal.reset();
+    damaged.reset();
+    const auto refuse = [&](Error error) {
+      refusal = std::move(error);
+      return FileChange::refused(refusal->message);
+    };
+    ICalendarFile file;
+    switch (now.failure) {
+      case Failure::None:
+        file = ICalendarFile::parse(now.bytes);
+        if (!file.damage().empty()) {
+          damaged = std::move(file);
+          return refuse({ErrorCode::WriteFailed, path.string() + " does not read whole"});
+        }
+        break;
+      case Failure::NotFound:
+        if (salvaged) file = *salvaged;
+        break;
+      case Failure::TooLarge:
+        storage_->tooLarge = true;
+        return refuse({ErrorCode::StoreReadOnly, path.string() + " is left as it is: " + now.reason});
+      default:
+        return refuse({ErrorCode::WriteFailed, "cannot read " + path.string() + ": " + now.reason});
+    }
+    if (auto error = edit(file)) return refuse(std::move(*error));
+    std::string text = file.text();
+    auto check = ICalendarFile::parse(text);
+    if (!check.damage().empty()) {
+      return refuse({ErrorCode::WriteFailed, "the calendar does not read back: " + check.damageDescription()});
+    }
+    written = check.contents();
+    return FileChange::writing(std::move(text));
+  };
+
+  auto failure = foundation::changeSharedFile(path, apply);
+  if (failure && damaged) {
+    // Nothing of a damaged file is lost: it goes aside, and what could be read of it
+    // makes the new file.
+    if (!foundation::keepAside(path, damaged->damageDescription())) {
+      return Error{ErrorCode::WriteFailed, "cannot keep the unreadable " + path.string() + " aside"};
+    }
+    salvaged = std::move(damaged);
+    damaged.reset();
+    failure = foundation::changeSharedFile(path, apply);
   }
-  adopt(std::move(*written.contents));
+  if (failure) {
+    auto error = refusal.value_or(Error{ErrorCode::WriteFailed, "cannot write " + path.string() + ": " + *failure});
+    if (error.code == ErrorCode::WriteFailed || error.code == ErrorCode::StoreReadOnly) {
+      foundation::Log::write("EventStore", error.message);
+    }
+    return error;
+  }
+  storage_->stamp = foundation::fileStampOf(path);
+  storage_->tooLarge = false;
+  adopt(std::move(*written));
   postChanged();
   return std::nullopt;
 }
@@ -218,18 +320,15 @@ std::optional<Error> EventStore::saveCalendar(const std::shared_ptr<Calendar>& c
   if (calendar->title().find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
     return Error{ErrorCode::CalendarHasNoTitle, "a calendar needs a title"};
   }
-  auto next = storage_->contents;
-  const auto it = std::ranges::find(next.calendars, calendar->calendarIdentifier(), &CalendarRecord::identifier);
-  const bool isNew = it == next.calendars.end();
-  if (isNew) {
-    next.calendars.push_back({calendar->calendarIdentifier(), calendar->title()});
-    // A new calendar becomes the store's object for it.
-    storage_->calendars.push_back(calendar);
-  } else {
-    it->title = calendar->title();
-  }
-  auto error = commit(next);
-  if (error && isNew) storage_->calendars.pop_back();
+  const CalendarRecord record{calendar->calendarIdentifier(), calendar->title()};
+  const bool isNew = !calendarWithIdentifier(record.identifier);
+  // A new calendar becomes the store's object for it.
+  if (isNew) storage_->calendars.push_back(calendar);
+  auto error = change([&](ICalendarFile& file) -> std::optional<Error> {
+    file.putCalendar(record);
+    return std::nullopt;
+  });
+  if (error && isNew) std::erase(storage_->calendars, calendar);
   return error;
 }
 
@@ -249,25 +348,22 @@ std::optional<Error> EventStore::saveEvent(const std::shared_ptr<Event>& event, 
   if (event->endDate_ && *event->endDate_ < *event->startDate_) {
     return Error{ErrorCode::DatesInverted, "the event ends before it starts"};
   }
-  auto& contents = storage_->contents;
-  const std::string calendar =
-      event->calendar_ ? event->calendar_->calendarIdentifier() : contents.defaultCalendarIdentifier;
-  if (!calendarWithIdentifier(calendar)) {
-    return Error{ErrorCode::NoCalendar, "the event's calendar is not one of the store's"};
-  }
-
   const std::string identifier = event->eventIdentifier_ ? *event->eventIdentifier_ : makeIdentifier();
-  auto next = contents;
-  EventRecord record{identifier,     event->title_,    *event->startDate_, event->endDate_,
-                     event->allDay_, event->location_, event->notes_,      calendar};
-  if (event->eventIdentifier_) {
-    const auto it = std::ranges::find(next.events, identifier, &EventRecord::identifier);
-    if (it == next.events.end()) return Error{ErrorCode::ObjectNotInStore, "the event is no longer in the store"};
-    *it = std::move(record);
-  } else {
-    next.events.push_back(std::move(record));
-  }
-  if (auto error = commit(next)) return error;
+  auto error = change([&](ICalendarFile& file) -> std::optional<Error> {
+    const auto& contents = file.contents();
+    const std::string calendar =
+        event->calendar_ ? event->calendar_->calendarIdentifier() : contents.defaultCalendarIdentifier;
+    if (std::ranges::find(contents.calendars, calendar, &CalendarRecord::identifier) == contents.calendars.end()) {
+      return Error{ErrorCode::NoCalendar, "the event's calendar is not one of the store's"};
+    }
+    const EventRecord record{identifier,     event->title_,    *event->startDate_, event->endDate_,
+                             event->allDay_, event->location_, event->notes_,      calendar};
+    if (!file.putEvent(record, !event->eventIdentifier_)) {
+      return Error{ErrorCode::ObjectNotInStore, "the event is no longer in the store"};
+    }
+    return std::nullopt;
+  });
+  if (error) return error;
   // The event takes what the file holds now.
   const auto& events = storage_->contents.events;
   if (const auto it = std::ranges::find(events, identifier, &EventRecord::identifier); it != events.end()) {
@@ -284,14 +380,14 @@ std::optional<Error> EventStore::removeEvent(const std::shared_ptr<Event>& event
   if (event->store_.lock().get() != this) {
     return Error{ErrorCode::ObjectBelongsToDifferentStore, "the event belongs to another event store"};
   }
-  auto next = storage_->contents;
-  const auto removed =
-      event->eventIdentifier_
-          ? std::erase_if(next.events,
-                          [&](const EventRecord& record) { return record.identifier == *event->eventIdentifier_; })
-          : 0;
-  if (removed == 0) return Error{ErrorCode::ObjectNotInStore, "the event is not in the store"};
-  if (auto error = commit(next)) return error;
+  if (!event->eventIdentifier_) return Error{ErrorCode::ObjectNotInStore, "the event is not in the store"};
+  auto error = change([&](ICalendarFile& file) -> std::optional<Error> {
+    if (!file.removeEvent(*event->eventIdentifier_)) {
+      return Error{ErrorCode::ObjectNotInStore, "the event is not in the store"};
+    }
+    return std::nullopt;
+  });
+  if (error) return error;
   // Saving it again stores it as a new event.
   event->eventIdentifier_.reset();
   return std::nullopt;

@@ -17,6 +17,7 @@ namespace platform::eventkit {
 
 struct CalendarContents;
 struct EventRecord;
+class ICalendarFile;
 
 enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
 
@@ -32,9 +33,11 @@ struct EventPredicate {
 };
 
 // The device's calendar store: "Calendar.ics" in the documents folder, one VCALENDAR
-// with a VEVENT per event. Every store object reads the file when made, and again when
-// another one has changed it since, so store objects never undo each other's changes.
-// Nothing of the calendar can be read or changed until the user has granted access.
+// with a VEVENT per event, which other calendar programs may share. Every store object
+// reads the file when made, and again when it has changed since. A change is applied to
+// the file as it is at that moment, under the data folder's lock, and touches only the
+// event or calendar changed: what other store objects, processes and programs wrote
+// stays. Nothing of the calendar can be read or changed until the user has granted access.
 class EventStore : public std::enable_shared_from_this<EventStore> {
  public:
   using AccessCompletion = std::function<void(bool granted, std::optional<Error> error)>;
@@ -95,6 +98,11 @@ class EventStore : public std::enable_shared_from_this<EventStore> {
   static ObserverToken addChangeObserver(std::function<void()> observer);
   static void removeChangeObserver(ObserverToken token);
 
+  // Whether the calendar file was too large to read (foundation::kMostDataFileBytes)
+  // when last looked at: it is left as it is and never written, the store shows no
+  // events, and every change fails with ErrorCode::StoreReadOnly.
+  bool isReadOnly();
+
   const std::filesystem::path& file() const;
 
  private:
@@ -102,8 +110,11 @@ class EventStore : public std::enable_shared_from_this<EventStore> {
   explicit EventStore(std::filesystem::path file);
 
   void refreshIfChanged();
+  void reload();
   void adopt(CalendarContents contents);
-  std::optional<Error> commit(const CalendarContents& contents);
+  // Applies `edit` to the file as it is now and writes it; `edit` answers why it may
+  // not be changed, or none. Called with the store's mutex held.
+  std::optional<Error> change(const std::function<std::optional<Error>(ICalendarFile& now)>& edit);
   std::shared_ptr<Calendar> calendarWithIdentifier(const std::string& identifier) const;
   void fill(Event& event, const EventRecord& record) const;
 

@@ -1,27 +1,21 @@
 #include "platform/eventkit/ICalendarFile.h"
 
-#include <fcntl.h>
 #include <libical/ical.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unicode/timezone.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
-#include <system_error>
 #include <unordered_set>
 
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/FileData.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UnicodeConversion.h"
 
 namespace platform::eventkit {
@@ -154,8 +148,7 @@ bool isRealTime(const icaltimetype& time) {
 // any moment (in seconds). Around a change of the clocks, as iCalendar has it: a time
 // they skip takes the offset from before the change (02:30 in a gap from 02:00 to 03:00
 // is 03:30 new time), and a time they pass twice is its first occurrence.
-template <typename OffsetAt>
-std::int64_t momentOfWallClock(std::int64_t wallClock, OffsetAt offsetAt) {
+std::int64_t momentOfWallClock(std::int64_t wallClock, const std::function<std::int64_t(std::int64_t)>& offsetAt) {
   // The offsets a day either side; zones change theirs far less often than that.
   constexpr std::int64_t kDay = 86400;
   const std::int64_t before = offsetAt(wallClock - kDay);
@@ -169,27 +162,36 @@ std::int64_t momentOfWallClock(std::int64_t wallClock, OffsetAt offsetAt) {
   return withBefore;
 }
 
-// A time of a VTIMEZONE of the file.
-std::int64_t momentIn(icaltimezone* zone, std::int64_t wallClock) {
-  return momentOfWallClock(wallClock, [zone](std::int64_t moment) {
+// A zone's offset from UTC, in seconds, at any moment.
+using ZoneOffsets = std::function<std::int64_t(std::int64_t moment)>;
+
+// A VTIMEZONE of the file.
+ZoneOffsets offsetsOf(icaltimezone* zone) {
+  return [zone](std::int64_t moment) {
     icaltimetype utc = icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, icaltimezone_get_utc_timezone());
     int daylight = 0;
     return static_cast<std::int64_t>(icaltimezone_get_utc_offset_of_utc_time(zone, &utc, &daylight));
-  });
+  };
 }
 
-// A time of a zone known by name; one the platform does not know is UTC, as its date
-// reading takes it.
-std::int64_t momentIn(const std::string& zoneName, std::int64_t wallClock) {
-  const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(foundation::toUnicode(zoneName)));
-  return momentOfWallClock(wallClock, [&zone](std::int64_t moment) {
+// A zone known by name; one the platform does not know is UTC, as its date reading
+// takes it.
+ZoneOffsets offsetsOf(const std::string& zoneName) {
+  const std::shared_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(foundation::toUnicode(zoneName)));
+  return [zone](std::int64_t moment) {
     if (!zone) return std::int64_t{0};
     UErrorCode status = U_ZERO_ERROR;
     int32_t raw = 0;
     int32_t daylight = 0;
     zone->getOffset(static_cast<UDate>(moment) * 1000.0, false, raw, daylight, status);
     return U_SUCCESS(status) ? static_cast<std::int64_t>(raw + daylight) / 1000 : std::int64_t{0};
-  });
+  };
+}
+
+// The zone a TZID names: a VTIMEZONE of the file, else one known by name.
+ZoneOffsets offsetsOf(icalcomponent* root, const std::string& zoneName) {
+  if (icaltimezone* zone = icalcomponent_get_timezone(root, zoneName.c_str())) return offsetsOf(zone);
+  return offsetsOf(zoneName);
 }
 
 // The moment a DTSTART or DTEND stands for; `time` is its value, or one derived from it.
@@ -205,12 +207,12 @@ std::optional<Date> readTime(icalcomponent* root, icalproperty* property, const 
   const auto zoneName = parameter(property, "TZID");
   if (zoneName) {
     if (icaltimezone* zone = icalcomponent_get_timezone(root, zoneName->c_str())) {
-      return Date(static_cast<double>(momentIn(zone, wallClockSeconds(time))));
+      return Date(static_cast<double>(momentOfWallClock(wallClockSeconds(time), offsetsOf(zone))));
     }
   }
   if (!isRealTime(time)) return std::nullopt;
-  return Date(
-      static_cast<double>(momentIn(zoneName.value_or(DateFormatter::deviceTimeZone()), wallClockSeconds(time))));
+  return Date(static_cast<double>(
+      momentOfWallClock(wallClockSeconds(time), offsetsOf(zoneName.value_or(DateFormatter::deviceTimeZone())))));
 }
 
 // The end of an event given by DTSTART and DURATION. Weeks and days are calendar days of
@@ -301,55 +303,6 @@ ComponentPtr parseCutShort(const std::string& text) {
   return root;
 }
 
-std::string describe(const std::vector<std::string>& problems) {
-  std::string text;
-  for (const auto& problem : problems) {
-    if (!text.empty()) text += "; ";
-    text += problem;
-  }
-  return text;
-}
-
-// The whole text to `path` through a temporary file in the same folder that is flushed
-// to disk before it takes the file's place. Answers the new file's status, or the error.
-std::optional<std::string> writeAtomically(const std::filesystem::path& path, const std::string& text,
-                                           struct stat& status) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::string(std::strerror(errno));
-  const auto fail = [&] {
-    std::string error = std::strerror(errno);
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return error;
-  };
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const auto n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail();
-    written += static_cast<std::size_t>(n);
-  }
-  // Renaming keeps the inode, size and modification time, so this is the new file's status.
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &status) != 0) return fail();
-  if (::close(fd) != 0) {
-    std::string error = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::string error = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  // The rename itself reaches the disk with the folder.
-  if (const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string makeIdentifier() {
@@ -366,85 +319,176 @@ std::string makeIdentifier() {
   return buffer;
 }
 
-CalendarContents ICalendarFile::freshContents() {
-  CalendarContents contents;
-  contents.calendars.push_back({kDefaultCalendarIdentifier, kDefaultCalendarTitle});
-  contents.defaultCalendarIdentifier = kDefaultCalendarIdentifier;
-  return contents;
+namespace {
+
+// A component as libical writes it.
+std::string icalText(icalcomponent* component) {
+  const BufferPtr text(icalcomponent_as_ical_string_r(component));
+  return text ? std::string(text.get()) : std::string();
 }
 
-std::string ICalendarFile::encode(const CalendarContents& contents) {
-  const DateFormatter days(kDayPattern);
-  const ComponentPtr calendar(icalcomponent_new_vcalendar());
-  add(calendar.get(), PropertyPtr(icalproperty_new_version("2.0")));
-  add(calendar.get(), PropertyPtr(icalproperty_new_prodid(kProductIdentifier)));
+template <typename Matches>
+void removeProperties(icalcomponent* component, icalproperty_kind kind, Matches matches) {
+  std::vector<icalproperty*> found;
+  for (icalproperty* property = icalcomponent_get_first_property(component, kind); property;
+       property = icalcomponent_get_next_property(component, kind)) {
+    if (matches(property)) found.push_back(property);
+  }
+  for (icalproperty* property : found) {
+    icalcomponent_remove_property(component, property);
+    icalproperty_free(property);
+  }
+}
+
+void removeProperties(icalcomponent* component, icalproperty_kind kind) {
+  removeProperties(component, kind, [](icalproperty*) { return true; });
+}
+
+void removeXProperties(icalcomponent* component, const char* name) {
+  removeProperties(component, ICAL_X_PROPERTY, [name](icalproperty* property) { return hasXName(property, name); });
+}
+
+// libical puts an X-LIC-ERROR in place of each value it could not read. They go once
+// the file read is kept aside, so that the next reading does not take the file written
+// for damaged again.
+void removeErrors(icalcomponent* component) {
+  removeProperties(component, ICAL_XLICERROR_PROPERTY);
+  for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
+       child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+    removeErrors(child);
+  }
+}
+
+// A stable identifier for an event whose UID does not tell it apart (none, or one an
+// earlier event has): the same text gives the same identifier in every reading, so
+// store objects and processes agree on it until the event changes. Shaped like the
+// store's other identifiers.
+std::string derivedIdentifier(std::string_view text) {
+  // FNV-1a, twice with different starting points.
+  const auto hash = [&](std::uint64_t value) {
+    for (const char c : text) {
+      value ^= static_cast<unsigned char>(c);
+      value *= 0x100000001B3ULL;
+    }
+    return value;
+  };
+  const std::uint64_t high = hash(0xCBF29CE484222325ULL);
+  const std::uint64_t low = hash(0x84222325CBF29CE4ULL);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%08X-%04X-5%03X-%04X-%012llX", static_cast<unsigned>(high >> 32),
+                static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0x0FFF),
+                static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
+                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+  return buffer;
+}
+
+// The identity an event's own properties give it: its UID, with the RECURRENCE-ID of a
+// changed occurrence of a repeating event, which shares its series' UID.
+std::optional<std::string> ownIdentity(icalcomponent* event) {
+  const char* uid = icalcomponent_get_uid(event);
+  if (!uid || !*uid) return std::nullopt;
+  std::string identity = uid;
+  if (icalproperty* occurrence = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
+    const BufferPtr text(icalproperty_get_value_as_string_r(occurrence));
+    identity += "/";
+    if (text) identity += text.get();
+  }
+  return identity;
+}
+
+void addCalendarProperties(icalcomponent* root, const CalendarContents& contents) {
+  removeXProperties(root, kCalendarProperty);
+  removeXProperties(root, kDefaultCalendarProperty);
   for (const auto& record : contents.calendars) {
     auto property = xProperty(kCalendarProperty, record.title);
     ParameterPtr identifier(icalparameter_new_x(record.identifier.c_str()));
     icalparameter_set_xname(identifier.get(), kCalendarIdentifierParameter);
     icalproperty_add_parameter(property.get(), identifier.release());
-    add(calendar.get(), std::move(property));
+    add(root, std::move(property));
   }
-  add(calendar.get(), xProperty(kDefaultCalendarProperty, contents.defaultCalendarIdentifier));
-
-  const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
-  for (const auto& record : contents.events) {
-    ComponentPtr event(icalcomponent_new_vevent());
-    add(event.get(), PropertyPtr(icalproperty_new_uid(record.identifier.c_str())));
-    add(event.get(), PropertyPtr(icalproperty_new_dtstamp(stamp)));
-    if (record.allDay) {
-      const std::string startDay = days.stringFromDate(record.startDate);
-      add(event.get(), PropertyPtr(icalproperty_new_dtstart(icaltime_from_string(startDay.c_str()))));
-      if (record.endDate) {
-        // DTEND is the day after the last one: an end at a later midnight is kept, any
-        // other end takes in the rest of its day.
-        std::string endDay = days.stringFromDate(*record.endDate);
-        if (endDay <= startDay || days.dateFromString(endDay) != record.endDate) endDay = nextDay(endDay);
-        add(event.get(), PropertyPtr(icalproperty_new_dtend(icaltime_from_string(endDay.c_str()))));
-      }
-    } else {
-      add(event.get(), PropertyPtr(icalproperty_new_dtstart(utcTime(record.startDate))));
-      if (record.endDate) add(event.get(), PropertyPtr(icalproperty_new_dtend(utcTime(*record.endDate))));
-    }
-    addText(event.get(), icalproperty_new_summary, record.title);
-    addText(event.get(), icalproperty_new_location, record.location);
-    addText(event.get(), icalproperty_new_description, record.notes);
-    add(event.get(), xProperty(kEventCalendarProperty, record.calendarIdentifier));
-    icalcomponent_add_component(calendar.get(), event.release());
-  }
-  const BufferPtr text(icalcomponent_as_ical_string_r(calendar.get()));
-  return text ? std::string(text.get()) : std::string();
+  add(root, xProperty(kDefaultCalendarProperty, contents.defaultCalendarIdentifier));
 }
 
-ICalendarFile::Decoded ICalendarFile::decode(std::string_view text) {
-  Decoded result;
-  auto& contents = result.contents;
-  auto& problems = result.problems;
-  const std::string terminated(text);
-  ComponentPtr root(icalparser_parse_string(terminated.c_str()));
-  const bool cutShort = !root;
-  if (cutShort) root = parseCutShort(terminated);
-  if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
-    contents = freshContents();
-    problems.emplace_back("it holds no calendar");
-    return result;
-  }
-  if (cutShort) problems.emplace_back("it is cut short");
-  // libical puts an X-LIC-ERROR property in place of each value it cannot read, and one
-  // in the calendar of a file cut short, which is told already.
-  if (const int errors = icalcomponent_count_errors(root.get()) - (cutShort ? 1 : 0); errors > 0) {
-    problems.push_back(std::to_string(errors) + (errors == 1 ? " value does not read" : " values do not read"));
-  }
+// A time in the zone a TZID names, as that zone's wall clock shows the moment; none
+// when that wall-clock time would read back as another moment (the second pass of an
+// hour the clocks go back over).
+std::optional<icaltimetype> wallClockTime(icalcomponent* root, const std::string& zoneName, Date moment) {
+  const auto seconds = static_cast<std::int64_t>(std::floor(moment.timeIntervalSince1970()));
+  const auto offsets = offsetsOf(root, zoneName);
+  const std::int64_t wallClock = seconds + offsets(seconds);
+  if (momentOfWallClock(wallClock, offsets) != seconds) return std::nullopt;
+  // A floating time with the wall clock's fields; the TZID parameter names its zone.
+  return icaltime_from_timet_with_zone(static_cast<time_t>(wallClock), 0, nullptr);
+}
 
-  for (icalproperty* property = icalcomponent_get_first_property(root.get(), ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(root.get(), ICAL_X_PROPERTY)) {
+// A DTSTART or DTEND: a day for an all-day event, else the moment in the zone named
+// (the one the event's time had), or in UTC.
+PropertyPtr timeProperty(icalcomponent* root, icalproperty_kind kind, Date moment, bool allDay,
+                         const std::optional<std::string>& zoneName, const DateFormatter& days,
+                         const std::optional<std::string>& dayText = std::nullopt) {
+  const auto make = [kind](const icaltimetype& time) {
+    return PropertyPtr(kind == ICAL_DTSTART_PROPERTY ? icalproperty_new_dtstart(time) : icalproperty_new_dtend(time));
+  };
+  if (allDay) {
+    const std::string day = dayText.value_or(days.stringFromDate(moment));
+    return make(icaltime_from_string(day.c_str()));
+  }
+  if (zoneName) {
+    if (const auto time = wallClockTime(root, *zoneName, moment)) {
+      auto property = make(*time);
+      icalproperty_add_parameter(property.get(), icalparameter_new_tzid(zoneName->c_str()));
+      return property;
+    }
+  }
+  return make(utcTime(moment));
+}
+
+// DTEND of an all-day event is the day after the last one: an end at a later midnight
+// is kept, any other end takes in the rest of its day.
+std::string endDayText(Date start, Date end, const DateFormatter& days) {
+  const std::string startDay = days.stringFromDate(start);
+  std::string endDay = days.stringFromDate(end);
+  if (endDay <= startDay || days.dateFromString(endDay) != end) endDay = nextDay(endDay);
+  return endDay;
+}
+
+std::optional<std::string> zoneOfFirst(icalcomponent* event, icalproperty_kind kind) {
+  icalproperty* property = icalcomponent_get_first_property(event, kind);
+  return property ? parameter(property, "TZID") : std::nullopt;
+}
+
+void setText(icalcomponent* event, icalproperty_kind kind, icalproperty* (*make)(const char*),
+             const std::optional<std::string>& text) {
+  removeProperties(event, kind);
+  addText(event, make, text);
+}
+
+}  // namespace
+
+struct ICalendarFile::Parts {
+  ComponentPtr root;  // the VCALENDAR
+  CalendarContents contents;
+  // The VEVENT of each of contents.events, and whether its own UID (see ownIdentity)
+  // is its identifier.
+  std::vector<icalcomponent*> components;
+  std::vector<bool> identifiedByUID;
+  std::vector<std::string> damage;
+
+  // Reads the calendars and events of the root.
+  void index();
+};
+
+void ICalendarFile::Parts::index() {
+  contents = {};
+  components.clear();
+  identifiedByUID.clear();
+  icalcomponent* calendar = root.get();
+  for (icalproperty* property = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); property;
+       property = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY)) {
     if (hasXName(property, kCalendarProperty)) {
       const auto identifier = parameter(property, kCalendarIdentifierParameter);
       const auto title = xText(property);
-      if (!identifier || !title) {
-        problems.emplace_back("a calendar without identifier or title");
-        continue;
-      }
+      if (!identifier || !title) continue;
       const bool known =
           std::ranges::any_of(contents.calendars, [&](const auto& c) { return c.identifier == *identifier; });
       if (!known) contents.calendars.push_back({*identifier, *title});
@@ -462,34 +506,37 @@ ICalendarFile::Decoded ICalendarFile::decode(std::string_view text) {
 
   // Gathered first: the time zone look-ups below must not disturb libical's iteration.
   std::vector<icalcomponent*> events;
-  for (icalcomponent* event = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); event;
-       event = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+  for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+       event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
     events.push_back(event);
   }
   const DateFormatter days(kDayPattern);
   std::unordered_set<std::string> identifiers;
   for (icalcomponent* event : events) {
-    EventRecord record;
+    // An event without a readable start is not shown, and stays in the file as it is.
     icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    const auto startDate = start ? readTime(root.get(), start, icalproperty_get_dtstart(start), days) : std::nullopt;
-    if (!startDate) {
-      problems.emplace_back("an event without a readable start");
-      continue;
-    }
+    const auto startDate = start ? readTime(calendar, start, icalproperty_get_dtstart(start), days) : std::nullopt;
+    if (!startDate) continue;
+    EventRecord record;
     record.startDate = *startDate;
     record.allDay = icalproperty_get_dtstart(start).is_date;
     if (icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-      record.endDate = readTime(root.get(), end, icalproperty_get_dtend(end), days);
-      if (!record.endDate) problems.emplace_back("an event without a readable end");
+      record.endDate = readTime(calendar, end, icalproperty_get_dtend(end), days);
     } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-      record.endDate = readEnd(root.get(), start, icalproperty_get_duration(duration), days);
-      if (!record.endDate) problems.emplace_back("an event without a readable end");
+      record.endDate = readEnd(calendar, start, icalproperty_get_duration(duration), days);
     }
 
-    // Identifiers must be unique in the store; an event without one, or with one taken
-    // already, gets a new one.
-    const char* uid = icalcomponent_get_uid(event);
-    record.identifier = uid && *uid && !identifiers.contains(uid) ? std::string(uid) : makeIdentifier();
+    // Identifiers are unique in the store.
+    auto identity = ownIdentity(event);
+    const bool byUID = identity && !identifiers.contains(*identity);
+    if (byUID) {
+      record.identifier = std::move(*identity);
+    } else {
+      const std::string text = icalText(event);
+      record.identifier = derivedIdentifier(text);
+      // An event written twice over: each copy the derivation of the one before.
+      while (identifiers.contains(record.identifier)) record.identifier = derivedIdentifier(record.identifier);
+    }
     identifiers.insert(record.identifier);
 
     record.title = textOf(icalcomponent_get_summary(event));
@@ -505,57 +552,174 @@ ICalendarFile::Decoded ICalendarFile::decode(std::string_view text) {
       break;
     }
     contents.events.push_back(std::move(record));
+    components.push_back(event);
+    identifiedByUID.push_back(byUID);
   }
-  return result;
 }
 
-bool ICalendarFile::Signature::operator==(const Signature& other) const {
-  return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+CalendarContents ICalendarFile::freshContents() {
+  CalendarContents contents;
+  contents.calendars.push_back({kDefaultCalendarIdentifier, kDefaultCalendarTitle});
+  contents.defaultCalendarIdentifier = kDefaultCalendarIdentifier;
+  return contents;
 }
 
-ICalendarFile::Signature ICalendarFile::signatureOf(const std::filesystem::path& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return {};
-  return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+ICalendarFile::ICalendarFile(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+ICalendarFile::ICalendarFile() : parts_(std::make_unique<Parts>()) {
+  parts_->root.reset(icalcomponent_new_vcalendar());
+  add(parts_->root.get(), PropertyPtr(icalproperty_new_version("2.0")));
+  add(parts_->root.get(), PropertyPtr(icalproperty_new_prodid(kProductIdentifier)));
+  parts_->contents = freshContents();
+  addCalendarProperties(parts_->root.get(), parts_->contents);
 }
 
-bool ICalendarFile::changedOnDisk() const { return !(signatureOf(path_) == signature_); }
+ICalendarFile::ICalendarFile(const ICalendarFile& other) : parts_(std::make_unique<Parts>()) { *this = other; }
 
-CalendarContents ICalendarFile::read() {
-  damaged_ = false;
-  // Taken before reading, so that a change made meanwhile shows at the next look.
-  signature_ = signatureOf(path_);
-  if (!signature_.exists) return freshContents();
-  const auto data = foundation::dataWithContentsOfFile(path_);
-  const auto decoded = data ? decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
-                            : Decoded{freshContents(), {"it cannot be read"}};
-  if (!decoded.problems.empty()) {
-    damaged_ = true;
-    foundation::Log::write("EventStore", "reading " + path_.string() + ": " + describe(decoded.problems) +
-                                             "; it is copied aside before it is next written");
+ICalendarFile& ICalendarFile::operator=(const ICalendarFile& other) {
+  if (this == &other) return *this;
+  auto parts = std::make_unique<Parts>();
+  parts->root.reset(icalcomponent_new_clone(other.parts_->root.get()));
+  parts->damage = other.parts_->damage;
+  parts->index();
+  parts_ = std::move(parts);
+  return *this;
+}
+
+ICalendarFile::ICalendarFile(ICalendarFile&& other) noexcept = default;
+ICalendarFile& ICalendarFile::operator=(ICalendarFile&& other) noexcept = default;
+ICalendarFile::~ICalendarFile() = default;
+
+ICalendarFile ICalendarFile::parse(std::string_view text) {
+  const std::string terminated(text);
+  ComponentPtr root(icalparser_parse_string(terminated.c_str()));
+  const bool cutShort = !root;
+  if (cutShort) root = parseCutShort(terminated);
+  if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+    ICalendarFile fresh;
+    fresh.parts_->damage.emplace_back("it holds no calendar");
+    return fresh;
   }
-  return decoded.contents;
+  auto parts = std::make_unique<Parts>();
+  if (cutShort) parts->damage.emplace_back("it is cut short");
+  // A file cut short also has an error in its calendar, which is told already.
+  if (const int errors = icalcomponent_count_errors(root.get()) - (cutShort ? 1 : 0); errors > 0) {
+    parts->damage.push_back(std::to_string(errors) + (errors == 1 ? " value does not read" : " values do not read"));
+  }
+  removeErrors(root.get());
+  parts->root = std::move(root);
+  parts->index();
+  return ICalendarFile(std::move(parts));
 }
 
-ICalendarFile::Written ICalendarFile::write(const CalendarContents& contents) {
-  const std::string text = encode(contents);
-  auto decoded = decode(text);
-  if (!decoded.problems.empty())
-    return {std::nullopt, "the calendar does not read back: " + describe(decoded.problems)};
-  if (damaged_) {
-    std::error_code error;
-    if (std::filesystem::exists(path_, error) && !foundation::keepAside(path_, "it could not be read whole")) {
-      return {std::nullopt, "cannot keep the unreadable " + path_.string() + " aside"};
+const CalendarContents& ICalendarFile::contents() const { return parts_->contents; }
+
+const std::vector<std::string>& ICalendarFile::damage() const { return parts_->damage; }
+
+std::string ICalendarFile::damageDescription() const {
+  std::string text;
+  for (const auto& problem : parts_->damage) {
+    if (!text.empty()) text += "; ";
+    text += problem;
+  }
+  return text;
+}
+
+void ICalendarFile::putCalendar(const CalendarRecord& calendar) {
+  auto& calendars = parts_->contents.calendars;
+  const auto it = std::ranges::find(calendars, calendar.identifier, &CalendarRecord::identifier);
+  if (it == calendars.end()) {
+    calendars.push_back(calendar);
+  } else {
+    it->title = calendar.title;
+  }
+  addCalendarProperties(parts_->root.get(), parts_->contents);
+}
+
+bool ICalendarFile::putEvent(const EventRecord& record, bool adding) {
+  icalcomponent* root = parts_->root.get();
+  auto& events = parts_->contents.events;
+  const DateFormatter days(kDayPattern);
+  const auto stamp = [] { return icaltime_current_time_with_zone(icaltimezone_get_utc_timezone()); };
+
+  if (adding) {
+    ComponentPtr event(icalcomponent_new_vevent());
+    add(event.get(), PropertyPtr(icalproperty_new_uid(record.identifier.c_str())));
+    add(event.get(), PropertyPtr(icalproperty_new_dtstamp(stamp())));
+    add(event.get(), timeProperty(root, ICAL_DTSTART_PROPERTY, record.startDate, record.allDay, std::nullopt, days));
+    if (record.endDate) {
+      add(event.get(), timeProperty(root, ICAL_DTEND_PROPERTY, *record.endDate, record.allDay, std::nullopt, days,
+                                    endDayText(record.startDate, *record.endDate, days)));
     }
-    damaged_ = false;
+    addText(event.get(), icalproperty_new_summary, record.title);
+    addText(event.get(), icalproperty_new_location, record.location);
+    addText(event.get(), icalproperty_new_description, record.notes);
+    add(event.get(), xProperty(kEventCalendarProperty, record.calendarIdentifier));
+    parts_->components.push_back(event.get());
+    parts_->identifiedByUID.push_back(true);
+    events.push_back(record);
+    icalcomponent_add_component(root, event.release());
+    return true;
   }
-  struct stat status {};
-  if (auto error = writeAtomically(path_, text, status)) {
-    return {std::nullopt, "cannot write " + path_.string() + ": " + *error};
+
+  const auto it = std::ranges::find(events, record.identifier, &EventRecord::identifier);
+  if (it == events.end()) return false;
+  const auto index = static_cast<std::size_t>(it - events.begin());
+  icalcomponent* event = parts_->components[index];
+  const EventRecord& was = *it;
+
+  // Only what changed is written, so that what another program wrote of a value (its
+  // zone, a duration, a language) stays while the value does.
+  if (!parts_->identifiedByUID[index]) {
+    removeProperties(event, ICAL_UID_PROPERTY);
+    add(event, PropertyPtr(icalproperty_new_uid(record.identifier.c_str())));
+    parts_->identifiedByUID[index] = true;
   }
-  signature_ = {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
-  return {std::move(decoded.contents), {}};
+  removeProperties(event, ICAL_DTSTAMP_PROPERTY);
+  add(event, PropertyPtr(icalproperty_new_dtstamp(stamp())));
+  const auto startZone = zoneOfFirst(event, ICAL_DTSTART_PROPERTY);
+  const bool startChanged = was.startDate != record.startDate || was.allDay != record.allDay;
+  if (startChanged) {
+    removeProperties(event, ICAL_DTSTART_PROPERTY);
+    add(event, timeProperty(root, ICAL_DTSTART_PROPERTY, record.startDate, record.allDay, startZone, days));
+  }
+  // A DURATION counts from the start, and a day's end from its start's day.
+  if (startChanged || was.endDate != record.endDate) {
+    const auto endZone = zoneOfFirst(event, ICAL_DTEND_PROPERTY);
+    removeProperties(event, ICAL_DTEND_PROPERTY);
+    removeProperties(event, ICAL_DURATION_PROPERTY);
+    if (record.endDate) {
+      add(event, timeProperty(root, ICAL_DTEND_PROPERTY, *record.endDate, record.allDay, endZone ? endZone : startZone,
+                              days, endDayText(record.startDate, *record.endDate, days)));
+    }
+  }
+  if (was.title != record.title) setText(event, ICAL_SUMMARY_PROPERTY, icalproperty_new_summary, record.title);
+  if (was.location != record.location) {
+    setText(event, ICAL_LOCATION_PROPERTY, icalproperty_new_location, record.location);
+  }
+  if (was.notes != record.notes) {
+    setText(event, ICAL_DESCRIPTION_PROPERTY, icalproperty_new_description, record.notes);
+  }
+  removeXProperties(event, kEventCalendarProperty);
+  add(event, xProperty(kEventCalendarProperty, record.calendarIdentifier));
+  *it = record;
+  return true;
 }
+
+bool ICalendarFile::removeEvent(const std::string& identifier) {
+  auto& events = parts_->contents.events;
+  const auto it = std::ranges::find(events, identifier, &EventRecord::identifier);
+  if (it == events.end()) return false;
+  const auto index = static_cast<std::size_t>(it - events.begin());
+  icalcomponent* event = parts_->components[index];
+  icalcomponent_remove_component(parts_->root.get(), event);
+  icalcomponent_free(event);
+  events.erase(it);
+  parts_->components.erase(parts_->components.begin() + static_cast<std::ptrdiff_t>(index));
+  parts_->identifiedByUID.erase(parts_->identifiedByUID.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+std::string ICalendarFile::text() const { return icalText(parts_->root.get()); }
 
 }  // namespace platform::eventkit

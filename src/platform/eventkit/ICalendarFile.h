@@ -1,9 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <ctime>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +8,7 @@
 
 #include "platform/foundation/Date.h"
 
-// The event store's file, read and written through libical. Internal to the event kit.
+// The event store's file, read and changed through libical. Internal to the event kit.
 namespace platform::eventkit {
 
 struct CalendarRecord {
@@ -34,8 +31,8 @@ struct EventRecord {
   bool operator==(const EventRecord&) const = default;
 };
 
-// Everything the file holds. There is always at least one calendar, and the default
-// calendar and every event's calendar are among them.
+// What the store shows of the file. There is always at least one calendar, and the
+// default calendar and every event's calendar are among them.
 struct CalendarContents {
   std::vector<CalendarRecord> calendars;
   std::string defaultCalendarIdentifier;
@@ -45,52 +42,51 @@ struct CalendarContents {
 // A new, unique identifier for an event or calendar.
 std::string makeIdentifier();
 
+// A calendar file as libical reads it: every component and property of it, other
+// programs' included, with the calendars and events the store shows read from them.
+// Changes touch only the store's events and its own properties: an edited event gets a
+// new DTSTAMP, the DTSTART, DTEND, SUMMARY, LOCATION and DESCRIPTION that changed (a
+// time in the zone it had), its X-KORVIX- values, and a UID when it had none of its
+// own; it keeps its alarms, rules, attendees and the rest. Everything else is written
+// back as it was read: components the store cannot show (an event without a start, a
+// to-do, a time zone) stay as they are.
 class ICalendarFile {
  public:
-  explicit ICalendarFile(std::filesystem::path path) : path_(std::move(path)) {}
+  // A new file: the default calendar and no events.
+  ICalendarFile();
+  // What `text` holds; damage() tells what of it could not be read.
+  static ICalendarFile parse(std::string_view text);
 
-  const std::filesystem::path& path() const { return path_; }
-
-  // What the file holds. A missing file is a fresh calendar. Of a file that cannot be
-  // read, or only in part, what could be read is answered and the problem logged, and
-  // the file is copied aside before it is next replaced, so that nothing of it is lost.
-  CalendarContents read();
-
-  // True when the file was changed on disk since this object last read or wrote it.
-  bool changedOnDisk() const;
-
-  struct Written {
-    std::optional<CalendarContents> contents;  // as the new file reads back
-    std::string error;
-  };
-  // Replaces the file atomically; on failure the file is as it was.
-  Written write(const CalendarContents& contents);
-
-  static std::string encode(const CalendarContents& contents);
-  struct Decoded {
-    CalendarContents contents;
-    std::vector<std::string> problems;  // what could not be read
-  };
-  static Decoded decode(std::string_view text);
+  ICalendarFile(const ICalendarFile& other);
+  ICalendarFile& operator=(const ICalendarFile& other);
+  ICalendarFile(ICalendarFile&& other) noexcept;
+  ICalendarFile& operator=(ICalendarFile&& other) noexcept;
+  ~ICalendarFile();
 
   static CalendarContents freshContents();
 
+  const CalendarContents& contents() const;
+  // What libical could not read of the text (no calendar at all, a cut, values): it is
+  // not in text(), so the file read must be kept aside before it is replaced. Events
+  // the store cannot show are not damage: they are written back as they were.
+  const std::vector<std::string>& damage() const;
+  // The damage as one line.
+  std::string damageDescription() const;
+
+  // A new calendar, or a new title.
+  void putCalendar(const CalendarRecord& calendar);
+  // Stores the record in the event of its identifier, or in a new event when `adding`.
+  // False when there is no such event.
+  bool putEvent(const EventRecord& record, bool adding);
+  bool removeEvent(const std::string& identifier);
+
+  // The whole file as libical writes it.
+  std::string text() const;
+
  private:
-  // Tells one version of the file from another: a write replaces the file by renaming.
-  struct Signature {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::timespec modified{};
-
-    bool operator==(const Signature& other) const;
-  };
-  static Signature signatureOf(const std::filesystem::path& path);
-
-  std::filesystem::path path_;
-  Signature signature_;
-  bool damaged_ = false;
+  struct Parts;
+  explicit ICalendarFile(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace platform::eventkit

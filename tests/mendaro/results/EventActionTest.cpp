@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "DeviceSettings.h"
+#include "FileSizeLimit.h"
 #include "TemporaryDataFolder.h"
 #include "UiTestSupport.h"
 #include "mendaro/results/EventAction.h"
 #include "platform/eventkit/EventEditViewController.h"
 #include "platform/eventkit/EventStore.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -63,6 +72,16 @@ class EventActionTest : public korvix::testing::UiTest {
   static std::vector<std::shared_ptr<ek::Event>> storedEvents() {
     auto store = ek::EventStore::create();
     return store->eventsMatchingPredicate(store->predicateForEvents(Date(0), Date(4e9)));
+  }
+
+  std::vector<std::string> visibleNotices() {
+    std::vector<std::string> shown;
+    for (const auto& notice : application().presentationWindow()->notices()) {
+      if (!notice->isVisible()) continue;
+      shown.push_back((notice->style() == platform::ui::NoticePanel::Style::Error ? "error: " : "info: ") +
+                      notice->title());
+    }
+    return shown;
   }
 
   korvix::testing::TemporaryDataFolder folder_;
@@ -216,27 +235,61 @@ TEST_F(EventActionTest, CancelLeavesTheCalendarAndDeleteRemovesTheEvent) {
   EXPECT_FALSE(navigation_->modalViewController());
 }
 
-TEST_F(EventActionTest, ARefusedCalendarStillShowsTheEditorAndLogsTheFailedSave) {
-  ek::EventStore::setAccessRequestAnswer(false);
-  const auto action = EventAction::actionWithEventDict(kLunch);
-  action->performActionWithController(resultScreen_, false);
-  const auto shown = editor();
-  ASSERT_TRUE(shown);
-  EXPECT_FALSE(action->defaultCalendar());
+TEST_F(EventActionTest, AnEventTheCalendarRefusesIsToldOnTheEditorWhichStays) {
+  const std::string kSaveError = "error: The event could not be saved to the calendar";
+  const std::string kReadOnly = "error: The calendar file is too large to read: events cannot be added or changed";
+  const auto calendarFile = folder_.path() / "Calendar.ics";
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // as the action starts
+    bool diskFull;                 // while Done is tapped
+    std::vector<std::string> noticesAtOpening;
+  };
+  const std::vector<Case> cases = {
+      {"access refused", [] { ek::EventStore::setAccessRequestAnswer(false); }, false, {}},
+      {"disk full", [] {}, true, {}},
+      {"calendar file too large",
+       [&] {
+         std::ofstream(calendarFile) << "BEGIN:VCALENDAR\r\n";
+         std::filesystem::resize_file(calendarFile, platform::foundation::kMostDataFileBytes + 1);
+       },
+       false,
+       {kReadOnly}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const auto action = EventAction::actionWithEventDict(kLunch);
+    action->performActionWithController(resultScreen_, false);
+    const auto shown = editor();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(visibleNotices(), c.noticesAtOpening);
+    loop().advance(3);
 
-  Log::Capture log;
-  ASSERT_TRUE(shown->navigationItem().rightBarButtonItem()->tap());
-  const auto lines = log.lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(lines[0].starts_with("-[EventAction eventEditViewController:didCompleteWithAction:] ")) << lines[0];
-  EXPECT_GT(lines[0].size(), std::string("-[EventAction eventEditViewController:didCompleteWithAction:] ").size());
+    Log::Capture log;
+    {
+      std::optional<korvix::testing::FileSizeLimit> full;
+      if (c.diskFull) full.emplace(8);
+      ASSERT_TRUE(shown->navigationItem().rightBarButtonItem()->tap());
+    }
+    loop().advance(1);
+    // One notice, and the editor stays with the event as the person left it.
+    EXPECT_EQ(visibleNotices(), std::vector<std::string>{kSaveError});
+    EXPECT_EQ(navigation_->modalViewController(), shown);
+    EXPECT_EQ(shown->event()->title(), "Lunch");
+    EXPECT_TRUE(window().alerts().empty());
+    const auto ours = std::ranges::count_if(
+        log.lines(), [](const std::string& line) { return line.starts_with("-[EventAction eventEditViewController"); });
+    EXPECT_EQ(ours, 1);
 
-  // No message of its own: the editor just goes, as after a save.
-  loop().runOneTurn();
-  EXPECT_FALSE(navigation_->modalViewController());
-  EXPECT_TRUE(window().alerts().empty());
-  ek::EventStore::setAuthorizationStatus(ek::AuthorizationStatus::Authorized);
-  EXPECT_TRUE(storedEvents().empty());
+    ASSERT_TRUE(shown->navigationItem().leftBarButtonItem()->tap());
+    loop().advance(3);
+    EXPECT_FALSE(navigation_->modalViewController());
+    ek::EventStore::setAccessRequestAnswer(true);
+    ek::EventStore::setAuthorizationStatus(ek::AuthorizationStatus::Authorized);
+    std::filesystem::remove(calendarFile);
+    EXPECT_TRUE(storedEvents().empty());
+  }
 }
 
 TEST_F(EventActionTest, OnAPlatformWithoutTheRequestTheCalendarIsNotAsked) {

@@ -1,12 +1,15 @@
 // The More tab as a person uses it: its lists, the two settings and what each row opens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../LaunchedAppTest.h"
+#include "FileSizeLimit.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/creator/CreatorCell.h"
 #include "mendaro/creator/NewContactNavigationController.h"
@@ -21,6 +24,7 @@
 #include "platform/eventkit/EventEditViewController.h"
 #include "platform/eventkit/EventStore.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -33,6 +37,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/SwitchCell.h"
 #include "platform/ui/TabBarItem.h"
@@ -85,6 +90,15 @@ class MoreViewControllerTest : public testing::LaunchedAppTest {
   UserDefaults stored() { return UserDefaults(UserDefaults::standard()->file()); }
   std::string detail(int section, int row) { return table->cellForRowAtIndexPath({section, row})->detailTextLabel()->text(); }
   std::vector<std::shared_ptr<Scan>> entries() { return Database::sharedDatabase()->scans(0); }
+  std::vector<std::string> visibleNotices() {
+    std::vector<std::string> shown;
+    for (const auto& notice : application().presentationWindow()->notices()) {
+      if (!notice->isVisible()) continue;
+      shown.push_back((notice->style() == platform::ui::NoticePanel::Style::Error ? "error: " : "info: ") +
+                      notice->title());
+    }
+    return shown;
+  }
 
   std::shared_ptr<platform::ui::NavigationController> more;
   std::shared_ptr<MoreViewController> screen;
@@ -386,21 +400,69 @@ TEST_F(MoreNewEventTest, CancellingStoresNothingAndDeletingRemovesTheEvent) {
   EXPECT_FALSE(screen->modalViewController());
 }
 
-TEST_F(MoreNewEventTest, AFailedSaveIsLoggedOnceAndTheHistoryKeepsTheEvent) {
-  eventkit::EventStore::setAuthorizationStatus(eventkit::AuthorizationStatus::Denied);
-  const auto editor = openEditor();
-  ASSERT_TRUE(editor && editor->event());
-  fill(*editor->event());
-  Log::Capture log;
-  ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Saved));
-  loop().advance(1.0);
+TEST_F(MoreNewEventTest, AnEventTheCalendarRefusesIsToldAndNeitherStoredNorShownAsDone) {
+  struct Case {
+    const char* name;
+    bool refuseAccess;  // else the disk is full
+  };
+  for (const auto& c : {Case{"access refused", true}, Case{"disk full", false}}) {
+    SCOPED_TRACE(c.name);
+    if (c.refuseAccess) eventkit::EventStore::setAuthorizationStatus(eventkit::AuthorizationStatus::Denied);
+    const auto editor = openEditor();
+    ASSERT_TRUE(editor && editor->event());
+    fill(*editor->event());
+    Log::Capture log;
+    {
+      std::optional<korvix::testing::FileSizeLimit> full;
+      if (!c.refuseAccess) full.emplace(8);
+      ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Saved));
+    }
+    loop().advance(1.0);
 
-  std::size_t ours = 0;
-  for (const auto& line : log.lines()) ours += line.find("MoreViewController") != std::string::npos;
-  EXPECT_EQ(ours, 1U);
-  ASSERT_EQ(entries().size(), 1U);
-  EXPECT_TRUE(entries()[0]->text().starts_with("BEGIN:VEVENT"));
-  EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kHistoryTab));
+    EXPECT_EQ(visibleNotices(), std::vector<std::string>{"error: The event could not be saved to the calendar"});
+    EXPECT_EQ(screen->modalViewController(), editor) << "the editor stays with what was typed";
+    EXPECT_EQ(editor->event()->title(), "Launch party");
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab));
+    std::size_t ours = 0;
+    for (const auto& line : log.lines()) ours += line.find("MoreViewController") != std::string::npos;
+    EXPECT_EQ(ours, 1U);
+
+    ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Canceled));
+    loop().advance(3.0);
+    EXPECT_FALSE(screen->modalViewController());
+    eventkit::EventStore::setAuthorizationStatus(eventkit::AuthorizationStatus::Authorized);
+    EXPECT_EQ(calendarEvents(), 0U);
+  }
+}
+
+TEST_F(MoreNewEventTest, ACalendarFileTooLargeToReadIsToldWhereThePersonMeetsTheCalendar) {
+  const auto calendarFile = folder.path() / "Calendar.ics";
+  std::ofstream(calendarFile) << "BEGIN:VCALENDAR\r\n";
+  std::filesystem::resize_file(calendarFile, platform::foundation::kMostDataFileBytes + 1);
+  const auto stamp = platform::foundation::fileStampOf(calendarFile);
+  const std::vector<std::string> readOnly = {
+      "error: The calendar file is too large to read: events cannot be added or changed"};
+
+  // The picker of existing events, which has none to show.
+  ASSERT_TRUE(tap(0, 1));
+  EXPECT_EQ(visibleNotices(), readOnly);
+  const auto picker = screen->modalViewController();
+  ASSERT_TRUE(picker);
+  screen->dismissModalViewControllerAnimated(false);
+  loop().advance(3.0);
+
+  // The new-event editor, whose Done is refused.
+  const auto editor = openEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(visibleNotices(), readOnly);
+  loop().advance(3.0);
+  fill(*editor->event());
+  ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Saved));
+  EXPECT_EQ(visibleNotices(), std::vector<std::string>{"error: The event could not be saved to the calendar"});
+  EXPECT_EQ(screen->modalViewController(), editor);
+  EXPECT_TRUE(entries().empty());
+  EXPECT_EQ(platform::foundation::fileStampOf(calendarFile), stamp);
 }
 
 }  // namespace

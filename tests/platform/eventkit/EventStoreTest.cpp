@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <thread>
 
+#include "FileSizeLimit.h"
 #include "TemporaryDataFolder.h"
 #include "platform/eventkit/EventStore.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -684,20 +691,40 @@ TEST_F(EventStoreTest, DaysAndWeeksOfADurationAreCalendarDays) {
     }
   };
   check(everything(store));
-  // Written back, an all-day event keeps its days.
+  // Another event saved leaves these as they were written; an all-day one cut to its
+  // first day there ends with that day.
   saved(store, "new", utc(2026, 3, 20, 10), std::nullopt);
   check(everything(EventStore::create()));
+  auto events = everything(store);
+  std::vector<std::string> durations;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto it = std::ranges::find(events, std::optional(std::to_string(i)), &Event::eventIdentifier);
+    ASSERT_NE(it, events.end());
+    if (!cases[i].endDay) continue;
+    SCOPED_TRACE(std::string(cases[i].start) + " " + cases[i].duration);
+    (*it)->setEndDate((*it)->startDate());
+    ASSERT_TRUE(succeeded(store->saveEvent(*it, Span::ThisEvent)));
+  }
   const LibicalView written(calendarFile());
   const auto vevents = written.events();
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    if (!cases[i].endDay) continue;
     SCOPED_TRACE(std::string(cases[i].start) + " " + cases[i].duration);
     const auto vevent =
         std::ranges::find_if(vevents, [&](icalcomponent* e) { return std::to_string(i) == icalcomponent_get_uid(e); });
     ASSERT_NE(vevent, vevents.end());
     icalproperty* end = icalcomponent_get_first_property(*vevent, ICAL_DTEND_PROPERTY);
+    icalproperty* duration = icalcomponent_get_first_property(*vevent, ICAL_DURATION_PROPERTY);
+    if (!cases[i].endDay) {
+      EXPECT_FALSE(end);
+      ASSERT_TRUE(duration);
+      EXPECT_STREQ(icaldurationtype_as_ical_string(icalproperty_get_duration(duration)), cases[i].duration);
+      continue;
+    }
+    EXPECT_FALSE(duration);
     ASSERT_TRUE(end);
-    EXPECT_EQ(day(icalproperty_get_dtend(end)), cases[i].endDay);
+    icaltimetype next = icalcomponent_get_dtstart(*vevent);
+    icaltime_adjust(&next, 1, 0, 0, 0);
+    EXPECT_EQ(day(icalproperty_get_dtend(end)), day(next));
   }
 }
 
@@ -772,6 +799,267 @@ TEST_F(EventStoreTest, AFailedWriteIsAnErrorAndChangesNothing) {
   EXPECT_EQ(notified, 0);
   EventStore::removeChangeObserver(token);
   EXPECT_TRUE(std::filesystem::is_directory(calendarFile()));
+}
+
+TEST_F(EventStoreTest, AFullDiskFailsTheSaveAndLeavesTheFileAsItWas) {
+  auto store = EventStore::create();
+  auto kept = saved(store, "Kept", utc(2024, 3, 15, 10), std::nullopt);
+  const std::string before = contentsOf(calendarFile());
+  int notified = 0;
+  RunLoop::main().runUntilIdle();
+  const auto token = EventStore::addChangeObserver([&] { ++notified; });
+  Log::Capture log;
+  {
+    korvix::testing::FileSizeLimit full(8);
+    auto event = Event::eventWithEventStore(store);
+    event->setTitle("Refused");
+    event->setStartDate(utc(2024, 3, 16, 10));
+    EXPECT_TRUE(failsWith(store->saveEvent(event, Span::ThisEvent), ErrorCode::WriteFailed));
+    EXPECT_EQ(event->eventIdentifier(), std::nullopt);
+    kept->setTitle("Edited");
+    EXPECT_TRUE(failsWith(store->saveEvent(kept, Span::ThisEvent), ErrorCode::WriteFailed));
+  }
+  EXPECT_FALSE(log.lines().empty());
+  EXPECT_EQ(contentsOf(calendarFile()), before);
+  EXPECT_EQ(titles(everything(store)), std::vector<std::string>{"Kept"});
+  // The unfinished temporaries went with the failed writes.
+  for (const auto& entry : std::filesystem::directory_iterator(calendarFile().parent_path())) {
+    const auto name = entry.path().filename().string();
+    EXPECT_TRUE(name == "Calendar.ics" || name.starts_with(".korvix") || name.ends_with(".json")) << name;
+  }
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(notified, 0);
+  EventStore::removeChangeObserver(token);
+}
+
+// Every component and property of a calendar as libical writes it: the calendar's own
+// properties, then each component whole, subcomponents and parameters included.
+std::multiset<std::string> partsOf(icalcomponent* root) {
+  std::multiset<std::string> parts;
+  for (auto* property = icalcomponent_get_first_property(root, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY)) {
+    parts.insert(icalproperty_as_ical_string(property));
+  }
+  for (auto* component = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); component;
+       component = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
+    parts.insert(icalcomponent_as_ical_string(component));
+  }
+  return parts;
+}
+
+// What of `expected` is not in `actual`.
+std::vector<std::string> missing(const std::multiset<std::string>& expected, const std::multiset<std::string>& actual) {
+  std::vector<std::string> gone;
+  std::ranges::set_difference(expected, actual, std::back_inserter(gone));
+  return gone;
+}
+
+// A calendar as another calendar program writes it: a weekly event in a zone of the
+// file, with its people, an alarm and one occurrence moved; a to-do; an event without
+// a start, which the store does not show.
+const std::string kOtherProgramsCalendar =
+    std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Vendor//Other Calendar 7.1//EN\r\n"
+                "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Family\r\n") +
+    kWesternEuropeZone +
+    "BEGIN:VEVENT\r\nUID:standup@other.example\r\nDTSTAMP:20240101T090000Z\r\n"
+    "DTSTART;TZID=W. Europe Standard Time:20240311T093000\r\n"
+    "DTEND;TZID=W. Europe Standard Time:20240311T094500\r\n"
+    "RRULE:FREQ=WEEKLY;COUNT=10;BYDAY=MO\r\nEXDATE;TZID=W. Europe Standard Time:20240318T093000\r\n"
+    "SUMMARY;LANGUAGE=en:Stand-up\r\nORGANIZER;CN=Ann Lee:mailto:ann@other.example\r\n"
+    "ATTENDEE;CN=Bo Berg;ROLE=REQ-PARTICIPANT;PARTSTAT=ACCEPTED:mailto:bo@other.example\r\n"
+    "ATTENDEE;CN=Cy Dahl;ROLE=OPT-PARTICIPANT;PARTSTAT=NEEDS-ACTION;RSVP=TRUE:mailto:cy@other.example\r\n"
+    "STATUS:CONFIRMED\r\nCATEGORIES:WORK,DAILY\r\nSEQUENCE:3\r\nX-OTHER-COLOR:#ff8800\r\n"
+    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Stand-up in 10 minutes\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:standup@other.example\r\nDTSTAMP:20240101T090000Z\r\n"
+    "RECURRENCE-ID;TZID=W. Europe Standard Time:20240325T093000\r\n"
+    "DTSTART;TZID=W. Europe Standard Time:20240325T100000\r\n"
+    "DTEND;TZID=W. Europe Standard Time:20240325T101500\r\nSUMMARY:Stand-up (late)\r\nEND:VEVENT\r\n"
+    "BEGIN:VTODO\r\nUID:todo@other.example\r\nDTSTAMP:20240101T090000Z\r\nSUMMARY:Book the room\r\n"
+    "DUE:20240320T170000Z\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n"
+    "BEGIN:VEVENT\r\nUID:undated@other.example\r\nDTSTAMP:20240101T090000Z\r\nSUMMARY:Some day\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+TEST_F(EventStoreTest, WhatAnotherCalendarProgramWroteStaysThroughSavesAndEdits) {
+  std::ofstream(calendarFile(), std::ios::binary) << kOtherProgramsCalendar;
+  const LibicalView original(calendarFile());
+  ASSERT_EQ(icalcomponent_count_errors(original.root()), 0);
+  const auto originalParts = partsOf(original.root());
+
+  // A new event leaves everything else as it was.
+  auto store = EventStore::create();
+  saved(store, "Dentist", utc(2024, 3, 12, 8), utc(2024, 3, 12, 9));
+  {
+    const LibicalView file(calendarFile());
+    ASSERT_TRUE(file.root());
+    EXPECT_EQ(icalcomponent_count_errors(file.root()), 0);
+    EXPECT_EQ(missing(originalParts, partsOf(file.root())), std::vector<std::string>{});
+    EXPECT_STREQ(icalcomponent_get_summary(file.events().back()), "Dentist");
+  }
+
+  // The store shows the series' first occurrence and the moved one as events of their
+  // own. Edited, each gets its new values and keeps the rest: the series its rule,
+  // people, alarm and zone, the moved occurrence its place in the series.
+  auto events = everything(store);
+  ASSERT_EQ(titles(events), (std::vector<std::string>{"Stand-up", "Dentist", "Stand-up (late)"}));
+  EXPECT_EQ(events[0]->startDate(), utc(2024, 3, 11, 8, 30));
+  EXPECT_EQ(events[2]->startDate(), utc(2024, 3, 25, 9));
+  events[0]->setTitle("Stand-up, moved");
+  events[0]->setLocation("Room 4");
+  events[0]->setStartDate(utc(2024, 3, 11, 9, 30));
+  events[0]->setEndDate(utc(2024, 3, 11, 9, 45));
+  ASSERT_TRUE(succeeded(store->saveEvent(events[0], Span::ThisEvent)));
+  events[2]->setNotes("Bring coffee");
+  ASSERT_TRUE(succeeded(store->saveEvent(events[2], Span::ThisEvent)));
+
+  const LibicalView file(calendarFile());
+  ASSERT_TRUE(file.root());
+  EXPECT_EQ(icalcomponent_count_errors(file.root()), 0);
+  const auto vevents = file.events();
+  ASSERT_EQ(vevents.size(), 4u);
+  // Everything but the two events edited is as it was.
+  auto untouched = originalParts;
+  untouched.erase(icalcomponent_as_ical_string(original.events()[0]));
+  untouched.erase(icalcomponent_as_ical_string(original.events()[1]));
+  EXPECT_EQ(missing(untouched, partsOf(file.root())), std::vector<std::string>{});
+
+  // In the series, only what the store manages has changed.
+  const std::set<icalproperty_kind> managed = {ICAL_DTSTAMP_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY,
+                                               ICAL_SUMMARY_PROPERTY, ICAL_LOCATION_PROPERTY};
+  const auto othersOf = [&](icalcomponent* event) {
+    std::multiset<std::string> others;
+    for (auto* property = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); property;
+         property = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+      const auto kind = icalproperty_isa(property);
+      const bool ours =
+          kind == ICAL_X_PROPERTY && std::string_view(icalproperty_get_x_name(property)).starts_with("X-KORVIX-");
+      if (!ours && !managed.contains(kind)) others.insert(icalproperty_as_ical_string(property));
+    }
+    for (auto* alarm = icalcomponent_get_first_component(event, ICAL_ANY_COMPONENT); alarm;
+         alarm = icalcomponent_get_next_component(event, ICAL_ANY_COMPONENT)) {
+      others.insert(icalcomponent_as_ical_string(alarm));
+    }
+    return others;
+  };
+  EXPECT_EQ(othersOf(vevents[0]), othersOf(original.events()[0]));
+  EXPECT_STREQ(icalcomponent_get_uid(vevents[0]), "standup@other.example");
+  EXPECT_STREQ(icalcomponent_get_summary(vevents[0]), "Stand-up, moved");
+  EXPECT_STREQ(icalcomponent_get_location(vevents[0]), "Room 4");
+  EXPECT_STREQ(icalproperty_as_ical_string(icalcomponent_get_first_property(vevents[0], ICAL_DTSTART_PROPERTY)),
+               "DTSTART;TZID=W. Europe Standard Time:20240311T103000\r\n");
+  EXPECT_STREQ(icalproperty_as_ical_string(icalcomponent_get_first_property(vevents[0], ICAL_DTEND_PROPERTY)),
+               "DTEND;TZID=W. Europe Standard Time:20240311T104500\r\n");
+  // The moved occurrence still belongs to its series.
+  EXPECT_EQ(othersOf(vevents[1]).count("RECURRENCE-ID;TZID=W. Europe Standard Time:20240325T093000\r\n"), 1u);
+  EXPECT_STREQ(icalcomponent_get_uid(vevents[1]), "standup@other.example");
+  EXPECT_STREQ(icalcomponent_get_description(vevents[1]), "Bring coffee");
+  EXPECT_STREQ(icalcomponent_get_summary(vevents[1]), "Stand-up (late)");
+
+  const auto reread = everything(EventStore::create());
+  ASSERT_EQ(titles(reread), (std::vector<std::string>{"Stand-up, moved", "Dentist", "Stand-up (late)"}));
+  EXPECT_EQ(reread[0]->startDate(), utc(2024, 3, 11, 9, 30));
+  EXPECT_EQ(reread[0]->eventIdentifier(), events[0]->eventIdentifier());
+  EXPECT_EQ(reread[2]->eventIdentifier(), events[2]->eventIdentifier());
+  // Removed, an event of theirs goes, and only it.
+  ASSERT_TRUE(succeeded(store->removeEvent(events[2], Span::ThisEvent)));
+  const LibicalView after(calendarFile());
+  EXPECT_EQ(after.events().size(), 3u);
+  EXPECT_EQ(missing(untouched, partsOf(after.root())), std::vector<std::string>{});
+}
+
+// Replaces the file's bytes where it is, as a program that writes in place does, and
+// puts its time of change back: nothing but the bytes tells the change.
+void rewriteInPlace(const std::filesystem::path& path, const std::string& bytes) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(EventStoreTest, AChangeIsMadeToTheFileAsItIsThenNotToACopyReadEarlier) {
+  const auto calendar = [](const std::string& events) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n" + events + "END:VCALENDAR\r\n";
+  };
+  const std::string alpha = "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20240315T100000Z\r\nSUMMARY:Alpha\r\nEND:VEVENT\r\n";
+  std::ofstream(calendarFile(), std::ios::binary) << calendar(alpha);
+  auto first = EventStore::create();
+  auto second = EventStore::create();
+
+  // Another program replaces the file with one more event while both are open.
+  const std::string other = "BEGIN:VEVENT\r\nUID:o\r\nDTSTART:20240315T110000Z\r\nSUMMARY:Other\r\nEND:VEVENT\r\n";
+  ASSERT_FALSE(foundation::writeToFileAtomically(calendarFile(), calendar(alpha + other)));
+  saved(first, "From first", utc(2024, 3, 15, 12), std::nullopt);
+  EXPECT_EQ(titles(everything(second)), (std::vector<std::string>{"Alpha", "Other", "From first"}));
+
+  // Another program changes it where it is, with nothing but the bytes to tell.
+  std::string now = contentsOf(calendarFile());
+  const auto at = now.find("SUMMARY:Alpha");
+  ASSERT_NE(at, std::string::npos);
+  now.replace(at, 13, "SUMMARY:Bravo");
+  rewriteInPlace(calendarFile(), now);
+  saved(second, "From second", utc(2024, 3, 15, 13), std::nullopt);
+  const std::vector<std::string> all = {"Bravo", "Other", "From first", "From second"};
+  EXPECT_EQ(titles(everything(EventStore::create())), all);
+  EXPECT_EQ(titles(everything(first)), all);
+}
+
+TEST_F(EventStoreTest, OpeningsSavingAtOnceKeepEveryEvent) {
+  constexpr int kEach = 15;
+  const auto add = [](std::string name) {
+    auto store = EventStore::create();
+    for (int i = 0; i < kEach; ++i) {
+      auto event = Event::eventWithEventStore(store);
+      event->setTitle(name + std::to_string(i));
+      event->setStartDate(utc(2024, 3, 1 + i, 10));
+      EXPECT_FALSE(store->saveEvent(event, Span::ThisEvent));
+    }
+  };
+  std::thread one(add, "one "), two(add, "two ");
+  add("main ");
+  one.join();
+  two.join();
+  EXPECT_EQ(everything(EventStore::create()).size(), 3u * kEach);
+}
+
+TEST_F(EventStoreTest, AFileOverTheBoundIsLeftAsItIsAndTheStoreCannotChangeIt) {
+  const auto makeHuge = [&] {
+    std::ofstream(calendarFile(), std::ios::binary | std::ios::app) << "BEGIN:VCALENDAR\r\n";
+    std::filesystem::resize_file(calendarFile(), foundation::kMostDataFileBytes + 1);
+  };
+  const auto tryChanges = [&](const std::shared_ptr<EventStore>& store) {
+    auto event = Event::eventWithEventStore(store);
+    event->setStartDate(utc(2024, 3, 15, 10));
+    EXPECT_TRUE(failsWith(store->saveEvent(event, Span::ThisEvent), ErrorCode::StoreReadOnly));
+    EXPECT_EQ(event->eventIdentifier(), std::nullopt);
+    auto calendar = Calendar::calendarWithEventStore(store);
+    calendar->setTitle("Work");
+    EXPECT_TRUE(failsWith(store->saveCalendar(calendar), ErrorCode::StoreReadOnly));
+  };
+  // A store that finds it so, and one that read the file before it grew.
+  auto before = EventStore::create();
+  saved(before, "Earlier", utc(2024, 3, 14, 10), std::nullopt);
+  EXPECT_FALSE(before->isReadOnly());
+  std::filesystem::remove(calendarFile());
+  makeHuge();
+  const auto stamp = foundation::fileStampOf(calendarFile());
+
+  Log::Capture log;
+  auto store = EventStore::create();
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("Calendar.ics"), std::string::npos) << log.lines()[0];
+  EXPECT_TRUE(store->isReadOnly());
+  EXPECT_TRUE(everything(store).empty());
+  EXPECT_EQ(store->calendars().size(), 1u);
+  tryChanges(store);
+  tryChanges(before);
+  EXPECT_TRUE(before->isReadOnly());
+
+  EXPECT_EQ(foundation::fileStampOf(calendarFile()), stamp);
+  for (const auto& entry : std::filesystem::directory_iterator(calendarFile().parent_path())) {
+    const auto name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("Calendar.ics.") || name.starts_with(".Calendar.ics")) << name;
+  }
 }
 
 }  // namespace
