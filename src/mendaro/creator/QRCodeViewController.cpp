@@ -13,7 +13,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Pasteboard.h"
 #include "platform/media/PhotoAlbum.h"
@@ -285,12 +284,10 @@ bool QRCodeViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceO
 
 bool QRCodeViewController::showQRCode() {
   const auto bytes = codeBytes(text_.value_or(""), encoding_);
-  const int written = qrEncodeToPNGFile(bytes.data(), static_cast<int>(bytes.size()), qrPath_.c_str(), zoomMargin_);
-  // The file is shared with every other code screen: what this screen shows, mails and
-  // prints is what it read back right after writing.
-  std::optional<std::vector<std::uint8_t>> png;
+  // The code is made in memory and everything on this screen works on those bytes: the
+  // shared file may be rewritten at any moment by another screen or process.
+  auto png = qrEncodeToPNGData(bytes.data(), static_cast<int>(bytes.size()), zoomMargin_);
   std::optional<graphics::Image> picture;
-  if (written == 0) png = foundation::dataWithContentsOfFile(qrPath_);
   if (png) picture = graphics::Image::imageWithData(*png);
   if (!picture) {
     foundation::Log::write(kShowQRCodeOperation, "can't created qrcode png file");
@@ -299,6 +296,12 @@ bool QRCodeViewController::showQRCode() {
     }
     isSuccessQR_ = false;
     return false;
+  }
+  // "qrcode.png" stays the last code any screen made, for whoever looks in the data
+  // folder; this screen never reads it back.
+  if (const auto error = foundation::writeToFileAtomically(
+          qrPath_, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()))) {
+    foundation::Log::write(kShowQRCodeOperation, "can't write " + qrPath_ + ": " + *error);
   }
   ownPNG_ = std::move(*png);
   image_ = std::make_shared<const graphics::Image>(std::move(*picture));
@@ -489,12 +492,29 @@ void QRCodeViewController::clickedButtonAtIndex(ui::ActionSheet& /*sheet*/, int 
   }
 }
 
+bool QRCodeViewController::hasCode() const { return image_ && !ownPNG_.empty(); }
+
+void QRCodeViewController::refuseWithoutCode() {
+  showNotice(view(), ui::NoticePanel::Style::Error, "EMAIL_ERROR", localizedString("QR_NO_CODE"));
+}
+
 void QRCodeViewController::copyImage() {
-  if (!platform::media::Pasteboard::generalPasteboard().setImage(image_)) return;
+  if (!hasCode()) {
+    refuseWithoutCode();
+    return;
+  }
+  if (!platform::media::Pasteboard::generalPasteboard().setImage(image_)) {
+    showNotice(view(), ui::NoticePanel::Style::Error, "COPY_ERROR");
+    return;
+  }
   showNotice(view(), ui::NoticePanel::Style::Info, "COPY_SUCCESS");
 }
 
 void QRCodeViewController::saveImage() {
+  if (!hasCode()) {
+    refuseWithoutCode();
+    return;
+  }
   std::weak_ptr<QRCodeViewController> weak = self();
   platform::media::PhotoAlbum::saveImageToPhotosAlbum(
       image_, [weak](const graphics::Image& image, const std::optional<std::string>& error) {
@@ -520,19 +540,28 @@ void QRCodeViewController::sendMail() {
 }
 
 void QRCodeViewController::displayComposerSheet() {
+  std::vector<std::uint8_t> first;
+  if (isShowFormatToolbar_) {
+    first = personVCard().value_or(std::vector<std::uint8_t>{});
+  } else {
+    const auto& text = text_.value_or(std::string());
+    first.assign(text.begin(), text.end());
+  }
+  // A mail with neither a text nor a code would carry nothing of this screen.
+  if (first.empty() && !hasCode()) {
+    refuseWithoutCode();
+    return;
+  }
   auto composer = services::MailComposeViewController::create();
   if (!composer) return;
   composer->setMailComposeDelegate(std::static_pointer_cast<services::MailComposeViewControllerDelegate>(self()));
   const auto& name = title();
   if (isShowFormatToolbar_) {
-    composer->addAttachmentData(personVCard().value_or(std::vector<std::uint8_t>{}), "text/x-vcard",
-                                foundation::formatWithObject("%@.vcf", name));
+    composer->addAttachmentData(std::move(first), "text/x-vcard", foundation::formatWithObject("%@.vcf", name));
   } else {
-    const auto& text = text_.value_or(std::string());
-    composer->addAttachmentData(std::vector<std::uint8_t>(text.begin(), text.end()), "text/plain",
-                                foundation::formatWithObject("%@.txt", name));
+    composer->addAttachmentData(std::move(first), "text/plain", foundation::formatWithObject("%@.txt", name));
   }
-  if (!ownPNG_.empty()) {
+  if (hasCode()) {
     composer->addAttachmentData(ownPNG_, "image/png", foundation::formatWithObject("%@.png", name));
   }
   composer->setSubject(name);
@@ -547,7 +576,10 @@ void QRCodeViewController::didFinishWithResult(services::MailComposeViewControll
 }
 
 void QRCodeViewController::printImage() {
-  const auto url = foundation::URL::fileURLWithPath(qrPath_);
+  if (!hasCode()) {
+    refuseWithoutCode();
+    return;
+  }
   const auto controller = services::PrintInteractionController::sharedPrintController();
   if (!controller) {
     foundation::Log::write(kPrintImageOperation, "Couldn't get shared UIPrintInteractionController!");
@@ -556,26 +588,23 @@ void QRCodeViewController::printImage() {
   auto info = services::PrintInfo::printInfo();
   info->setOutputType(services::PrintInfo::OutputType::Photo);
   info->setJobName(std::filesystem::path(qrPath_).filename().string());
-  if (!controller->printingItem() && image_ && image_->size().width > image_->size().height) {
+  if (!controller->printingItem() && image_->size().width > image_->size().height) {
     info->setOrientation(services::PrintInfo::Orientation::Landscape);
   }
   controller->setPrintInfo(std::move(info));
-  controller->setPrintingItem(std::nullopt);
-  // The shared file goes to the printer as it is only while it still holds this screen's
-  // code; another screen may have written its own since, or a failed write cut it short.
-  const auto onDisk = foundation::dataWithContentsOfFile(qrPath_);
-  if (url && !ownPNG_.empty() && onDisk == ownPNG_ && services::PrintInteractionController::canPrintURL(*url)) {
-    controller->setPrintingItem(*url);
-  } else {
-    auto renderer = std::make_shared<PrintPhotoPageRenderer>();
-    renderer->setImageToPrint(image_);
-    controller->setPrintPageRenderer(std::move(renderer));
-  }
-  controller->presentAnimated(true, [](services::PrintInteractionController& /*controller*/, bool completed,
-                                       const std::optional<services::PrintError>& error) {
-    if (completed && error) {
-      foundation::Log::write(kPrintCompletionOperation, "FAILED! due to error in domain " + error->domain +
-                                                            " with error code " + std::to_string(error->code));
+  // The screen's own picture, never the shared file, which another screen or process
+  // may have rewritten since.
+  auto renderer = std::make_shared<PrintPhotoPageRenderer>();
+  renderer->setImageToPrint(image_);
+  controller->setPrintPageRenderer(std::move(renderer));
+  std::weak_ptr<QRCodeViewController> weak = self();
+  controller->presentAnimated(true, [weak](services::PrintInteractionController& /*controller*/, bool completed,
+                                           const std::optional<services::PrintError>& error) {
+    if (!completed || !error) return;
+    foundation::Log::write(kPrintCompletionOperation, "FAILED! due to error in domain " + error->domain +
+                                                          " with error code " + std::to_string(error->code));
+    if (const auto screen = weak.lock(); screen && screen->isViewLoaded()) {
+      showNotice(screen->view(), ui::NoticePanel::Style::Error, "PRINT_ERROR", error->localizedDescription);
     }
   });
 }

@@ -35,9 +35,10 @@ class Toolbar;
 namespace mendaro {
 
 // The screen that shows a text, or an address-book person in a chosen card format, as a
-// QR code. The code is written to "qrcode.png" in the documents folder, a file every such
-// screen shares; the screen keeps the bytes of its own last code, so that what it mails
-// and prints is always its own code whatever another screen wrote since.
+// QR code. Each code made is also written to "qrcode.png" in the documents folder, a file
+// every such screen of every process shares; the screen keeps the PNG bytes of its own
+// last code and never reads that file back, so that what it shows, prints, mails, saves
+// and copies is always its own code whatever another screen wrote since.
 class QRCodeViewController : public platform::ui::ViewController,
                              public platform::services::MailComposeViewControllerDelegate,
                              public platform::ui::ActionSheetDelegate,
@@ -145,6 +146,10 @@ class QRCodeViewController : public platform::ui::ViewController,
 
  private:
   std::shared_ptr<QRCodeViewController> self();
+  // Whether the screen holds a code of its own to print, mail, save or copy.
+  bool hasCode() const;
+  // The notice for a way out that needs a code when there is none.
+  void refuseWithoutCode();
   // Makes `text` the current text and shows it.
   void showText(std::string text);
   void addGestureRecognizers();
@@ -159,7 +164,7 @@ class QRCodeViewController : public platform::ui::ViewController,
   std::string qrPath_;
   std::optional<std::string> text_;
   std::shared_ptr<const platform::graphics::Image> image_;
-  // The bytes `image_` was read from, as written by the last successful encoding.
+  // The PNG bytes of the last code made, which `image_` was decoded from.
   std::vector<std::uint8_t> ownPNG_;
   std::vector<std::string> formatItems_;
 

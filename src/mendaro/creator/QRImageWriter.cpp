@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace mendaro {
 namespace {
@@ -127,11 +130,10 @@ bool writeImage(png_structp png, png_infop info, std::FILE* output, png_bytep ro
   return true;
 }
 
-}  // namespace
-
-int qrQuietZoneWidth() { return quietZoneWidth.load(); }
-
-bool qrWritePNG(const QRcode* symbol, const char* outputPath) {
+// qrWritePNG's checks and writing, to the output `open` gives once the symbol and the
+// quiet zone are found sound; `open` reports its own failure.
+template <typename Open>
+bool writeSymbol(const QRcode* symbol, Open open) {
   const int quietZone = quietZoneWidth.load();
   // A negative zone would start the symbol left of the row buffer.
   if (symbol == nullptr || symbol->width <= 0 || symbol->data == nullptr || quietZone < 0) {
@@ -149,20 +151,8 @@ bool qrWritePNG(const QRcode* symbol, const char* outputPath) {
     return false;
   }
 
-  OutputPtr output;
-  if (outputPath == nullptr) {
-    errno = EINVAL;
-  } else if (std::string_view(outputPath) == "-") {
-    output.reset(stdout);
-  } else {
-    output.reset(std::fopen(outputPath, "wb"));
-  }
-  if (!output) {
-    const int error = errno;
-    std::fprintf(stderr, "Failed to create file: %s\n", outputPath != nullptr ? outputPath : "(null)");
-    std::fprintf(stderr, "%s\n", std::strerror(error));
-    return false;
-  }
+  OutputPtr output = open();
+  if (!output) return false;
 
   PngWriter writer;
   if (!writer.createWriter()) {
@@ -182,9 +172,8 @@ bool qrWritePNG(const QRcode* symbol, const char* outputPath) {
   return true;
 }
 
-int qrEncodeToPNGFile(const unsigned char* bytes, int length, const char* outputPath, int quietZone) {
+SymbolPtr encodeSymbol(const unsigned char* bytes, int length, int quietZone) {
   quietZoneWidth.store(quietZone);
-
   SymbolPtr symbol;
   if (bytes == nullptr && length > 0) {
     errno = EINVAL;
@@ -192,11 +181,60 @@ int qrEncodeToPNGFile(const unsigned char* bytes, int length, const char* output
     // Version 0: the smallest version that holds the data.
     symbol.reset(QRcode_encodeData(length, bytes, 0, QR_ECLEVEL_L));
   }
-  if (!symbol) {
-    std::perror("Failed to encode the input data");
-    return 1;
-  }
-  return qrWritePNG(symbol.get(), outputPath) ? 0 : 1;
+  if (!symbol) std::perror("Failed to encode the input data");
+  return symbol;
+}
+
+// The buffer open_memstream fills, freed with it.
+struct MemoryBuffer {
+  char* data = nullptr;
+  std::size_t size = 0;
+  MemoryBuffer() = default;
+  MemoryBuffer(const MemoryBuffer&) = delete;
+  MemoryBuffer& operator=(const MemoryBuffer&) = delete;
+  ~MemoryBuffer() { std::free(data); }
+};
+
+}  // namespace
+
+int qrQuietZoneWidth() { return quietZoneWidth.load(); }
+
+bool qrWritePNG(const QRcode* symbol, const char* outputPath) {
+  return writeSymbol(symbol, [outputPath] {
+    OutputPtr output;
+    if (outputPath == nullptr) {
+      errno = EINVAL;
+    } else if (std::string_view(outputPath) == "-") {
+      output.reset(stdout);
+    } else {
+      output.reset(std::fopen(outputPath, "wb"));
+    }
+    if (!output) {
+      const int error = errno;
+      std::fprintf(stderr, "Failed to create file: %s\n", outputPath != nullptr ? outputPath : "(null)");
+      std::fprintf(stderr, "%s\n", std::strerror(error));
+    }
+    return output;
+  });
+}
+
+int qrEncodeToPNGFile(const unsigned char* bytes, int length, const char* outputPath, int quietZone) {
+  const auto symbol = encodeSymbol(bytes, length, quietZone);
+  return symbol && qrWritePNG(symbol.get(), outputPath) ? 0 : 1;
+}
+
+std::optional<std::vector<std::uint8_t>> qrEncodeToPNGData(const unsigned char* bytes, int length, int quietZone) {
+  const auto symbol = encodeSymbol(bytes, length, quietZone);
+  if (!symbol) return std::nullopt;
+  MemoryBuffer buffer;
+  const bool written = writeSymbol(symbol.get(), [&buffer] {
+    OutputPtr output(::open_memstream(&buffer.data, &buffer.size));
+    if (!output) std::perror("Failed to make room for the PNG image");
+    return output;
+  });
+  if (!written || buffer.data == nullptr) return std::nullopt;
+  const auto* first = reinterpret_cast<const std::uint8_t*>(buffer.data);
+  return std::vector<std::uint8_t>(first, first + buffer.size);
 }
 
 }  // namespace mendaro

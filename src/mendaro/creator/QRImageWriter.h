@@ -2,6 +2,10 @@
 
 #include <qrencode.h>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace mendaro {
 
 // Turns bytes into a QR symbol image: 3 pixels a module, a white quiet zone round it,
@@ -13,6 +17,10 @@ namespace mendaro {
 // process-wide quiet-zone width. Returns 0 when the image was written, 1 when encoding
 // or writing failed; every failure is also reported on standard error.
 int qrEncodeToPNGFile(const unsigned char* bytes, int length, const char* outputPath, int quietZone);
+
+// The same image as qrEncodeToPNGFile makes, as the bytes of a PNG file in memory; none
+// (reported on standard error) when encoding failed.
+std::optional<std::vector<std::uint8_t>> qrEncodeToPNGData(const unsigned char* bytes, int length, int quietZone);
 
 // Writes the image of `symbol` with the current process-wide quiet-zone width. Only
 // the symbol's width and its module bytes (bit 0 set: dark) are read. "-" means

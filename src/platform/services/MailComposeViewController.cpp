@@ -4,9 +4,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/services/MailOutbox.h"
+#include "platform/services/PlainFileName.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 
 namespace platform::services {
 namespace {
@@ -51,23 +53,24 @@ void MailComposeViewController::setMessageBody(std::string body, bool isHTML) {
 
 void MailComposeViewController::addAttachmentData(std::vector<std::uint8_t> data, std::string mimeType,
                                                   std::string fileName) {
-  message_.attachments.push_back({std::move(data), std::move(mimeType), std::move(fileName)});
+  // The recipient's mail program may store the attachment under its name.
+  message_.attachments.push_back({std::move(data), std::move(mimeType), plainFileName(fileName, kUnnamedAttachment)});
 }
 
 bool MailComposeViewController::finish(MailComposeResult result, std::optional<std::string> error) {
   if (result_) return false;
   auto message = message_;
   if (result == MailComposeResult::Sent) {
-    // Sending hands the mail to the account's outbox; a mail that cannot go there failed.
+    // Sending hands the mail to the account's outbox. A mail that cannot go there is not
+    // sent: the person is told on the form, which stays with everything in it.
     auto written = MailOutbox::write(message);
-    if (written) {
-      message.file = std::move(written.path);
-    } else {
-      foundation::Log::write("MailComposeViewController::finish",
-                             "the mail was not sent: " + written.error.value_or("no reason given"));
-      result = MailComposeResult::Failed;
-      error = "The mail could not be sent.";
+    if (!written) {
+      const auto reason = written.error.value_or("no reason given");
+      foundation::Log::write("MailComposeViewController::finish", "the mail was not sent: " + reason);
+      ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error, std::string(kNotSentNotice), reason);
+      return false;
     }
+    message.file = std::move(written.path);
   }
   result_ = result;
   if (result == MailComposeResult::Sent || result == MailComposeResult::Saved) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/services/MailMessage.h"
@@ -45,7 +46,11 @@ class MailComposeViewController : public ui::ViewController {
   bool isBodyHTML() const { return message_.isHTML; }
   void setMessageBody(std::string body, bool isHTML);
 
-  // In the order added.
+  // The name of an attachment whose given name leaves nothing of a file name.
+  static constexpr std::string_view kUnnamedAttachment = "attachment";
+
+  // In the order added. The name is kept as a plain file name only (plainFileName), so
+  // no path from outside reaches the recipient.
   const std::vector<MailAttachment>& attachments() const { return message_.attachments; }
   void addAttachmentData(std::vector<std::uint8_t> data, std::string mimeType, std::string fileName);
 
@@ -54,10 +59,14 @@ class MailComposeViewController : public ui::ViewController {
     delegate_ = std::move(delegate);
   }
 
+  // The notice over the form when a mail could not be sent; its subtitle says why.
+  static constexpr std::string_view kNotSentNotice = "The mail could not be sent.";
+
   // The person is done with the form. A sent or saved mail goes to the outbox, then the
-  // delegate hears of it. A sent mail that cannot be written finishes as failed instead,
-  // with an error, and the log says why. Only the first finish counts; a later one
-  // answers false.
+  // delegate hears of it. A mail that cannot be written is not sent: the form is not
+  // done, it stays with its content under an error notice (kNotSentNotice, with the
+  // reason), the log says why, the delegate hears nothing and the answer is false. Only
+  // the first finish counts; a later one answers false.
   bool finish(MailComposeResult result, std::optional<std::string> error = {});
   const std::optional<MailComposeResult>& result() const { return result_; }
 

@@ -2,18 +2,13 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/foundation/FileData.h"
@@ -24,6 +19,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/PlainFileName.h"
 #include "platform/services/PrintPageContext.h"
 #include "platform/services/PrintPageRenderer.h"
 #include "platform/services/PrintPanel.h"
@@ -40,6 +36,9 @@ using graphics::Size;
 // Paper in points (1/72 inch): A4 is 210 × 297 mm, Letter 8.5 × 11 inches.
 constexpr Size kA4{595.276, 841.890};
 constexpr Size kLetter{612, 792};
+
+// A job without a name of its own.
+constexpr std::string_view kUntitled = "Untitled";
 
 // A file to print as it is.
 enum class FileKind { Png, Jpeg, Pdf };
@@ -60,58 +59,8 @@ std::optional<FileKind> kindOfFile(const std::filesystem::path& path) {
   return kindOfContents(std::string_view(head, static_cast<std::size_t>(in.gcount())));
 }
 
-// A job's name as a plain file name of this folder: no folders, no hidden or control
-// characters, not too long for the file system with the suffixes added.
-std::string plainFileName(std::string_view name) {
-  constexpr std::size_t kLongest = 200;
-  std::string plain = foundation::validUtf8(name);
-  for (auto& c : plain) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) c = '_';
-  }
-  if (plain.size() > kLongest) {
-    std::size_t cut = kLongest;
-    while (cut > 0 && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80) --cut;
-    plain.resize(cut);
-  }
-  if (!plain.empty() && plain.front() == '.') plain.front() = '_';
-  return plain.empty() ? std::string("Untitled") : plain;
-}
-
 PrintError jobFailed(std::string description) {
   return PrintError{std::string(PrintError::kDomain), PrintError::kJobFailed, std::move(description)};
-}
-
-// Creates a new file under the first free name "NAME.pdf", "NAME 2.pdf", "NAME 3.pdf"...
-// and writes the bytes; an existing file is never replaced.
-std::variant<std::filesystem::path, PrintError> writeNewFile(const std::filesystem::path& folder,
-                                                             const std::string& name, std::string_view bytes) {
-  constexpr int kMostNames = 10000;
-  for (int number = 1; number <= kMostNames; ++number) {
-    const auto path = folder / (name + (number == 1 ? "" : " " + std::to_string(number)) + ".pdf");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return jobFailed("The print job could not be written: " + std::string(std::strerror(errno)) + ".");
-    std::size_t written = 0;
-    int error = 0;
-    while (written < bytes.size()) {
-      const auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = n < 0 ? errno : EIO;
-        break;
-      }
-      written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-      // Only the file just made goes: it holds a part of the job.
-      ::unlink(path.c_str());
-      return jobFailed("The print job could not be written: " + std::string(std::strerror(error)) + ".");
-    }
-    return path;
-  }
-  return jobFailed("The print job could not be written: there is no free file name for it.");
 }
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -223,7 +172,7 @@ std::string PrintInteractionController::jobName() const {
       return path->filename().string();
     }
   }
-  return "Untitled";
+  return std::string(kUntitled);
 }
 
 bool PrintInteractionController::presentAnimated(bool /*animated*/, Completion completion) {
@@ -349,9 +298,15 @@ std::optional<PrintError> PrintInteractionController::print() {
   if (!std::filesystem::is_directory(folder, error)) {
     return jobFailed("The print job could not be written: the folder " + folder.string() + " cannot be made.");
   }
-  auto written = writeNewFile(folder, plainFileName(jobName()), pdf);
-  if (auto* failure = std::get_if<PrintError>(&written)) return std::move(*failure);
-  lastPrintedFile_ = std::get<std::filesystem::path>(written);
+  // Under the first free name of "NAME.pdf", "NAME 2.pdf", "NAME 3.pdf"..., through a
+  // temporary, so that a job cut short never stands under a printed file's name and no
+  // file there is ever replaced.
+  constexpr int kMostNames = 10000;
+  const auto name = plainFileName(jobName(), kUntitled);
+  auto written = foundation::writeToNewFileAtomically(
+      folder, [&name](int n) { return name + (n == 0 ? "" : " " + std::to_string(n + 1)) + ".pdf"; }, kMostNames, pdf);
+  if (!written) return jobFailed("The print job could not be written: " + written.error.value_or("") + ".");
+  lastPrintedFile_ = std::move(written.path);
   return std::nullopt;
 }
 

@@ -6,12 +6,14 @@
 #include <variant>
 
 #include "platform/foundation/Settings.h"
+#include "platform/media/Pasteboard.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
 #include "platform/services/ShareMenuViewController.h"
 #include "platform/services/SharingConfiguration.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
@@ -77,6 +79,24 @@ void send(const QueuedShare& share) {
   state().shared.push_back(std::move(record));
 }
 
+// The device's own copy: the item's text (a web address item's address; a picture
+// item's text when it has one, else its picture) goes on the general pasteboard, and a
+// notice over the window says whether it did.
+bool copyToPasteboard(const ShareItem& item) {
+  auto pasteboard = media::Pasteboard::generalPasteboard();
+  bool copied = false;
+  if (item.kind() == ShareItem::Kind::URL) {
+    copied = pasteboard.setString(item.url()->absoluteString());
+  } else if (item.text() || item.kind() == ShareItem::Kind::Text) {
+    copied = pasteboard.setString(item.text().value_or(std::string()));
+  } else {
+    copied = item.image() && pasteboard.setImage(item.image());
+  }
+  ui::NoticePanel::showPanelInView(nullptr, copied ? ui::NoticePanel::Style::Info : ui::NoticePanel::Style::Error,
+                                   std::string(copied ? SharingKit::kCopiedNotice : SharingKit::kNotCopiedNotice));
+  return copied;
+}
+
 template <typename Anchor>
 std::shared_ptr<ShareActionSheet> showSheet(std::shared_ptr<ShareItem> item, const Anchor& show) {
   if (!item) return nullptr;
@@ -136,6 +156,7 @@ bool SharingKit::share(const std::shared_ptr<ShareItem>& item, std::string_view 
   if (!item) return false;
   const auto services = servicesForItem(*item);
   if (std::ranges::find(services, service) == services.end()) return false;
+  if (service == kCopy && !copyToPasteboard(*item)) return false;
   QueuedShare share{std::string(service), item};
   if (state().offline && isNetworkService(service)) {
     state().queue.push_back(std::move(share));

@@ -52,6 +52,9 @@ class SharingKit {
   // Services on the device itself.
   static constexpr std::string_view kEmail = "Email";
   static constexpr std::string_view kCopy = "Copy";
+  // The notices of Copy, which puts the item on the general pasteboard.
+  static constexpr std::string_view kCopiedNotice = "Copied";
+  static constexpr std::string_view kNotCopiedNotice = "Could not copy";
 
   SharingKit() = delete;
 
@@ -72,7 +75,10 @@ class SharingKit {
   static std::shared_ptr<ShareMenuViewController> showShareMenu(std::shared_ptr<ShareItem> item);
 
   // Shares the item to the service. A network service's share waits in the offline queue
-  // while the device is offline. Answers false for a service that does not take the item.
+  // while the device is offline. Copy puts the item's text (a web address item's
+  // address; a picture item without text, its picture) on the general pasteboard and says
+  // so in a notice. Answers false for a service that does not take the item, and for a
+  // copy the pasteboard could not keep (with an error notice).
   static bool share(const std::shared_ptr<ShareItem>& item, std::string_view service);
   // Every share sent since the last reset, oldest first.
   static const std::vector<ShareRecord>& sharedItems();

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "QRCodeTestSupport.h"
 #include "mendaro/creator/PrintPhotoPageRenderer.h"
+#include "mendaro/creator/QRImageWriter.h"
 #include "mendaro/results/Base64EncDec.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/BitmapContext.h"
@@ -115,7 +117,7 @@ class QRCodeSharingTest : public testing::QRCodeScreenTest {
     const auto panel = PrintInteractionController::sharedPrintController()->printPanel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(panel->tapButton(button));
-    loop().runUntilIdle();
+    loop().runOneTurn();  // the completion
   }
   std::filesystem::path printedFile() const { return PrintInteractionController::printedFolder() / "qrcode.png.pdf"; }
 
@@ -263,7 +265,7 @@ TEST_F(QRCodeSharingTest, MoreHandsThePictureTitleAndTextToTheSharingKitsMenu) {
   EXPECT_EQ(menu->item()->text(), "abc");
 }
 
-TEST_F(QRCodeSharingTest, PrintingWritesThePhotoJobNamedAfterTheFile) {
+TEST_F(QRCodeSharingTest, PrintingWritesThePhotoJobOfTheScreensOwnPicture) {
   showText("abc");
   settle();
   Log::Capture log;
@@ -273,18 +275,18 @@ TEST_F(QRCodeSharingTest, PrintingWritesThePhotoJobNamedAfterTheFile) {
   EXPECT_EQ(controller->printInfo()->outputType(), PrintInfo::OutputType::Photo);
   EXPECT_EQ(controller->printInfo()->jobName(), "qrcode.png");
   EXPECT_EQ(controller->printInfo()->orientation(), PrintInfo::Orientation::Portrait);
-  // The file holds this screen's code, so the printer takes it as it is.
-  EXPECT_EQ(controller->printingItem(), platform::foundation::URL::fileURLWithPath(qrFile()));
-  EXPECT_FALSE(controller->printPageRenderer());
+  EXPECT_FALSE(controller->printingItem()) << "never the shared file";
+  ASSERT_TRUE(controller->printPageRenderer());
   EXPECT_EQ(codeBytesIn(controller->pageImage(0)), utf8WithMark("abc"));
 
   answerPrintPanel("Print");
   EXPECT_TRUE(std::filesystem::is_regular_file(printedFile()));
   EXPECT_THAT(contentsOf(printedFile()), StartsWith("%PDF"));
   EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(notices().empty());
 }
 
-TEST_F(QRCodeSharingTest, PrintingLogsAMissingPrinterAndAJobThatFailed) {
+TEST_F(QRCodeSharingTest, PrintingLogsAMissingPrinterAndTellsAJobThatFailed) {
   showText("abc");
   settle();
   {
@@ -295,44 +297,174 @@ TEST_F(QRCodeSharingTest, PrintingLogsAMissingPrinterAndAJobThatFailed) {
                 ElementsAre("-[QRCodeViewController printImage] Couldn't get shared UIPrintInteractionController!"));
     platform::ui::Device::currentDevice().setCanPrint(true);
   }
-  // A printer whose output cannot be written: the job completes with an error, which only
-  // the log tells.
-  std::ofstream(folder.path() / "Printed") << "not a folder";
-  Log::Capture log;
-  share("Print");
-  answerPrintPanel("Print");
-  ASSERT_EQ(log.lines().size(), 1U);
-  EXPECT_THAT(log.lines().front(), StartsWith("__34-[QRCodeViewController printImage]_block_invoke_0 FAILED! due to "
-                                              "error in domain UIPrintErrorDomain with error code "));
-  EXPECT_TRUE(notices().empty());
+  // A printer whose output cannot be written: the job completes with an error, which the
+  // log and a notice tell; no printed file is left.
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "a full disk" : "a file where the folder belongs");
+    settle();
+    std::filesystem::remove_all(folder.path() / "Printed");
+    if (fullDisk) {
+      std::filesystem::create_directory(folder.path() / "Printed");
+    } else {
+      std::ofstream(folder.path() / "Printed") << "not a folder";
+    }
+    Log::Capture log;
+    share("Print");
+    {
+      korvix::testing::FileSizeLimit full(fullDisk ? 8 : 1u << 30);
+      answerPrintPanel("Print");
+    }
+    ASSERT_EQ(log.lines().size(), 1U);
+    EXPECT_THAT(log.lines().front(), StartsWith("__34-[QRCodeViewController printImage]_block_invoke_0 FAILED! due to "
+                                                "error in domain UIPrintErrorDomain with error code "));
+    const auto shown = notices();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_THAT(shown.front(), StartsWith("error: Could not print | The print job could not be written: "));
+    if (fullDisk) EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Printed"));
+  }
 }
 
-TEST_F(QRCodeSharingTest, MailAndPrintCarryThisScreensCodeAfterAnotherScreenRewroteTheFile) {
+TEST_F(QRCodeSharingTest, EveryWayOutCarriesThisScreensCodeWhateverTheSharedFileHolds) {
   showText("first");
   settle();
-  const auto other = anotherScreen("second");
-  ASSERT_EQ(codeBytesInPNG(*fileBytes()), utf8WithMark("second")) << "the shared file now holds the other code";
+  // The screen wrote its code to the shared file, whole, and left no temporary beside it.
+  ASSERT_EQ(codeBytesInPNG(*fileBytes()), utf8WithMark("first"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const auto name = entry.path().filename().string();
+    if (name.find("qrcode") != std::string::npos) names.push_back(name);
+  }
+  EXPECT_THAT(names, ElementsAre("qrcode.png"));
+
+  // Another process writes its own code to the shared file.
+  const auto writeOthersCode = [this](const std::string& text) {
+    ASSERT_EQ(qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()),
+                                qrFile().c_str(), 4),
+              0);
+  };
+  // It does so while the print panel is up.
+  share("Print");
+  writeOthersCode("second");
+  answerPrintPanel("Print");
+  ASSERT_TRUE(std::filesystem::is_regular_file(printedFile()));
+  EXPECT_EQ(codeBytesIn(PrintInteractionController::sharedPrintController()->pageImage(0)), utf8WithMark("first"));
 
   share("Email");
   send();
-  auto attachments = attachmentsOf(sentMail());
+  const auto attachments = attachmentsOf(sentMail());
   ASSERT_EQ(attachments.size(), 2U);
   EXPECT_EQ(codeBytesInPNG(attachments[1].data), utf8WithMark("first"));
 
-  share("Print");
-  const auto controller = PrintInteractionController::sharedPrintController();
-  EXPECT_FALSE(controller->printingItem()) << "the shared file is not this screen's code";
-  ASSERT_TRUE(controller->printPageRenderer());
-  EXPECT_EQ(codeBytesIn(controller->pageImage(0)), utf8WithMark("first"));
-  answerPrintPanel("Print");
-  EXPECT_TRUE(std::filesystem::is_regular_file(printedFile()));
+  share("Save to Photos");
+  loop().runOneTurn();
+  const auto pictures = PhotoAlbum::pictures();
+  ASSERT_EQ(pictures.size(), 1U);
+  const auto saved = Image::imageWithContentsOfFile(*PhotoAlbum::pathOfItem(pictures.front()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(codeBytesIn(*saved), utf8WithMark("first"));
 
-  // A file cut short by a failed write is no code at all: the screen's own still goes out.
+  share("Copy");
+  EXPECT_EQ(codeBytesIn(Pasteboard::generalPasteboard().image()), utf8WithMark("first"));
+
+  // A file cut short, or something that is no file, is no code at all: the screen's own
+  // still goes out.
   std::ofstream(qrFile(), std::ios::trunc).flush();
   share("Print");
-  EXPECT_FALSE(controller->printingItem());
-  EXPECT_EQ(codeBytesIn(controller->pageImage(0)), utf8WithMark("first"));
+  EXPECT_EQ(codeBytesIn(PrintInteractionController::sharedPrintController()->pageImage(0)), utf8WithMark("first"));
   answerPrintPanel("Cancel");
+  EXPECT_EQ(screen->image(), screen->qrView()->image());
+  EXPECT_EQ(codeBytesIn(screen->image()), utf8WithMark("first"));
+}
+
+TEST_F(QRCodeSharingTest, ACodeThatCannotBeWrittenToTheSharedFileIsStillShownAndShared) {
+  std::filesystem::create_directory(qrFile());  // something that is no file stands there
+  Log::Capture log;
+  showText("abc");
+  EXPECT_EQ(shownBytes(), utf8WithMark("abc"));
+  EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("can't write " + qrFile().string())));
+  settle();
+  share("Copy");
+  EXPECT_EQ(notices(), std::vector<std::string>{"info: Copied the QR code"});
+  EXPECT_EQ(codeBytesIn(Pasteboard::generalPasteboard().image()), utf8WithMark("abc"));
+}
+
+// With no code (a text too long for one, or an empty text in Shift_JIS, which holds no
+// byte), Print, Save and Copy are refused and change nothing; so is mail when it would
+// carry nothing of the screen.
+TEST_F(QRCodeSharingTest, AScreenWithoutACodeRefusesWhatNeedsOne) {
+  const std::string tooLong(3000, 'x');
+  const std::vector<std::string> noCode{"error: Error | There is no QR code here to share."};
+  struct Case {
+    std::string row;
+    std::string language;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {"Print", "en", tooLong}, {"Save to Photos", "en", tooLong},
+      {"Copy", "en", tooLong},  {"Print", "ja", ""},
+      {"Copy", "ja", ""},       {"Email", "ja", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row + " in " + c.language + " of " + std::to_string(c.text.size()) + " bytes");
+    setPreferredLanguages({c.language});
+    showText(c.text);
+    ASSERT_FALSE(screen->isSuccessQR());
+    settle();
+    ASSERT_TRUE(Pasteboard::generalPasteboard().setString("copied before"));
+    share(c.row);
+    EXPECT_EQ(notices(), noCode);
+    EXPECT_FALSE(PrintInteractionController::sharedPrintController()->printPanel());
+    EXPECT_FALSE(std::filesystem::exists(PrintInteractionController::printedFolder()));
+    EXPECT_TRUE(PhotoAlbum::pictures().empty());
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "copied before");
+    EXPECT_FALSE(screen->modalViewController());
+  }
+
+  // A text too long for a code still goes by mail, as the text alone.
+  setPreferredLanguages({"en"});
+  showText(tooLong);
+  settle();
+  share("Email");
+  ASSERT_TRUE(composer());
+  ASSERT_EQ(composer()->attachments().size(), 1U);
+  EXPECT_EQ(composer()->attachments()[0].data, bytesOf(tooLong));
+}
+
+TEST_F(QRCodeSharingTest, AMailThatCannotBeWrittenKeepsTheComposerUpAndSaysSo) {
+  showText("abc");
+  settle();
+  share("Email");
+  const auto form = composer();
+  ASSERT_TRUE(form);
+  {
+    korvix::testing::FileSizeLimit full(8);
+    ASSERT_TRUE(form->navigationItem().rightBarButtonItem()->tap());
+    loop().advance(platform::ui::ViewController::kTransitionDuration);
+  }
+  EXPECT_EQ(composer(), form) << "the composer stays up";
+  EXPECT_EQ(form->attachments().size(), 2U);
+  EXPECT_EQ(form->subject(), "QR Code");
+  const auto shown = notices();
+  ASSERT_EQ(shown.size(), 1U);
+  EXPECT_THAT(shown.front(), StartsWith("error: The mail could not be sent. | "));
+  EXPECT_TRUE(MailComposeViewController::outbox().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(platform::services::MailOutbox::folder()));
+
+  // Once there is room, the same mail goes.
+  send();
+  EXPECT_FALSE(screen->modalViewController());
+  EXPECT_EQ(codeBytesInPNG(attachmentsOf(sentMail()).at(1).data), utf8WithMark("abc"));
+}
+
+TEST_F(QRCodeSharingTest, ACardsNameNamesTheAttachmentsButNeverAPath) {
+  showPerson(person("../../../../tmp/evil", std::nullopt));
+  settle();
+  share("Email");
+  send();
+  const auto attachments = attachmentsOf(sentMail());
+  ASSERT_EQ(attachments.size(), 2U);
+  EXPECT_EQ(attachments[0].fileName, "_._.._.._.._tmp_evil .vcf");
+  EXPECT_EQ(attachments[1].fileName, "_._.._.._.._tmp_evil .png");
 }
 
 // The renderer draws on a sheet of 600 × 800 points; the code is a square of 100 pixels.

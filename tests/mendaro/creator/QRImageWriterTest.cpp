@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "mendaro/creator/QRImageWriter.h"
@@ -319,6 +320,27 @@ TEST(QRImageWriterTest, DataThatNoSymbolHoldsIsAnEncodingFailure) {
     EXPECT_EQ(message, std::string("Failed to encode the input data: ") + std::strerror(c.error) + "\n");
     EXPECT_FALSE(fs::exists(path)) << "nothing is opened before the symbol exists";
   }
+}
+
+TEST(QRImageWriterTest, TheImageInMemoryIsTheFileByteForByte) {
+  const OutputFolder folder;
+  for (const auto& [length, zone] : {std::pair<std::size_t, int>{1, 4}, {100, 5}, {2953, 30}}) {
+    SCOPED_TRACE(length);
+    const auto text = textOfLength(length);
+    ASSERT_EQ(writeText(text, folder.file("code.png"), zone), 0);
+    std::ifstream in(folder.file("code.png"), std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const auto memory =
+        mendaro::qrEncodeToPNGData(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(length), zone);
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(*memory, file);
+    EXPECT_EQ(mendaro::qrQuietZoneWidth(), zone);
+  }
+  ::testing::internal::CaptureStderr();
+  const auto tooLong = textOfLength(2954);
+  EXPECT_FALSE(mendaro::qrEncodeToPNGData(reinterpret_cast<const unsigned char*>(tooLong.data()), 2954, 5));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string("Failed to encode the input data: ") + std::strerror(ERANGE) + "\n");
 }
 
 TEST(QRImageWriterTest, AFolderThatDoesNotExistIsReportedWithTheSystemError) {

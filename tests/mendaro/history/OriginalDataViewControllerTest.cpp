@@ -10,12 +10,14 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/Pasteboard.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TextView.h"
 
 namespace mendaro {
@@ -136,6 +138,13 @@ TEST_F(OriginalDataViewControllerTest, AnEntryWithPictureAndPlaceShowsThemAndSha
   EXPECT_EQ(item->title(), "QR Code");
   EXPECT_EQ(item->text(), "with everything");
   EXPECT_EQ(item->image(), original->image());
+
+  // The sheet's Copy puts the text read on the pasteboard and says so.
+  ASSERT_TRUE(window().actionSheets().back()->tapButton("Copy"));
+  EXPECT_EQ(platform::media::Pasteboard::generalPasteboard().string(), "with everything");
+  ASSERT_FALSE(window().notices().empty());
+  EXPECT_TRUE(window().notices().back()->isVisible());
+  EXPECT_EQ(window().notices().back()->title(), "Copied");
 }
 
 TEST_F(OriginalDataViewControllerTest, ThePlaceShowsInDegreesAndMinutesUnlessTheStoreKnowsNone) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TemporaryDataFolder.h"
 #include "UiTestSupport.h"
 #include "platform/foundation/FileData.h"
@@ -25,6 +26,10 @@
 #include "platform/services/MailComposeViewController.h"
 #include "platform/services/MailOutbox.h"
 #include "platform/services/MimeMessage.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
+#include "platform/ui/Window.h"
 
 namespace platform::services {
 namespace {
@@ -406,7 +411,7 @@ TEST_F(MailOutboxTest, TextsOutsideAsciiAreEncodedAndNothingCanBreakAHeaderLine)
          return s;
        }(),
        "=?UTF-8?B?"},
-      {"a line break in the subject", "Hello\r\nBcc: eve@example.com", "a\"quoted\"\\name", "=?UTF-8?B?"},
+      {"a line break in the subject", "Hello\r\nBcc: eve@example.com", "a\"quoted\" name", "=?UTF-8?B?"},
       {"text that looks encoded", "=?UTF-8?B?SGk=?=", "plain", "=?UTF-8?B?"},
       {"long ASCII is folded, not encoded",
        "A subject of many words that runs well past the length of one header line, folded before spaces",
@@ -471,27 +476,92 @@ TEST_F(MailOutboxTest, EachMailGetsAFileOfItsOwnNeverInPlaceOfAnotherAndTheAccou
   EXPECT_EQ(files, others.size() + 2);
 }
 
-TEST_F(MailOutboxTest, AMailThatCannotBeWrittenFailsWithAnErrorAndTheLogSaysWhy) {
-  korvix::testing::TemporaryDataFolder blocked;
-  const auto outboxPath = blocked.path() / "Outbox";
-  {
-    std::ofstream(outboxPath) << "a file where the outbox folder belongs";
-  }
-  foundation::Log::Capture log;
-  const auto composer = MailComposeViewController::create();
-  composer->setMailComposeDelegate(delegate);
-  composer->setSubject("Lost?");
-  EXPECT_TRUE(composer->finish(MailComposeResult::Sent));
+// A mail that cannot be written is not sent: the composer stays up with all it holds and
+// says why, and sends it once it can.
+TEST_F(MailOutboxTest, AMailThatCannotBeWrittenIsToldOnTheComposerWhichKeepsIt) {
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "a full disk" : "a file where the outbox folder belongs");
+    korvix::testing::TemporaryDataFolder blocked;
+    const auto outboxPath = blocked.path() / "Outbox";
+    if (fullDisk) {
+      std::filesystem::create_directory(outboxPath);
+    } else {
+      std::ofstream(outboxPath) << "a file where the outbox folder belongs";
+    }
+    delegate->calls.clear();
+    MailComposeViewController::resetOutboxForTesting();
+    const auto composer = MailComposeViewController::create();
+    composer->setMailComposeDelegate(delegate);
+    composer->setSubject("Lost?");
+    composer->addAttachmentData(vCard, "text/x-vcard", "Ann Lee.vcf");
+    window().setRootViewController(composer);
+    {
+      foundation::Log::Capture log;
+      korvix::testing::FileSizeLimit full(fullDisk ? 8 : 1u << 30);
+      ASSERT_TRUE(composer->navigationItem().rightBarButtonItem()->tap());
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_THAT(log.lines()[0], HasSubstr("not sent"));
+      EXPECT_THAT(log.lines()[0], HasSubstr(outboxPath.string()));
+    }
+    EXPECT_TRUE(delegate->calls.empty()) << "the composer is not done";
+    EXPECT_FALSE(composer->result());
+    EXPECT_EQ(composer->subject(), "Lost?");
+    EXPECT_EQ(composer->attachments().size(), 1u);
+    EXPECT_TRUE(MailComposeViewController::outbox().empty());
+    std::vector<std::shared_ptr<ui::NoticePanel>> shown;
+    for (const auto& each : window().notices()) {
+      if (each->isVisible()) shown.push_back(each);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    const auto& notice = *shown.front();
+    EXPECT_EQ(notice.style(), ui::NoticePanel::Style::Error);
+    EXPECT_EQ(notice.title(), MailComposeViewController::kNotSentNotice);
+    EXPECT_THAT(notice.subtitle().value_or(""), HasSubstr(outboxPath.string()));
+    if (fullDisk) EXPECT_TRUE(std::filesystem::is_empty(outboxPath)) << "nothing half written is left";
 
-  ASSERT_EQ(delegate->calls.size(), 1u);
-  EXPECT_EQ(delegate->calls[0].first, MailComposeResult::Failed);
-  ASSERT_TRUE(delegate->calls[0].second.has_value());
-  EXPECT_FALSE(delegate->calls[0].second->empty());
-  EXPECT_EQ(composer->result(), MailComposeResult::Failed);
-  EXPECT_TRUE(MailComposeViewController::outbox().empty());
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_THAT(log.lines()[0], HasSubstr("not sent"));
-  EXPECT_THAT(log.lines()[0], HasSubstr(outboxPath.string()));
+    // The way is clear again: the same mail goes.
+    if (!fullDisk) std::filesystem::remove(outboxPath);
+    ASSERT_TRUE(composer->finish(MailComposeResult::Sent));
+    ASSERT_EQ(delegate->calls.size(), 1u);
+    EXPECT_EQ(delegate->calls[0].first, MailComposeResult::Sent);
+    ASSERT_EQ(MailComposeViewController::outbox().size(), 1u);
+    EXPECT_EQ(MailComposeViewController::outbox()[0].subject, "Lost?");
+    window().setRootViewController(nullptr);
+    loop().advance(ui::NoticePanel::kDefaultHideAfter);
+  }
+}
+
+// A name from outside (a scanned card's) names the attachment as a file and nothing more.
+TEST_F(MailOutboxTest, AttachmentNamesArePlainFileNames) {
+  struct Case {
+    std::string given;
+    std::string sent;
+  };
+  const std::vector<Case> cases{
+      {"../../../../tmp/evil .vcf", "_._.._.._.._tmp_evil .vcf"},
+      {"C:\\Windows\\evil.png", "C:_Windows_evil.png"},
+      {".profile", "_profile"},
+      {"bell\a\x1B[2Jline\nbreak\xC2\x85.txt", "bell__[2Jline_break_.txt"},
+      {"", "attachment"},
+      {std::string(300, 'x') + ".vcf", std::string(196, 'x') + ".vcf"},
+      {"caf\xC3\xA9 \xFF.vcf", "caf\xC3\xA9 \xEF\xBF\xBD.vcf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    MailComposeViewController::resetOutboxForTesting();
+    const auto composer = MailComposeViewController::create();
+    composer->addAttachmentData(vCard, "text/x-vcard", c.given);
+    EXPECT_EQ(composer->attachments()[0].fileName, c.sent) << "what the person sees is what goes";
+    ASSERT_TRUE(composer->finish(MailComposeResult::Sent));
+    const auto outbox = MailComposeViewController::outbox();
+    ASSERT_EQ(outbox.size(), 1u);
+    const auto bytes = foundation::dataWithContentsOfFile(*outbox[0].file);
+    ASSERT_TRUE(bytes);
+    const auto mail = readEntity(bytesText(*bytes));
+    const auto parts = partsOf(mail.body, readField(mail.header("content-type")).parameter("boundary"));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(readField(readEntity(parts[1]).header("content-disposition")).parameter("filename"), c.sent);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -430,6 +435,35 @@ TEST_F(PrintingTest, APdfItemIsPrintedAsItIs) {
   answerPanel("Print");
   EXPECT_EQ(completion.error, std::nullopt);
   EXPECT_EQ(contents(PrintInteractionController::printedFolder() / "doc.pdf.pdf"), document);
+}
+
+TEST_F(PrintingTest, AJobKilledWhileItIsWrittenLeavesNoPrintedFile) {
+  controller->setPrintingItem(writePicture("qrcode.png", flatImage(4, 4, kRed)));
+  present();
+  const auto panel = shownPanel();
+  ASSERT_TRUE(panel);
+  // A child process answers the panel and is killed by the system (SIGXFSZ at the file
+  // size limit) in the middle of writing the job.
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    panel->tapButton(PrintPanel::kPrintButton);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the child was to be killed while writing";
+
+  // At most a temporary of the writer's own, which a start removes; never a PDF cut short.
+  for (const auto& name : printedFiles()) EXPECT_THAT(name, ::testing::StartsWith(".")) << name;
+  answerPanel("Print");
+  EXPECT_EQ(completion.error, std::nullopt);
+  EXPECT_THAT(contents(PrintInteractionController::printedFolder() / "qrcode.png.pdf"), ::testing::StartsWith("%PDF"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "TemporaryDataFolder.h"
 #include "UiTestSupport.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/Pasteboard.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
 #include "platform/services/ShareMenuViewController.h"
@@ -21,6 +25,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toolbar.h"
@@ -347,6 +352,45 @@ TEST_F(SharingKitTest, TheKitsRequestsGoThroughTheHeaderSetterOverride) {
   EXPECT_EQ(SharingKit::requestForService("Email"), std::nullopt);
   Settings::shared().remove(Settings::kMicroblogHost);
   EXPECT_EQ(SharingKit::requestForService("Microblog"), std::nullopt);
+}
+
+// Copy is the device's own: what it puts on the pasteboard, and the notice that says so.
+TEST_F(SharingKitTest, CopyPutsTheItemOnThePasteboardAndSaysSo) {
+  korvix::testing::TemporaryDataFolder data;
+  const auto picture = std::make_shared<const graphics::Image>(2, 2, std::vector<std::uint8_t>(16, 0x80));
+  struct Case {
+    std::shared_ptr<ShareItem> item;
+    std::optional<std::string> text;  // none: the picture
+  };
+  const std::vector<Case> cases{
+      {page, "https://korvix.example/app"},
+      {ShareItem::text("WIFI:S:home;;"), "WIFI:S:home;;"},
+      {ShareItem::image(picture, "QR Code", "as it was read"), "as it was read"},
+      {ShareItem::image(picture, "QR Code"), std::nullopt},
+  };
+  const auto pasteboard = media::Pasteboard::generalPasteboard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.value_or("a picture"));
+    loop().advance(ui::NoticePanel::kDefaultHideAfter);
+    ASSERT_TRUE(SharingKit::share(c.item, SharingKit::kCopy));
+    EXPECT_EQ(pasteboard.string(), c.text);
+    if (!c.text) ASSERT_TRUE(pasteboard.image());
+    if (!c.text) EXPECT_EQ(pasteboard.image()->rgba(), picture->rgba());
+    ASSERT_FALSE(window().notices().empty());
+    EXPECT_TRUE(window().notices().back()->isVisible());
+    EXPECT_EQ(window().notices().back()->style(), ui::NoticePanel::Style::Info);
+    EXPECT_EQ(window().notices().back()->title(), SharingKit::kCopiedNotice);
+  }
+  EXPECT_EQ(SharingKit::sharedItems().size(), cases.size());
+
+  // A pasteboard that cannot be written: told, and nothing shared.
+  loop().advance(ui::NoticePanel::kDefaultHideAfter);
+  std::filesystem::remove_all(pasteboard.folder());
+  std::ofstream(pasteboard.folder()) << "not a folder";
+  EXPECT_FALSE(SharingKit::share(page, SharingKit::kCopy));
+  EXPECT_EQ(window().notices().back()->style(), ui::NoticePanel::Style::Error);
+  EXPECT_EQ(window().notices().back()->title(), SharingKit::kNotCopiedNotice);
+  EXPECT_EQ(SharingKit::sharedItems().size(), cases.size());
 }
 
 }  // namespace
