@@ -68,10 +68,12 @@ TEST_F(ContactsFrontTest, TheContactsListShowsAnotherProcesssContactWhenItComesO
 }
 
 TEST_F(ContactsFrontTest, WhatAnotherAddressBookWroteIntoACardSurvivesAKorvixSave) {
-  const std::vector<std::string> theirs = {
-      "CATEGORIES:Friends,Climbing", "UID:urn:uuid:0d6a1f4e-1c55-4b8e-9a44-3f1f2b7d9c01", "REV:2024-05-01T10:00:00Z",
-      "GEO:geo:48.2,16.37",          "ROLE:Belayer",
-      "X-OTHER-BOOK-TAG;TYPE=pref:kept"};
+  const std::vector<std::string> theirs = {"CATEGORIES:Friends,Climbing",
+                                           "UID:urn:uuid:0d6a1f4e-1c55-4b8e-9a44-3f1f2b7d9c01",
+                                           "REV:2024-05-01T10:00:00Z",
+                                           "GEO:geo:48.2,16.37",
+                                           "ROLE:Belayer",
+                                           "X-OTHER-BOOK-TAG;TYPE=pref:kept"};
   std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Arbor;Ann;;;\r\nFN:Ann Arbor\r\n";
   for (const auto& line : theirs) card += line + "\r\n";
   std::ofstream(book(), std::ios::binary) << card << "END:VCARD\r\n";
@@ -85,15 +87,14 @@ TEST_F(ContactsFrontTest, WhatAnotherAddressBookWroteIntoACardSurvivesAKorvixSav
 }
 
 TEST_F(ContactsFrontTest, AnAddressBookTooLargeToOpenIsToldAndNeverWritten) {
-  {
-    std::ofstream(book(), std::ios::binary) << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nEND:VCARD\r\n";
-  }
+  { std::ofstream(book(), std::ios::binary) << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nEND:VCARD\r\n"; }
   // Sparse: past the 64 MiB bound of a data file, with nothing written.
   std::filesystem::resize_file(book(), (64u << 20) + 1);
   const auto before = std::filesystem::last_write_time(book());
 
   KorvixSession korvix(KORVIX_EXECUTABLE, home, scratch / "session");
-  EXPECT_THAT(korvix.step("tab 2"), HasSubstr("notice (error): The address book is too large to open")) << korvix.errors();
+  EXPECT_THAT(korvix.step("tab 2"), HasSubstr("notice (error): The address book is too large to open"))
+      << korvix.errors();
   for (const auto& gesture : {"tab 5", "tap \"Contact\"", "tap \"First\"", "type \"Cy\""}) {
     ASSERT_NE(korvix.step(gesture), "") << gesture << ": " << korvix.errors();
   }

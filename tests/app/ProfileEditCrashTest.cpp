@@ -33,7 +33,8 @@ std::string contents(const std::filesystem::path& path) {
 const std::vector<std::string> kEdit = {"tab 1", "button \"Edit\"", "wait 0.5", "tap \"First\"", "type \"Killme\""};
 
 // Another person in the address book before each run, as another program wrote it.
-constexpr const char* kBook = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Bob;;;\r\nFN:Bob\r\nX-KORVIX-RECORD-ID:1\r\nEND:VCARD\r\n";
+constexpr const char* kBook =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Bob;;;\r\nFN:Bob\r\nX-KORVIX-RECORD-ID:1\r\nEND:VCARD\r\n";
 
 // The system calls at which a file takes its place or reaches the disk.
 constexpr const char* kKillCalls = "rename,renameat,renameat2,fsync,fdatasync,unlink,unlinkat";
@@ -73,14 +74,14 @@ TEST_F(ProfileEditCrashTest, AKillAtEachWriteOfTheEditsDoneLeavesNoOwnCardInTheA
   road << "button \"Done\"\nwait 0.5\n";
   road.close();
   const auto run = [&](int killAt) {
-    std::vector<std::string> arguments{"-f", "-qq", "-o", (scratch / "trace").string(),
-                                       "-e", std::string("trace=") + kKillCalls};
+    std::vector<std::string> arguments{
+        "-f", "-qq", "-o", (scratch / "trace").string(), "-e", std::string("trace=") + kKillCalls};
     if (killAt > 0) {
       arguments.push_back("-e");
       arguments.push_back(std::string("inject=") + kKillCalls + ":signal=KILL:when=" + std::to_string(killAt));
     }
-    arguments.insert(arguments.end(), {KORVIX_EXECUTABLE, "--home", home.string(), "--script",
-                                       (scratch / "edit.gestures").string()});
+    arguments.insert(arguments.end(),
+                     {KORVIX_EXECUTABLE, "--home", home.string(), "--script", (scratch / "edit.gestures").string()});
     // LeakSanitizer cannot work in a traced process.
     return ChildProcess::run(*strace, arguments, scratch / "run", {{"ASAN_OPTIONS", "detect_leaks=0"}});
   };

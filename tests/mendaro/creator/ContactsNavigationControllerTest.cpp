@@ -13,13 +13,13 @@
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/PersonViewController.h"
 #include "platform/foundation/FileData.h"
-#include "platform/ui/NoticePanel.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/Window.h"
 
 namespace mendaro {
 namespace {

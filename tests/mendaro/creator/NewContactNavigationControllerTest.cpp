@@ -31,11 +31,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NoticePanel.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 
 namespace mendaro {
 namespace {

@@ -429,8 +429,8 @@ std::shared_ptr<Person> personNamed(const AddressBook& book, const std::string& 
 }
 
 TEST_F(AddressBookTest, ASaveAppliesItsChangesToTheFileAsAnotherProcessLeftIt) {
-  std::ofstream(file(), std::ios::binary) << card(1, "Ann") + card(2, "Bob") + card(3, "Cy") + card(4, "Di") +
-                                                 card(5, "Ed");
+  std::ofstream(file(), std::ios::binary)
+      << card(1, "Ann") + card(2, "Bob") + card(3, "Cy") + card(4, "Di") + card(5, "Ed");
   const auto book = load();
   const auto ann = book->personWithRecordID(1);
   const auto bob = book->personWithRecordID(2);
@@ -446,9 +446,9 @@ TEST_F(AddressBookTest, ASaveAppliesItsChangesToTheFileAsAnotherProcessLeftIt) {
 
   // Meanwhile another process removed Ann, changed Bob and Cy, kept Di and Ed, and added
   // Gus with the id this opening gave Fay.
-  std::ofstream(file(), std::ios::binary | std::ios::trunc)
-      << card(2, "Bob", "NOTE:theirs\r\n") + card(3, "Cyril") + card(4, "Di") + card(5, "Ed", "NOTE:theirs\r\n") +
-             card(6, "Gus");
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << card(2, "Bob", "NOTE:theirs\r\n") + card(3, "Cyril") +
+                                                                   card(4, "Di") + card(5, "Ed", "NOTE:theirs\r\n") +
+                                                                   card(6, "Gus");
   ASSERT_EQ(book->save(), std::nullopt);
 
   // Ann stays removed; the later change to Bob wins whole; Cy and Di are gone; Ed keeps
@@ -564,9 +564,7 @@ TEST_F(AddressBookTest, PropertiesTheBookDoesNotModelSurviveASaveAlsoOnACardItCh
 }
 
 TEST_F(AddressBookTest, AFileTooLargeToReadIsLeftAsItIsAndTheBookIsReadOnly) {
-  {
-    std::ofstream(file(), std::ios::binary) << card(1, "Ann");
-  }
+  { std::ofstream(file(), std::ios::binary) << card(1, "Ann"); }
   // Sparse: large on the disk's books, nothing written.
   std::filesystem::resize_file(file(), foundation::kMostDataFileBytes + 1);
   const auto stamp = foundation::fileStampOf(file());

@@ -22,11 +22,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NoticePanel.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/Window.h"
 
 namespace platform::addressbook {
 namespace {
