@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "ChildProcess.h"
+#include "FileSizeLimit.h"
 #include "JpegFixtures.h"
 #include "TemporaryDataFolder.h"
 #include "mendaro/creator/QRImageWriter.h"
@@ -384,6 +387,43 @@ TEST_F(KorvixCommandTest, ADamagedHistoryIsKeptAsideAtStartToldOnceAndAFreshOneT
   const auto history = korvix({"history"});
   EXPECT_NE(history.out.find("| 1. <link2.png> https://example.com/after | "), std::string::npos) << history.out;
   EXPECT_EQ(history.out.find("| 2. "), std::string::npos) << history.out;
+}
+
+TEST_F(KorvixCommandTest, ScanFailsForAPictureTheHistoryDidNotStoreAndSaysSoOnItsScreen) {
+  const auto link = qrPictureFile(scratch / "pictures" / "link.png", "https://example.com/lost");
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& home)> prepare;
+    std::uint64_t mostFileBytes = 0;  // a full disk: no file grows past this
+  };
+  const Case cases[] = {
+      {"a folder in the database's place",
+       [](const std::filesystem::path& caseHome) {
+         std::filesystem::create_directories(caseHome / "scans.2.0.sqlite");
+       }},
+      {"a full disk",
+       [&](const std::filesystem::path& caseHome) {
+         const auto seeded = ChildProcess::run(KORVIX_EXECUTABLE, {"--home", caseHome.string(), "history"},
+                                               scratch / "run");
+         ASSERT_EQ(seeded.exitStatus, 0) << seeded.err;
+       },
+       4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto caseHome = scratch / "homes" / c.name;
+    c.prepare(caseHome);
+    ChildProcess run;
+    {
+      std::optional<korvix::testing::FileSizeLimit> full;
+      if (c.mostFileBytes > 0) full.emplace(c.mostFileBytes);
+      run = ChildProcess::run(KORVIX_EXECUTABLE, {"--home", caseHome.string(), "scan", link}, scratch / "run");
+    }
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    // The result screen shows, with the notice that it was not stored.
+    EXPECT_NE(run.out.find("https://example.com/lost"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n+- notice (error): Not saved to the history\n"), std::string::npos) << run.out;
+  }
 }
 
 // The first line of `text` that begins with `start`, or the empty text.
