@@ -391,6 +391,9 @@ TEST_F(KorvixCommandTest, ADamagedHistoryIsKeptAsideAtStartToldOnceAndAFreshOneT
 
 TEST_F(KorvixCommandTest, ScanFailsForAPictureTheHistoryDidNotStoreAndSaysSoOnItsScreen) {
   const auto link = qrPictureFile(scratch / "pictures" / "link.png", "https://example.com/lost");
+  // A contact's card opens the card screen over the result screen by itself.
+  const auto card = qrPictureFile(scratch / "pictures" / "card.png",
+                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nFN:Ann Lee\r\nEND:VCARD\r\n");
   struct Case {
     const char* name;
     std::function<void(const std::filesystem::path& home)> prepare;
@@ -417,12 +420,13 @@ TEST_F(KorvixCommandTest, ScanFailsForAPictureTheHistoryDidNotStoreAndSaysSoOnIt
     {
       std::optional<korvix::testing::FileSizeLimit> full;
       if (c.mostFileBytes > 0) full.emplace(c.mostFileBytes);
-      run = ChildProcess::run(KORVIX_EXECUTABLE, {"--home", caseHome.string(), "scan", link}, scratch / "run");
+      run = ChildProcess::run(KORVIX_EXECUTABLE, {"--home", caseHome.string(), "scan", link, card}, scratch / "run");
     }
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    // The result screen shows, with the notice that it was not stored.
+    // Each result shows, with the notice that it was not stored.
     EXPECT_NE(run.out.find("https://example.com/lost"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n+- notice (error): Not saved to the history\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("| Name: Ann Lee\n"), std::string::npos) << run.out;
+    EXPECT_EQ(occurrences(run.out, "\n+- notice (error): Not saved to the history\n"), 2u) << run.out;
   }
 }
 

@@ -16,10 +16,12 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Pasteboard.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NoticePanel.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 
 namespace mendaro {
 namespace {
@@ -124,13 +126,13 @@ void ScanNavigationController::processScanResult(const std::string& text,
   result_ = parsed;
   actions_ = parsed ? parsed->actions() : ParsedResult::ActionList{};
 
-  auto screen = std::make_shared<ScanViewController>(parsed, std::move(scan));
-  pushViewController(screen, false);
-  if (!stored) {
-    platform::ui::NoticePanel::showPanelInView(screen->view(), platform::ui::NoticePanel::Style::Error,
-                                               localizedString("HISTORY_NOT_SAVED"), std::nullopt, kNoticeDuration);
-  }
+  pushViewController(std::make_shared<ScanViewController>(parsed, std::move(scan)), false);
   performResultAction();
+  // After the action has run, over the screen it leaves in front: the result screen, or
+  // the screen an action without confirmation brought up (a contact's card).
+  if (!stored) {
+    platform::foundation::RunLoop::main().performAfterDelay(0, [tab = self()] { tab->showNotSavedNotice(); });
+  }
 }
 
 void ScanNavigationController::performResultAction() {
@@ -231,6 +233,14 @@ void ScanNavigationController::presentResultPoints(const TwoDDecoderResult& /*re
 
 void ScanNavigationController::notifyDelegate(const std::string& text, const ImagePtr& image) {
   processScanResult(text, image);
+}
+
+void ScanNavigationController::showNotSavedNotice() {
+  const auto window = platform::ui::Application::sharedApplication().keyWindow();
+  auto front = window ? window->frontmostViewController() : nullptr;
+  if (!front) front = topViewController();
+  platform::ui::NoticePanel::showPanelInView(front ? front->view() : view(), platform::ui::NoticePanel::Style::Error,
+                                             localizedString("HISTORY_NOT_SAVED"), std::nullopt, kNoticeDuration);
 }
 
 void ScanNavigationController::showScanError() {

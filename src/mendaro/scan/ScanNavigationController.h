@@ -107,6 +107,8 @@ class ScanNavigationController : public platform::ui::NavigationController,
   std::shared_ptr<ScanNavigationController> self();
   // "SCAN_ERROR" over the top screen.
   void showScanError();
+  // "Not saved to the history" over the screen in front.
+  void showNotSavedNotice();
 
   ParsedResult::ActionList actions_;
   std::shared_ptr<ParsedResult> result_;
