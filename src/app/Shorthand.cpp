@@ -44,7 +44,8 @@ std::string asQuotedText(std::string_view text) {
 // Each picture down the scan tab's album road: the tab, its Add button, the album, the
 // picture; then the result screen with its action offered, or the notice that the picture
 // held no code. A confirmation left up is declined before the next picture, and the
-// notice is let go.
+// notice is let go. The run fails when a picture held no code or its result was not
+// stored.
 Shorthand::Result scan(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     std::fputs("korvix: scan needs at least one picture file\n", stderr);
@@ -77,10 +78,14 @@ Shorthand::Result scan(const std::vector<std::string>& arguments) {
     }
     return steps;
   };
+  // A picture that held no code, or whose result the history did not store, fails the run.
   road.status = [](const std::vector<std::string>& screens) {
-    const auto notice = "\n+- notice (error): " + platform::foundation::localizedString("SCAN_ERROR") + "\n";
+    using platform::foundation::localizedString;
+    const std::string failures[] = {localizedString("SCAN_ERROR"), localizedString("HISTORY_NOT_SAVED")};
     for (const auto& screen : screens) {
-      if (("\n" + screen).find(notice) != std::string::npos) return 1;
+      for (const auto& failure : failures) {
+        if (("\n" + screen).find("\n+- notice (error): " + failure + "\n") != std::string::npos) return 1;
+      }
     }
     return 0;
   };
@@ -91,7 +96,8 @@ constexpr Shorthand kShorthands[] = {
     {"help", "print this help", &help},
     {"history", "print the history list and exit (--favorites: its favourites)", &history},
     {"scan", "PICTURE...: scan each picture file from the scan tab's album and print its result\n"
-             "                   screen; exit status 1 when a picture held no code",
+             "                   screen; exit status 1 when a picture held no code or its result was not saved to\n"
+             "                   the history",
      &scan},
 };
 

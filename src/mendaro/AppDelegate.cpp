@@ -32,6 +32,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
@@ -68,7 +69,7 @@ void reloadTableOf(const std::shared_ptr<platform::ui::ViewController>& controll
 
 bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& /*application*/,
                                                 const platform::ui::LaunchOptions& /*options*/) {
-  DBConnection::createEditableCopyOfDatabaseIfNeeded();
+  const auto historyKeptAside = DBConnection::createEditableCopyOfDatabaseIfNeeded();
   loadBrowserSettings(*platform::foundation::UserDefaults::standard());
   UserAgentOverride::setupUserAgentOverwrite();
   // The kit keeps its configuration for the run.
@@ -96,6 +97,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& /*app
   animateArrowIndicatorToIndex(kScanTab);
 
   window_->makeKeyAndVisible();
+  // Said once, over the first screen.
+  if (const auto front = window_->frontmostViewController(); historyKeptAside && front) {
+    platform::ui::NoticePanel::showPanelInView(
+        front->view(), platform::ui::NoticePanel::Style::Error,
+        platform::foundation::localizedString("HISTORY_KEPT_ASIDE"),
+        platform::foundation::localizedFormat("HISTORY_KEPT_ASIDE_AS", historyKeptAside->filename().string()),
+        kStartNoticeDuration);
+  }
   return true;
 }
 

@@ -47,12 +47,15 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   static constexpr double kArrowY = -6.0;
   static constexpr int kThumbnailSide = 70;
   static constexpr std::string_view kArrowImageName = "arrow.png";
+  // How long the notice stays that a damaged history was kept aside at start.
+  static constexpr double kStartNoticeDuration = 5.0;
 
   // The shared application's delegate, when it is one of these.
   static std::shared_ptr<AppDelegate> sharedAppDelegate();
 
   // Start-up, once, after the main interface has connected the window and the tab bar
-  // controller: seeds the history database, loads the browser settings, installs the
+  // controller: seeds the history database (a damaged one is kept aside, which a notice
+  // says over the first screen), loads the browser settings, installs the
   // user-agent override, configures the sharing kit, titles the tabs, and shows the
   // window on the scan tab with the arrow over it. Always true.
   bool didFinishLaunchingWithOptions(platform::ui::Application& application,

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "ChildProcess.h"
+#include "FileSizeLimit.h"
 #include "JpegFixtures.h"
 #include "TemporaryDataFolder.h"
 #include "mendaro/creator/QRImageWriter.h"
@@ -328,6 +332,102 @@ TEST_F(KorvixCommandTest, ScanPrintsEachPicturesResultScreenAndFailsForAPictureW
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_TRUE(missing.err.starts_with("korvix: scan: no picture file \"")) << missing.err;
   EXPECT_EQ(missing.out, "");
+}
+
+// A QR code picture of `text` at `path`.
+std::string qrPictureFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()), path.c_str(), 4),
+            0);
+  return path.string();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+TEST_F(KorvixCommandTest, ADamagedHistoryIsKeptAsideAtStartToldOnceAndAFreshOneTakesTheScan) {
+  ASSERT_EQ(korvix({"history"}).exitStatus, 0);  // seeds the history
+  const auto db = home / "scans.2.0.sqlite";
+  const std::filesystem::path aside = db.string() + ".corrupt";
+  // Random bytes where the history was, and beside it a journal SQLite does not play back.
+  std::mt19937 generator(7);
+  std::string noise(std::filesystem::file_size(db), '\0');
+  for (auto& byte : noise) byte = static_cast<char>(generator());
+  std::ofstream(db, std::ios::binary) << noise;
+  std::ofstream(db.string() + "-journal", std::ios::binary) << std::string(1, '\0') << "left by a writer";
+
+  const std::string notice =
+      "+- notice (error): The history was damaged: a new one begins | The damaged one is kept as "
+      "scans.2.0.sqlite.corrupt\n";
+  const auto started = korvix({"--script", file("look.gestures", "show\nwait 5\ntab 4\nshow\n").string()});
+  ASSERT_EQ(started.exitStatus, 0) << started.err;
+  std::string firstScreen = kScanScreen;
+  firstScreen.insert(firstScreen.find("+- tabs:"), notice);
+  EXPECT_TRUE(started.out.starts_with(firstScreen)) << started.out;
+  EXPECT_EQ(occurrences(started.out, notice), 1u) << started.out;
+  EXPECT_TRUE(started.out.ends_with("| (no rows)\n+- tabs: Profile | Contacts | Scan | [History] | More\n"))
+      << started.out;
+  EXPECT_NE(started.err.find("keepAside kept " + db.string() + " aside as " + aside.string() +
+                             ": file is not a database\n"),
+            std::string::npos)
+      << started.err;
+  EXPECT_EQ(fileText(aside), noise);
+  EXPECT_EQ(fileText(aside.string() + "-journal"), std::string(1, '\0') + "left by a writer");
+  EXPECT_FALSE(std::filesystem::exists(db.string() + "-journal"));
+
+  // The fresh history stores the next scan, and no start speaks of the damage again.
+  const auto link = qrPictureFile(scratch / "pictures" / "link.png", "https://example.com/after");
+  const auto scanned = korvix({"scan", link});
+  EXPECT_EQ(scanned.exitStatus, 0) << scanned.err << scanned.out;
+  EXPECT_EQ(scanned.out.find("notice (error)"), std::string::npos) << scanned.out;
+  const auto history = korvix({"history"});
+  EXPECT_NE(history.out.find("| 1. <link2.png> https://example.com/after | "), std::string::npos) << history.out;
+  EXPECT_EQ(history.out.find("| 2. "), std::string::npos) << history.out;
+}
+
+TEST_F(KorvixCommandTest, ScanFailsForAPictureTheHistoryDidNotStoreAndSaysSoOnItsScreen) {
+  const auto link = qrPictureFile(scratch / "pictures" / "link.png", "https://example.com/lost");
+  // A contact's card opens the card screen over the result screen by itself.
+  const auto card = qrPictureFile(scratch / "pictures" / "card.png",
+                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nFN:Ann Lee\r\nEND:VCARD\r\n");
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& home)> prepare;
+    std::uint64_t mostFileBytes = 0;  // a full disk: no file grows past this
+  };
+  const Case cases[] = {
+      {"a folder in the database's place",
+       [](const std::filesystem::path& caseHome) {
+         std::filesystem::create_directories(caseHome / "scans.2.0.sqlite");
+       }},
+      {"a full disk",
+       [&](const std::filesystem::path& caseHome) {
+         const auto seeded = ChildProcess::run(KORVIX_EXECUTABLE, {"--home", caseHome.string(), "history"},
+                                               scratch / "run");
+         ASSERT_EQ(seeded.exitStatus, 0) << seeded.err;
+       },
+       4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto caseHome = scratch / "homes" / c.name;
+    c.prepare(caseHome);
+    ChildProcess run;
+    {
+      std::optional<korvix::testing::FileSizeLimit> full;
+      if (c.mostFileBytes > 0) full.emplace(c.mostFileBytes);
+      run = ChildProcess::run(KORVIX_EXECUTABLE, {"--home", caseHome.string(), "scan", link, card}, scratch / "run");
+    }
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    // Each result shows, with the notice that it was not stored.
+    EXPECT_NE(run.out.find("https://example.com/lost"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("| Name: Ann Lee\n"), std::string::npos) << run.out;
+    EXPECT_EQ(occurrences(run.out, "\n+- notice (error): Not saved to the history\n"), 2u) << run.out;
+  }
 }
 
 // The first line of `text` that begins with `start`, or the empty text.

@@ -14,8 +14,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/services/SharingConfiguration.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace mendaro::testing {
 
@@ -81,14 +83,26 @@ class MoreTabTest : public LaunchedAppTest {
     loop().advance(platform::ui::ViewController::kTransitionDuration);
   }
 
-  // A form whose text was not stored: exactly one line of `log` names the form `who`, and
-  // no entry opens (the More tab stays selected, the history tab on its list).
+  // A form whose text was not stored: exactly one line of `log` names the form `who`, no
+  // entry opens (the More tab stays selected, the history tab on its list), and the
+  // person is told so over the screen in front; the notice is then tapped away.
   void expectNoEntryOpened(const platform::foundation::Log::Capture& log, std::string_view who) const {
     std::size_t ours = 0;
     for (const auto& line : log.lines()) ours += line.find(who) != std::string::npos;
     EXPECT_EQ(ours, 1U) << who;
     EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab)) << "no entry to open";
     EXPECT_EQ(history->viewControllers().size(), 1U);
+
+    const auto window = application().keyWindow();
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(window->notices().empty()) << who << ": nobody was told";
+    const auto notice = window->notices().back();
+    EXPECT_EQ(notice->title(), "Not saved to the history");
+    EXPECT_EQ(notice->style(), platform::ui::NoticePanel::Style::Error);
+    const auto front = window->frontmostViewController();
+    ASSERT_TRUE(front && notice->host());
+    EXPECT_TRUE(front->view()->isDescendantOfView(*notice->host())) << who << ": told over a screen not in front";
+    notice->tap();
   }
 
   std::shared_ptr<platform::ui::ViewController> moreScreen;

@@ -9,11 +9,14 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace mendaro::CreationForm {
 
@@ -69,22 +72,52 @@ const platform::foundation::Regex& emailPattern() {
   return pattern;
 }
 
-void storeAndOpen(std::string_view text, std::string_view who) {
-  const auto scan = Database::sharedDatabase()->addScanWithText(text, nullptr, 0);
-  if (!scan || scan->ident() == 0) {
-    // The history tab would only come up on a list without the entry.
-    platform::foundation::Log::write(who, "the text was not stored; no entry to open");
-    return;
-  }
+namespace {
+
+// The stored entry, or none when the history could not keep the text (`who` names the
+// screen in the log line that says so).
+std::shared_ptr<Scan> store(std::string_view text, std::string_view who) {
+  auto scan = Database::sharedDatabase()->addScanWithText(text, nullptr, 0);
+  if (scan && scan->ident() != 0) return scan;
+  platform::foundation::Log::write(who, "the text was not stored; no entry to open");
+  return nullptr;
+}
+
+void open(const std::shared_ptr<Scan>& scan) {
   if (const auto delegate = AppDelegate::sharedAppDelegate()) delegate->openLastedItem(scan);
+}
+
+// Over the screen a person is back at once the form has gone.
+void tellNotSaved() {
+  const auto window = platform::ui::Application::sharedApplication().keyWindow();
+  const auto front = window ? window->frontmostViewController() : nullptr;
+  platform::ui::NoticePanel::showPanelInView(front ? front->view() : nullptr, platform::ui::NoticePanel::Style::Error,
+                                             localizedString("HISTORY_NOT_SAVED"));
+}
+
+}  // namespace
+
+void storeAndOpen(std::string_view text, std::string_view who) {
+  // The history tab would only come up on a list without the entry.
+  if (const auto scan = store(text, who)) {
+    open(scan);
+  } else {
+    tellNotSaved();
+  }
 }
 
 void finish(platform::ui::ViewController& form, std::string_view text, Order order, std::string_view who) {
   // The presenter lets go of the form on dismissal; the steps after it still run on it.
   const auto keep = form.shared_from_this();
-  if (order == Order::DismissStoreOpen) form.dismissModalViewControllerAnimated(true);
-  storeAndOpen(text, who);
-  if (order == Order::StoreOpenDismiss) form.dismissModalViewControllerAnimated(true);
+  if (order == Order::DismissStoreOpen) {
+    form.dismissModalViewControllerAnimated(true);
+    storeAndOpen(text, who);
+    return;
+  }
+  const auto scan = store(text, who);
+  if (scan) open(scan);
+  form.dismissModalViewControllerAnimated(true);
+  if (!scan) tellNotSaved();
 }
 
 }  // namespace mendaro::CreationForm

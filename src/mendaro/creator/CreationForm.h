@@ -47,12 +47,14 @@ const platform::foundation::Regex& phonePattern();
 const platform::foundation::Regex& emailPattern();
 
 // Stores the text in the history and opens the new entry on the history tab. A text the
-// history could not keep opens nothing: `who` names the screen in the log line that says so.
+// history could not keep opens nothing: the error notice "Not saved to the history" says
+// so over the screen in front, and `who` names the screen in the log line.
 void storeAndOpen(std::string_view text, std::string_view who);
 
 // The ends of a good Done. The form leaves the screen (dismissed by its presenter) either
 // before the text is stored or after the stored entry is opened. A text the history could
-// not keep opens nothing: `who` names the form in the log line that says so.
+// not keep opens nothing: the notice says so over the screen the person is back at, and
+// `who` names the form in the log line.
 enum class Order { DismissStoreOpen, StoreOpenDismiss };
 void finish(platform::ui::ViewController& form, std::string_view text, Order order, std::string_view who);
 

@@ -3,12 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "mendaro/AppDelegate.h"
-#include "mendaro/history/Database.h"
-#include "mendaro/history/Scan.h"
+#include "mendaro/creator/CreationForm.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/VCard.h"
-#include "platform/foundation/Log.h"
 
 namespace mendaro {
 
@@ -33,14 +30,8 @@ void NewContactNavigationController::didCompleteWithNewPerson(addressbook::NewPe
   if (person->hasImageData()) person->removeImageData();
   const auto card = addressbook::createVCardRepresentation({person});
 
-  const auto scan = Database::sharedDatabase()->addScanWithText(card, nullptr, 0);
-  if (scan->ident() == 0) {
-    platform::foundation::Log::write(
-        "-[NewContactNavigationController newPersonViewController:didCompleteWithNewPerson:]",
-        "the contact card was not stored; no entry to open");
-  } else if (const auto delegate = AppDelegate::sharedAppDelegate()) {
-    delegate->openLastedItem(scan);
-  }
+  CreationForm::storeAndOpen(card,
+                             "-[NewContactNavigationController newPersonViewController:didCompleteWithNewPerson:]");
 
   // Each opening of the address book holds records of its own: the form's record is
   // found in this one by its id. A failed removal or save leaves the person in the book,

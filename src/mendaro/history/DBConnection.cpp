@@ -10,9 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "mendaro/history/HistoryDamage.h"
 #include "mendaro/history/ScanSchema.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileData.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -20,6 +22,7 @@
 namespace mendaro {
 namespace {
 
+using platform::foundation::FileStamp;
 using platform::foundation::Log;
 
 constexpr std::string_view kLaunchCount = "launchCount";
@@ -32,9 +35,17 @@ constexpr int kBusyTimeoutMilliseconds = 5000;
 constexpr std::string_view kListIndex = "SCAN_LIST";
 constexpr std::string_view kScanColumns[] = {"id", "text", "stamp", "bin", "flag", "latitude", "longitude"};
 
-SqliteConnection& sharedSlot() {
-  static SqliteConnection slot;
-  return slot;
+// The run's one connection to the history, and the file it opened: another korvix may
+// keep that file aside and put a fresh history at its path.
+struct SharedHistory {
+  SqliteConnection db;
+  std::optional<FileStamp> file;
+  bool damageRecorded = false;
+};
+
+SharedHistory& shared() {
+  static SharedHistory history;
+  return history;
 }
 
 // Why the last open failed, for the log line of a write that found no connection.
@@ -115,7 +126,33 @@ void ensureScanSchema(sqlite3* db) {
 }
 
 void execute(sqlite3* db, const char* sql) {
-  if (db != nullptr) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (db != nullptr) DBConnection::noteResult(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+std::filesystem::path historyPath() { return pathInDocuments(DBConnection::kDatabaseName); }
+
+// Whether the file at the history's path is the one the shared connection opened; an
+// opening whose file could not be told counts as the same.
+bool isOpenedFile(const SharedHistory& history) {
+  if (!history.file) return true;
+  const auto now = platform::foundation::fileStampOf(historyPath());
+  return now && now->device == history.file->device && now->inode == history.file->inode;
+}
+
+// Places the seed at `target` unless a file is there; the caller holds the folder's lock.
+// The copy takes the file's name only once it is whole, and never in place of a file: a
+// copy cut short (a kill, a full disk) must not stand at the history's name, where it
+// would stay for good.
+void placeSeed(const std::filesystem::path& target) {
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) return;
+  const auto seed = platform::foundation::Bundle::main()->pathForResource(DBConnection::kDatabaseName);
+  if (!seed) return;
+  const auto bytes = platform::foundation::dataWithContentsOfFile(*seed);
+  if (!bytes) return;
+  platform::foundation::writeToNewFileAtomically(
+      target.parent_path(), [name = target.filename().string()](int) { return name; }, 1,
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace
@@ -125,19 +162,28 @@ void SqliteCloser::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
-void DBConnection::createEditableCopyOfDatabaseIfNeeded() {
-  const auto target = pathInDocuments(kDatabaseName);
+std::optional<std::filesystem::path> DBConnection::createEditableCopyOfDatabaseIfNeeded() {
+  const auto target = historyPath();
   std::error_code ec;
-  if (std::filesystem::exists(target, ec)) return;
-  const auto seed = platform::foundation::Bundle::main()->pathForResource(kDatabaseName);
-  if (!seed) return;
-  const auto bytes = platform::foundation::dataWithContentsOfFile(*seed);
-  if (!bytes) return;
-  std::filesystem::create_directories(target.parent_path(), ec);
-  // Through a temporary file and a rename: a copy cut short (a kill, a full disk) must
-  // not stand at the history's name, where it would stay for good.
-  platform::foundation::writeToFileAtomically(
-      target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  // A history that reads is the common case, and takes no lock.
+  if (std::filesystem::exists(target, ec) && !HistoryDamage::of(target)) return std::nullopt;
+  const auto folder = target.parent_path();
+  std::filesystem::create_directories(folder, ec);
+  const auto lock = platform::foundation::FolderLock::take(folder);
+  if (!lock) return std::nullopt;
+  std::optional<std::filesystem::path> aside;
+  if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
+    // Again under the lock: another start may have replaced it meanwhile.
+    const auto damage = HistoryDamage::of(target);
+    if (!damage) return std::nullopt;
+    // This run lets go of the damaged file, and opens the fresh one at its next use.
+    if (shared().db && isOpenedFile(shared())) resetSharedDatabase();
+    aside = HistoryDamage::keepAside(target, *damage);
+    if (!aside) return std::nullopt;
+    Log::write("DBConnection::createEditableCopyOfDatabaseIfNeeded", "a fresh history begins in " + target.string());
+  }
+  placeSeed(target);
+  return aside;
 }
 
 SqliteConnection DBConnection::openDatabase(std::string_view name) {
@@ -160,23 +206,50 @@ SqliteConnection DBConnection::openDatabase(std::string_view name) {
 }
 
 sqlite3* DBConnection::getSharedDatabase() {
-  auto& slot = sharedSlot();
-  if (slot) return slot.get();
-  slot = openDatabase(kDatabaseName);
-  if (slot) {
-    ensureScanSchema(slot.get());
-    return slot.get();
+  auto& history = shared();
+  if (history.db) return history.db.get();
+  history.db = openDatabase(kDatabaseName);
+  if (history.db) {
+    // SQLite has the file open (it makes a missing one): this is the file the run writes.
+    history.file = platform::foundation::fileStampOf(historyPath());
+    history.damageRecorded = false;
+    ensureScanSchema(history.db.get());
+    return history.db.get();
   }
   createEditableCopyOfDatabaseIfNeeded();
   return nullptr;
 }
 
-void DBConnection::beginTransaction() { execute(getSharedDatabase(), "BEGIN"); }
+void DBConnection::reopenIfReplaced() {
+  auto& history = shared();
+  if (!history.db || isOpenedFile(history)) return;
+  const auto path = historyPath();
+  Log::write("DBConnection::reopenIfReplaced",
+             "the history " + path.string() + " is no longer the file this run opened: it is opened again");
+  resetSharedDatabase();
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
+  // Another start is between keeping the old file aside and placing the fresh one: its
+  // lock is waited for, and the seed placed if it is still missing.
+  if (const auto lock = platform::foundation::FolderLock::take(path.parent_path())) placeSeed(path);
+}
+
+void DBConnection::beginTransaction() {
+  reopenIfReplaced();
+  execute(getSharedDatabase(), "BEGIN");
+}
 
 bool DBConnection::commitTransaction() {
   sqlite3* db = getSharedDatabase();
   if (db == nullptr) return false;
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  const int result = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  noteResult(db, result);
+  if (result == SQLITE_OK) {
+    if (isOpenedFile(shared())) return true;
+    Log::write("DBConnection::commitTransaction",
+               "the history " + historyPath().string() + " was replaced while it was written: the write is not in it");
+    return false;
+  }
   alert();
   execute(db, "ROLLBACK");
   return false;
@@ -202,6 +275,14 @@ int DBConnection::changes() {
   return db ? sqlite3_changes(db) : 0;
 }
 
+void DBConnection::noteResult(sqlite3* db, int result) {
+  if (!HistoryDamage::isDamage(result)) return;
+  auto& history = shared();
+  if (db == nullptr || db != history.db.get() || history.damageRecorded || !history.file) return;
+  history.damageRecorded = true;
+  HistoryDamage::record(historyPath(), *history.file, sqlite3_errmsg(db));
+}
+
 void DBConnection::closeDatabase() {
   sqlite3* db = getSharedDatabase();
   if (db == nullptr) return;
@@ -217,9 +298,14 @@ void DBConnection::closeDatabase() {
   defaults->synchronize();
   // The slot is emptied as well, so that a later use opens afresh instead of using a
   // closed handle.
-  sharedSlot().reset();
+  resetSharedDatabase();
 }
 
-void DBConnection::resetSharedDatabase() { sharedSlot().reset(); }
+void DBConnection::resetSharedDatabase() {
+  auto& history = shared();
+  history.db.reset();
+  history.file.reset();
+  history.damageRecorded = false;
+}
 
 }  // namespace mendaro

@@ -55,6 +55,8 @@ std::shared_ptr<Scan> Database::addScanWithText(std::string_view text,
 }
 
 std::vector<std::shared_ptr<Scan>> Database::scans(int flag) {
+  // The list comes on screen: it is read from the history the other processes see.
+  DBConnection::reopenIfReplaced();
   std::vector<std::shared_ptr<Scan>> list;
   std::unique_ptr<Statement> statement;
   if (flag == 0) {

@@ -27,7 +27,8 @@ class Database {
   std::shared_ptr<Scan> addScanWithText(std::string_view text,
                                         const std::shared_ptr<const platform::graphics::Image>& image, int flag);
 
-  // All entries (flag 0) or the favourites (flag 1), oldest first.
+  // All entries (flag 0) or the favourites (flag 1), oldest first, read from the file now
+  // at the history's path (another korvix may have started a fresh one there).
   std::vector<std::shared_ptr<Scan>> scans(int flag);
   // Whether the row is gone: false when the store refused or failed the delete (another
   // program holding the file, a trigger), which the log then tells.

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mendaro/history/DBConnection.h"
+
 namespace mendaro {
 
 using platform::foundation::Date;
@@ -11,9 +13,12 @@ using platform::foundation::Date;
 Statement::Statement(sqlite3* db, std::string_view query) {
   // A failed preparation leaves no handle; the step result tells the caller.
   if (db == nullptr) return;
-  if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &stmt_, nullptr) != SQLITE_OK) {
+  const int result = sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &stmt_, nullptr);
+  if (result != SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    // Reading the schema is where a file that is no database shows.
+    DBConnection::noteResult(db, result);
   }
 }
 
@@ -23,7 +28,11 @@ std::unique_ptr<Statement> Statement::statementWithDB(sqlite3* db, std::string_v
   return std::make_unique<Statement>(db, query);
 }
 
-int Statement::step() { return sqlite3_step(stmt_); }
+int Statement::step() {
+  const int result = sqlite3_step(stmt_);
+  if (stmt_ != nullptr) DBConnection::noteResult(sqlite3_db_handle(stmt_), result);
+  return result;
+}
 
 void Statement::reset() { sqlite3_reset(stmt_); }
 

@@ -20,7 +20,8 @@ namespace mendaro {
 // from 1, column positions from 0; dates are seconds since 1970 in a double.
 //
 // A statement that does not prepare (a missing table, no connection) keeps no handle:
-// every step then answers SQLite's misuse code and nothing is read or changed.
+// every step then answers SQLite's misuse code and nothing is read or changed. Damage to
+// the file met while preparing or stepping is told to DBConnection::noteResult.
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view query);

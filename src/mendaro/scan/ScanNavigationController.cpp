@@ -16,10 +16,12 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Pasteboard.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NoticePanel.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 
 namespace mendaro {
 namespace {
@@ -114,8 +116,10 @@ void ScanNavigationController::processScanResult(const std::string& text,
                                                  const std::shared_ptr<const platform::graphics::Image>& image) {
   const auto database = Database::sharedDatabase();
   const auto coordinate = location_ ? location_->coordinate : platform::media::LocationCoordinate2D{0, 0};
-  // An entry the store could not keep (ident 0) still shows; its screen touches no row.
+  // An entry the store could not keep (ident 0) still shows, and says that it was not
+  // saved; its screen touches no row.
   auto scan = database->addScanWithText(text, image, 0, coordinate);
+  const bool stored = scan && scan->ident() != 0;
   platform::foundation::UserDefaults::standard()->setString(text, kLastScanKey);
 
   auto parsed = UniversalResultParser::parsedResultForString(text);
@@ -124,6 +128,11 @@ void ScanNavigationController::processScanResult(const std::string& text,
 
   pushViewController(std::make_shared<ScanViewController>(parsed, std::move(scan)), false);
   performResultAction();
+  // After the action has run, over the screen it leaves in front: the result screen, or
+  // the screen an action without confirmation brought up (a contact's card).
+  if (!stored) {
+    platform::foundation::RunLoop::main().performAfterDelay(0, [tab = self()] { tab->showNotSavedNotice(); });
+  }
 }
 
 void ScanNavigationController::performResultAction() {
@@ -224,6 +233,14 @@ void ScanNavigationController::presentResultPoints(const TwoDDecoderResult& /*re
 
 void ScanNavigationController::notifyDelegate(const std::string& text, const ImagePtr& image) {
   processScanResult(text, image);
+}
+
+void ScanNavigationController::showNotSavedNotice() {
+  const auto window = platform::ui::Application::sharedApplication().keyWindow();
+  auto front = window ? window->frontmostViewController() : nullptr;
+  if (!front) front = topViewController();
+  platform::ui::NoticePanel::showPanelInView(front ? front->view() : view(), platform::ui::NoticePanel::Style::Error,
+                                             localizedString("HISTORY_NOT_SAVED"), std::nullopt, kNoticeDuration);
 }
 
 void ScanNavigationController::showScanError() {

@@ -69,7 +69,8 @@ class ScanNavigationController : public platform::ui::NavigationController,
                      const std::shared_ptr<const platform::graphics::Image>& image) override;
   void scanControllerDidCancel(ScanWidgetViewController& controller) override;
 
-  // The road of a scan: store, remember, parse, show, act.
+  // The road of a scan: store, remember, parse, show, act. A scan the history did not
+  // store still shows its result screen, with the error notice "Not saved to the history".
   void processScanResult(const std::string& text, const std::shared_ptr<const platform::graphics::Image>& image);
   void performResultAction();
   void confirmAndPerformAction(const std::shared_ptr<ResultAction>& action);
@@ -106,6 +107,8 @@ class ScanNavigationController : public platform::ui::NavigationController,
   std::shared_ptr<ScanNavigationController> self();
   // "SCAN_ERROR" over the top screen.
   void showScanError();
+  // "Not saved to the history" over the screen in front.
+  void showNotSavedNotice();
 
   ParsedResult::ActionList actions_;
   std::shared_ptr<ParsedResult> result_;

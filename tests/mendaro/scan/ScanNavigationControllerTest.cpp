@@ -3,12 +3,14 @@
 // the error notice, and the position kept while the tab is on screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../LaunchedAppTest.h"
+#include "FileSizeLimit.h"
 #include "ScanTestSupport.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/MainInterface.h"
@@ -312,19 +314,58 @@ TEST_F(ScanNavigationControllerTest, WhatHoldsNoCodeShowsTheErrorNoticeAndStores
   EXPECT_TRUE(screenWindow().notices().empty());
 }
 
-TEST_F(ScanNavigationControllerTest, AnEntryTheStoreCouldNotKeepStillShowsItsScreenAndAction) {
-  ASSERT_EQ(testing::execute(folder.database(),
-                             "CREATE TRIGGER full BEFORE INSERT ON SCAN BEGIN SELECT RAISE(ABORT, 'full'); END"),
-            SQLITE_OK);
-  platform::foundation::Log::Capture log;
-  paste(qrPicture("http://example.com/lost"));
+TEST_F(ScanNavigationControllerTest, AnEntryTheStoreCouldNotKeepShowsItsScreenAndActionAndSaysItWasNotSaved) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+  };
+  std::unique_ptr<korvix::testing::FileSizeLimit> full;
+  const Case cases[] = {
+      {"a trigger refuses the row",
+       [&] {
+         ASSERT_EQ(testing::execute(folder.database(),
+                                    "CREATE TRIGGER full BEFORE INSERT ON SCAN BEGIN SELECT RAISE(ABORT, 'full'); END"),
+                   SQLITE_OK);
+       }},
+      {"a full disk", [&] { full = std::make_unique<korvix::testing::FileSizeLimit>(8); }},
+      {"a folder in the database's place",
+       [&] {
+         DBConnection::resetSharedDatabase();
+         std::filesystem::remove(folder.database());
+         std::filesystem::create_directory(folder.database());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::media::Pasteboard::generalPasteboard().setImage(qrPicture("http://example.com/lost")));
+    c.fail();
+    platform::foundation::Log::Capture log;
+    paste(nullptr);
+    settle();
+    full.reset();
+    const auto screen = resultScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->scan()->ident(), 0);
+    EXPECT_EQ(screen->scan()->text(), "http://example.com/lost");
+    EXPECT_EQ(screenWindow().alerts().size(), 1u) << "the action is still offered";
+    EXPECT_FALSE(log.lines().empty());
+    ASSERT_EQ(screenWindow().notices().size(), 1u);
+    const auto& notice = screenWindow().notices().back();
+    EXPECT_EQ(notice->style(), NoticePanel::Style::Error);
+    EXPECT_EQ(notice->title(), "Not saved to the history");
+    EXPECT_EQ(notice->host(), screen->view());
+    back();
+    testing::execute(folder.database(), "DROP TRIGGER IF EXISTS full");
+  }
+
+  // Stored, it says nothing.
+  std::filesystem::remove(folder.database());
+  DBConnection::resetSharedDatabase();
+  paste(qrPicture("http://example.com/kept"));
   settle();
-  const auto screen = resultScreen();
-  ASSERT_TRUE(screen);
-  EXPECT_EQ(screen->scan()->ident(), 0);
-  EXPECT_EQ(screen->scan()->text(), "http://example.com/lost");
-  EXPECT_EQ(screenWindow().alerts().size(), 1u) << "the action is still offered";
-  EXPECT_FALSE(log.lines().empty());
+  ASSERT_TRUE(resultScreen());
+  EXPECT_NE(resultScreen()->scan()->ident(), 0);
+  EXPECT_TRUE(screenWindow().notices().empty());
 }
 
 TEST_F(ScanNavigationControllerTest, ThePositionIsFollowedWhileTheTabIsOnScreen) {
