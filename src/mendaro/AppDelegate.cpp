@@ -32,6 +32,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
@@ -96,6 +97,15 @@ bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& /*app
   animateArrowIndicatorToIndex(kScanTab);
 
   window_->makeKeyAndVisible();
+  // Settings that cannot be read are not saved either: the person is told once.
+  if (platform::foundation::UserDefaults::standard()->readOnlyReason()) {
+    const auto navigation =
+        std::dynamic_pointer_cast<platform::ui::NavigationController>(tabBarController_->selectedViewController());
+    const auto front = navigation ? navigation->topViewController() : tabBarController_->selectedViewController();
+    platform::ui::NoticePanel::showPanelInView(front ? front->view() : nullptr, platform::ui::NoticePanel::Style::Error,
+                                               platform::foundation::localizedString("SETTINGS_READ_ONLY"),
+                                               platform::foundation::localizedString("SETTINGS_READ_ONLY_MSG"));
+  }
   return true;
 }
 
