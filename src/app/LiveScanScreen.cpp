@@ -5,7 +5,9 @@
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <variant>
 
+#include "app/MediaGestures.h"
 #include "app/PrintableText.h"
 #include "mendaro/scan/ScanOverlayView.h"
 #include "mendaro/scan/ScanWidgetViewController.h"
@@ -75,9 +77,10 @@ std::optional<std::string> liveScanBarLabel(platform::ui::ViewController& screen
 std::optional<std::string> showToCamera(const std::string& file) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return "camera: no such file " + echoed(file);
-  const auto picture = platform::graphics::Image::imageWithContentsOfFile(file);
-  if (!picture) return "camera: " + echoed(file) + " is not a picture";
-  if (platform::media::CaptureDevice::deliverPicture(*picture) == 0) return "camera: the camera is not running";
+  const auto picture = pictureOf(file);
+  if (const auto* reason = std::get_if<std::string>(&picture)) return "camera: " + *reason;
+  const auto& image = *std::get<std::shared_ptr<const platform::graphics::Image>>(picture);
+  if (platform::media::CaptureDevice::deliverPicture(image) == 0) return "camera: the camera is not running";
   auto& loop = platform::foundation::RunLoop::main();
   for (int turn = 0; turn < kMostTurns && loop.hasDueCalls(); ++turn) loop.runOneTurn();
   return std::nullopt;

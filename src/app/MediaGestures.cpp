@@ -12,10 +12,7 @@
 #include "platform/media/Pasteboard.h"
 
 namespace korvix::app {
-namespace {
 
-// The picture of a file, or why it cannot be had. Files larger than the pasteboard holds
-// are not read at all, so a stray video or disk image costs nothing.
 std::variant<std::shared_ptr<const platform::graphics::Image>, std::string> pictureOf(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return echoed(path) + " is not a file";
@@ -26,8 +23,6 @@ std::variant<std::shared_ptr<const platform::graphics::Image>, std::string> pict
   if (!image) return echoed(path) + " is not a picture that can be read";
   return std::make_shared<const platform::graphics::Image>(std::move(*image));
 }
-
-}  // namespace
 
 bool isPictureFile(const std::string& path) {
   std::error_code error;

@@ -3,7 +3,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
+namespace platform::graphics {
+class Image;
+}
 namespace platform::media {
 class ImagePickerController;
 }
@@ -14,6 +18,9 @@ namespace korvix::app {
 // pasteboard or picked in the album picker, and where the device is. Each answers none
 // when done, else a one-line reason, and changes nothing on failure.
 
+// The picture in the file at `path`, or why it cannot be had. Files larger than the
+// pasteboard holds are not read at all, so a stray video or disk image costs nothing.
+std::variant<std::shared_ptr<const platform::graphics::Image>, std::string> pictureOf(const std::string& path);
 // Puts the picture of the file at `path` on the general pasteboard.
 std::optional<std::string> pastePictureFile(const std::string& path);
 // Picks the picture of the file at `path`, which lies outside the album, in `picker`, as

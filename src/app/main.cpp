@@ -22,6 +22,7 @@
 #include "mendaro/MainInterface.h"
 #include "mendaro/history/DBConnection.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -137,6 +138,16 @@ bool useDataFolder(const std::optional<std::filesystem::path>& home) {
   return true;
 }
 
+// Removes what writers killed before they finished left in the data folder and the
+// folders Korvix writes pictures, mail, print jobs and the pasteboard to. A live writer's
+// temporary is locked and stays.
+void removeAbandonedTemporaries(const std::filesystem::path& folder) {
+  platform::foundation::removeAbandonedTemporaries(folder);
+  for (const char* below : {"PhotoAlbum", "Outbox", "Printed", "Pasteboard"}) {
+    platform::foundation::removeAbandonedTemporaries(folder / below);
+  }
+}
+
 bool useResourceFolder(const std::optional<std::filesystem::path>& resources) {
   std::error_code error;
   if (resources) {
@@ -202,6 +213,7 @@ int run(const std::vector<std::string>& arguments) {
     source = printableText(line.script->string(), kEchoLength);
   }
   if (!useDataFolder(line.home) || !useResourceFolder(line.resources)) return kFailure;
+  removeAbandonedTemporaries(platform::foundation::SearchPaths::documentsFolder());
 
   const bool interactive = !line.script && !preset && ::isatty(STDIN_FILENO);
   Session session(line.script ? static_cast<std::istream&>(script) : std::cin, source, interactive,

@@ -97,13 +97,20 @@ bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& /*app
   animateArrowIndicatorToIndex(kScanTab);
 
   window_->makeKeyAndVisible();
-  // Said once, over the first screen.
-  if (const auto front = window_->frontmostViewController(); historyKeptAside && front) {
+  // Said once each, over the first screen.
+  const auto front = window_->frontmostViewController();
+  if (historyKeptAside && front) {
     platform::ui::NoticePanel::showPanelInView(
         front->view(), platform::ui::NoticePanel::Style::Error,
         platform::foundation::localizedString("HISTORY_KEPT_ASIDE"),
         platform::foundation::localizedFormat("HISTORY_KEPT_ASIDE_AS", historyKeptAside->filename().string()),
         kStartNoticeDuration);
+  }
+  // Settings that cannot be read are not saved either.
+  if (platform::foundation::UserDefaults::standard()->readOnlyReason() && front) {
+    platform::ui::NoticePanel::showPanelInView(front->view(), platform::ui::NoticePanel::Style::Error,
+                                               platform::foundation::localizedString("SETTINGS_READ_ONLY"),
+                                               platform::foundation::localizedString("SETTINGS_READ_ONLY_MSG"));
   }
   return true;
 }

@@ -35,6 +35,7 @@
 #include "platform/graphics/PngCodec.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/services/PageFetch.h"
 #include "platform/services/PrintInteractionController.h"
 
 namespace korvix::app {
@@ -333,6 +334,40 @@ TEST_F(GestureInterpreterTest, ScriptUsesTheBrowserToolbarAndCloses) {
   showBrowser("/");
   expectGolden("e2e-browser", runScript("browser"));
   EXPECT_FALSE(navigation->modalViewController());
+}
+
+// A page that fails only after the browser has closed (its server answers late, with a
+// redirect to a port nobody listens on) reaches nobody: no alert over the result screen,
+// and the gestures that follow work.
+TEST_F(GestureInterpreterTest, AClosedBrowsersLoadFailsUnseen) {
+  korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
+  const auto refused = "http://127.0.0.1:" + std::to_string(korvix::testing::LoopbackHttpServer::closedPort()) + "/";
+  auto late = korvix::testing::LoopbackHttpServer::redirect(302, refused);
+  late.delay = std::chrono::milliseconds(300);
+  server.route("/late", late);
+  server.route("/slow", [] {
+    auto page = korvix::testing::LoopbackHttpServer::page("Slow");
+    page.delay = std::chrono::milliseconds(300);
+    return page;
+  }());
+  ASSERT_NO_FATAL_FAILURE(launchApplication());
+  // The history lists the newest first: the slow page in row 1, the late failure in row 2.
+  ASSERT_TRUE(mendaro::Database::sharedDatabase()->addScanWithText(server.url("/late"), nullptr, 0));
+  ASSERT_TRUE(mendaro::Database::sharedDatabase()->addScanWithText(server.url("/slow"), nullptr, 0));
+  for (const auto& [address, row] : {std::pair{server.url("/late"), 2}, std::pair{server.url("/slow"), 1}}) {
+    SCOPED_TRACE(address);
+    for (const std::string& gesture : std::vector<std::string>{"tab 4", "tap row " + std::to_string(row), "wait 0.5",
+                                                               "tap \"Open " + address + "\"", "wait 0.5", "tap \"Stop\""}) {
+      ASSERT_EQ(interpreter.apply(gesture), std::nullopt) << gesture << "\n" << rendering();
+    }
+    platform::services::PageFetch::waitForAll();
+    ASSERT_EQ(interpreter.apply("wait 1"), std::nullopt);
+    const auto screen = rendering();
+    EXPECT_EQ(screen.find("alert"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Open " + address), std::string::npos) << "the result screen is in front:\n" << screen;
+    EXPECT_EQ(interpreter.apply("back"), std::nullopt);
+    EXPECT_EQ(interpreter.apply("wait 0.5"), std::nullopt);
+  }
 }
 
 TEST_F(GestureInterpreterTest, ScriptSendsTheMailOfAnEmailResult) {

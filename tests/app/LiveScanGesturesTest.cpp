@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioServices.h"
 #include "platform/media/CaptureDevice.h"
+#include "platform/media/Pasteboard.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/SegmentedControl.h"
 
@@ -119,7 +120,14 @@ TEST_F(LiveScanGesturesTest, TheCameraSeesAPictureFileAndTheScanIsShownWithItsSo
   std::ofstream(file("broken.png"), std::ios::binary) << "not a picture";
 
   EXPECT_EQ(interpreter.apply("camera " + file("missing.png")), "camera: no such file \"" + file("missing.png") + "\"");
-  EXPECT_EQ(interpreter.apply("camera " + file("broken.png")), "camera: \"" + file("broken.png") + "\" is not a picture");
+  EXPECT_EQ(interpreter.apply("camera " + file("broken.png")),
+            "camera: \"" + file("broken.png") + "\" is not a picture that can be read");
+  // Larger than any picture the album or the pasteboard takes: refused unread (sparse, so
+  // it costs no disk).
+  std::ofstream(file("huge.png"), std::ios::binary) << "\x89PNG";
+  std::filesystem::resize_file(file("huge.png"), platform::media::Pasteboard::kMostBytes + 1);
+  EXPECT_EQ(interpreter.apply("camera " + file("huge.png")),
+            "camera: \"" + file("huge.png") + "\" is too large for a picture");
   EXPECT_TRUE(recorder->texts.empty());
 
   EXPECT_EQ(interpreter.apply("camera " + file("code.png")), std::nullopt);

@@ -50,6 +50,12 @@ using platform::foundation::UserDefaults;
 
 namespace {
 
+// A settings change the file did not take: one error notice over the screen.
+void showSettingNotSaved(const std::shared_ptr<ui::View>& view) {
+  ui::NoticePanel::showPanelInView(view, ui::NoticePanel::Style::Error, localizedString("SETTING_NOT_SAVED"),
+                                   localizedString("SETTING_NOT_SAVED_MSG"));
+}
+
 struct CreatorRow {
   std::string_view key;
   std::string_view picture;
@@ -298,7 +304,11 @@ void MoreViewController::didSelectRowAtIndexPath(ui::TableView& /*tableView*/, c
 void MoreViewController::support1DAction(ui::Switch& control) {
   const auto defaults = UserDefaults::standard();
   defaults->setBool(control.isOn(), kSupport1DBarcodeKey);
-  defaults->synchronize();
+  if (defaults->synchronize()) return;
+  // Not saved: the switch goes back to the setting as it stands.
+  defaults->discardChange(kSupport1DBarcodeKey);
+  control.setOn(defaults->boolForKey(kSupport1DBarcodeKey));
+  showSettingNotSaved(view());
 }
 
 void MoreViewController::showBrowserTypeSheet() {
@@ -319,6 +329,8 @@ void MoreViewController::showBrowserTypeSheet() {
 void MoreViewController::clickedButtonAtIndex(ui::ActionSheet& /*sheet*/, int buttonIndex) {
   const auto delegate = AppDelegate::sharedAppDelegate();
   if (!delegate || !BrowserTypes::isValid(buttonIndex) || buttonIndex == delegate->browserTypeIndex()) return;
+  const auto previousIndex = delegate->browserTypeIndex();
+  auto previousAgent = delegate->browserUserAgent();
   delegate->setBrowserTypeIndex(buttonIndex);
   delegate->setBrowserUserAgent(BrowserTypes::userAgent(buttonIndex));
 
@@ -329,7 +341,14 @@ void MoreViewController::clickedButtonAtIndex(ui::ActionSheet& /*sheet*/, int bu
   } else {
     defaults->removeObjectForKey(AppDelegate::kBrowserUserAgentKey);
   }
-  defaults->synchronize();
+  if (!defaults->synchronize()) {
+    // Not saved: the browser keeps the type it had.
+    defaults->discardChange(AppDelegate::kBrowserTypeIndexKey);
+    defaults->discardChange(AppDelegate::kBrowserUserAgentKey);
+    delegate->setBrowserTypeIndex(previousIndex);
+    delegate->setBrowserUserAgent(std::move(previousAgent));
+    showSettingNotSaved(view());
+  }
   tableView()->reloadData();
 }
 

@@ -118,7 +118,16 @@ void WebViewController::setToolbarItems(bool loading) {
                       loading ? loadingButton_ : reloadButton_, space, closeButton_});
 }
 
-void WebViewController::doneAction() { dismissModalViewControllerAnimated(true); }
+void WebViewController::doneAction() {
+  // A closed browser shows nothing more: its load is cancelled, and whatever its loads
+  // still report (a late failure above all, whose alert would sit over the screen below)
+  // reaches nobody.
+  if (webView_) {
+    webView_->setDelegate({});
+    webView_->stopLoading();
+  }
+  dismissModalViewControllerAnimated(true);
+}
 
 void WebViewController::showAvailableActions() {
   if (!webView_ || !webView_->request()) return;

@@ -54,6 +54,7 @@ class WebViewController : public platform::ui::ViewController,
   bool shouldAutorotateToInterfaceOrientation(platform::ui::InterfaceOrientation orientation) override;
 
   // Toolbar actions.
+  // Closes the browser; its loads are cancelled and their outcomes dropped.
   void doneAction();
   // Offers the page (its address and title) to the sharing kit's sheet.
   void showAvailableActions();

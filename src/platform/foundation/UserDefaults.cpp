@@ -1,62 +1,16 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/foundation/FileData.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/Text.h"
 
 namespace platform::foundation {
 namespace {
-
-// What reading the settings file gave: its bytes, nothing for no file, or why what
-// stands at its name could not be read.
-struct FileContents {
-  std::optional<std::string> bytes;
-  std::optional<std::string> failure;
-};
-
-// An open file descriptor, closed when it goes.
-class OpenFile {
- public:
-  explicit OpenFile(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-FileContents readSettingsFile(const std::filesystem::path& file) {
-  std::error_code error;
-  const auto status = std::filesystem::status(file, error);
-  if (status.type() == std::filesystem::file_type::not_found) return {};
-  if (error) return {std::nullopt, error.message()};
-  // A folder would fail at the first read, and a pipe could block it for ever.
-  if (status.type() == std::filesystem::file_type::directory) return {std::nullopt, "a folder stands in its place"};
-  if (status.type() != std::filesystem::file_type::regular) return {std::nullopt, "it is not a regular file"};
-  const OpenFile in(file);
-  if (in.fd() < 0) return {std::nullopt, std::strerror(errno)};
-  std::string bytes;
-  char buffer[16 * 1024];
-  for (;;) {
-    const auto got = ::read(in.fd(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {std::nullopt, std::strerror(errno)};
-    if (got == 0) return {std::move(bytes), std::nullopt};
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-}
 
 // The value with every text in it, keys included, made valid UTF-8: the file is JSON,
 // which holds nothing else.
@@ -74,27 +28,53 @@ nlohmann::json withValidTexts(nlohmann::json value) {
   return value;
 }
 
+// The settings a file read holds, or none when it holds none (it does not parse, or is
+// not a JSON object); `damage` then says why.
+std::optional<nlohmann::json> settingsIn(const std::string& bytes, std::string* damage = nullptr) {
+  auto loaded = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  if (loaded.is_object()) return loaded;
+  if (damage) {
+    *damage = loaded.is_discarded() ? "it does not parse as JSON" : "it holds no settings (not a JSON object)";
+  }
+  return std::nullopt;
+}
+
+bool isDamaged(const FileContents& contents) { return contents && !settingsIn(contents.bytes); }
+
 }  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
-  auto contents = readSettingsFile(file_);
-  if (contents.failure) {
-    // Not ours to replace: whatever stands there stays, and nothing is written over it.
-    unwritable_ = "it could not be read (" + *contents.failure + ")";
-    Log::write("UserDefaults::UserDefaults", "cannot read " + file_.string() + ": " + *contents.failure +
-                                                 "; settings of this run will not be saved");
-    return;
+  auto contents = readFile(file_);
+  if (isDamaged(contents)) {
+    // Kept aside under the folder's lock, and only when still damaged then: another
+    // Korvix may have replaced it with sound settings meanwhile.
+    const auto lock = FolderLock::take(file_.parent_path());
+    contents = readFile(file_);
   }
-  if (!contents.bytes) return;
-  auto loaded = nlohmann::json::parse(*contents.bytes, nullptr, /*allow_exceptions=*/false);
-  if (loaded.is_object()) {
-    values_ = std::move(loaded);
+  using Failure = FileContents::Failure;
+  switch (contents.failure) {
+    case Failure::NotFound:
+      return;
+    case Failure::NotRegular:
+    case Failure::Unreadable:
+    case Failure::TooLarge:
+      // Not ours to replace: whatever stands there stays, and nothing is written over it.
+      unwritable_ = "it could not be read (" + contents.reason + ")";
+      Log::write("UserDefaults::UserDefaults", "cannot read " + file_.string() + ": " + contents.reason +
+                                                   "; settings of this run will not be saved");
+      return;
+    case Failure::None:
+      break;
+  }
+  std::string damage;
+  if (auto settings = settingsIn(contents.bytes, &damage)) {
+    saved_ = std::move(*settings);
+    savedStamp_ = contents.stamp;
     return;
   }
   // Kept aside before any write can replace it, so the user's settings can still be
   // recovered by hand.
-  const auto reason = loaded.is_discarded() ? "it does not parse as JSON" : "it holds no settings (not a JSON object)";
-  if (!keepAside(file_, reason)) unwritable_ = std::string(reason) + ", and it could not be kept aside";
+  if (!keepAside(file_, damage)) unwritable_ = damage + ", and it could not be kept aside";
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
@@ -106,11 +86,29 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
   return standard;
 }
 
+void UserDefaults::reloadIfChanged() const {
+  // A run whose file could not be read keeps to what it started with.
+  if (unwritable_ || fileStampOf(file_) == savedStamp_) return;
+  const auto now = readFile(file_);
+  if (now.failure == FileContents::Failure::NotFound) {
+    saved_ = nlohmann::json::object();
+    savedStamp_.reset();
+    return;
+  }
+  // A file that cannot be read or holds no settings is dealt with at the next
+  // synchronise, under the folder's lock; until then the settings last read stand.
+  savedStamp_ = now.stamp;
+  if (!now) return;
+  if (auto settings = settingsIn(now.bytes)) saved_ = std::move(*settings);
+}
+
 std::optional<nlohmann::json> UserDefaults::objectForKey(std::string_view key) const {
   const auto validKey = validUtf8(key);  // as `setObject` stored it
   std::lock_guard lock(mutex_);
-  const auto it = values_.find(validKey);
-  if (it == values_.end()) return std::nullopt;
+  if (const auto changed = changes_.find(validKey); changed != changes_.end()) return changed->second;
+  reloadIfChanged();
+  const auto it = saved_.find(validKey);
+  if (it == saved_.end()) return std::nullopt;
   return *it;
 }
 
@@ -160,30 +158,82 @@ void UserDefaults::setObject(nlohmann::json value, std::string_view key) {
   // A text may hold any bytes (a scanned code does); the file holds UTF-8 only.
   auto valid = withValidTexts(std::move(value));
   std::lock_guard lock(mutex_);
-  values_[validUtf8(key)] = std::move(valid);
+  changes_.insert_or_assign(validUtf8(key), std::move(valid));
 }
 
 void UserDefaults::removeObjectForKey(std::string_view key) {
+  auto validKey = validUtf8(key);
+  std::lock_guard lock(mutex_);
+  changes_.insert_or_assign(std::move(validKey), std::nullopt);
+}
+
+void UserDefaults::discardChange(std::string_view key) {
   const auto validKey = validUtf8(key);
   std::lock_guard lock(mutex_);
-  values_.erase(validKey);
+  if (const auto changed = changes_.find(validKey); changed != changes_.end()) changes_.erase(changed);
+}
+
+std::optional<std::string> UserDefaults::readOnlyReason() const {
+  std::lock_guard lock(mutex_);
+  return unwritable_;
 }
 
 bool UserDefaults::synchronize() {
-  std::string text;
+  Changes changes;
   {
     std::lock_guard lock(mutex_);
     if (unwritable_) {
       Log::write("UserDefaults::synchronize", "not writing " + file_.string() + ": " + *unwritable_);
       return false;
     }
+    if (changes_.empty()) return true;
+    changes = changes_;
+  }
+  // The lock is held around the change and the look at what it wrote, so that the stamp
+  // kept is that of this write and not of a later one.
+  auto folderLock = FolderLock::take(file_.parent_path());
+  if (!folderLock) {
+    Log::write("UserDefaults::synchronize", "cannot write " + file_.string() + ": another Korvix kept the folder locked");
+    return false;
+  }
+  nlohmann::json written;
+  const auto error = changeSharedFile(file_, [&](const FileContents& now) -> FileChange {
+    auto settings = nlohmann::json::object();
+    if (now) {
+      std::string damage;
+      if (auto read = settingsIn(now.bytes, &damage)) {
+        settings = std::move(*read);
+      } else if (!keepAside(file_, damage)) {
+        return FileChange::refused(damage + ", and it could not be kept aside");
+      }
+    } else if (now.failure != FileContents::Failure::NotFound) {
+      return FileChange::refused("it could not be read (" + now.reason + ")");
+    }
+    for (const auto& [key, value] : changes) {
+      if (value) {
+        settings[key] = *value;
+      } else {
+        settings.erase(key);
+      }
+    }
+    written = settings;
     // Every text is valid already; the replacing handler only makes sure that a dump
     // can never throw.
-    text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  }
-  if (const auto error = writeToFileAtomically(file_, text)) {
+    return FileChange::writing(settings.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+  });
+  if (error) {
     Log::write("UserDefaults::synchronize", "cannot write " + file_.string() + ": " + *error);
     return false;
+  }
+  const auto stamp = fileStampOf(file_);
+  folderLock.reset();
+
+  std::lock_guard lock(mutex_);
+  saved_ = std::move(written);
+  savedStamp_ = stamp;
+  // A key changed again while the file was written stays to be written.
+  for (const auto& [key, value] : changes) {
+    if (const auto now = changes_.find(key); now != changes_.end() && now->second == value) changes_.erase(now);
   }
   return true;
 }

@@ -234,6 +234,43 @@ TEST_F(MoreViewControllerTest, TheBrowserTypeSheetStoresAChangeOnly) {
   EXPECT_EQ(detail(2, 1), model);
 }
 
+TEST_F(MoreViewControllerTest, ASettingTheFileCouldNotTakeIsToldOnceAndGoesBack) {
+  const auto model = platform::ui::Device::currentDevice().model();
+  const auto notices = [&] { return application().keyWindow()->notices(); };
+  const auto expectOneErrorNotice = [&] {
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_EQ(notices().front()->style(), platform::ui::NoticePanel::Style::Error);
+    EXPECT_EQ(notices().front()->title(), "Setting not saved");
+    notices().front()->tap();
+  };
+  {
+    korvix::testing::FileSizeLimit full(8);
+    Log::Capture log;
+    ASSERT_TRUE(screen->support1DCell()->switchControl()->toggle());
+    EXPECT_FALSE(screen->support1DCell()->switchControl()->isOn());
+    expectOneErrorNotice();
+
+    ASSERT_TRUE(tap(2, 1));
+    ASSERT_TRUE(sheet()->tapButton("Android Type"));
+    loop().advance(1.0);
+    expectOneErrorNotice();
+    EXPECT_EQ(delegate->browserTypeIndex(), 0);
+    EXPECT_EQ(delegate->browserUserAgent(), std::nullopt);
+    EXPECT_EQ(detail(2, 1), model);
+  }
+  EXPECT_FALSE(UserDefaults::standard()->boolForKey(MoreViewController::kSupport1DBarcodeKey));
+  EXPECT_FALSE(stored().objectForKey(MoreViewController::kSupport1DBarcodeKey));
+  EXPECT_FALSE(stored().objectForKey(AppDelegate::kBrowserTypeIndexKey));
+
+  // With room on the disk again, the next change is saved, and none of the failed ones.
+  ASSERT_TRUE(tap(2, 1));
+  ASSERT_TRUE(sheet()->tapButton("au Type"));
+  loop().advance(1.0);
+  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(stored().integerForKey(AppDelegate::kBrowserTypeIndexKey), 4);
+  EXPECT_FALSE(stored().objectForKey(MoreViewController::kSupport1DBarcodeKey));
+}
+
 TEST_F(MoreViewControllerTest, TheRowShowsABrowserTypeChangedElsewhereWhenTheTabIsChosen) {
   showTab(AppDelegate::kHistoryTab);
   delegate->setBrowserTypeIndex(4);

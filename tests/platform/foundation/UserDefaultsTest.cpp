@@ -3,11 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "FileSizeLimit.h"
 #include "TemporaryDataFolder.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -61,9 +68,13 @@ TEST(UserDefaults, SynchronizeWritesWhatTheNextRunReads) {
   UserDefaults reread(file);
   EXPECT_EQ(reread.stringForKey("lastScan"), "http://example.com/ü");
   EXPECT_EQ(reread.integerForKey("launchCount"), 50);
-  // The temporary file took the file's place.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
-            1);
+  // The temporary file took the file's place; beside it only the folder's lock file.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{".korvix.lock", "defaults.json"}));
 }
 
 TEST(UserDefaults, AFileThatHoldsNoSettingsIsKeptAsideBeforeItIsReplaced) {
@@ -196,7 +207,9 @@ TEST(UserDefaults, AFailedWriteIsReportedAndLogged) {
   defaults.setInteger(1, "n");
   Log::Capture log;
   EXPECT_FALSE(defaults.synchronize());
-  EXPECT_EQ(log.lines().size(), 1u);
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_NE(log.lines().back().find(defaults.file().string()), std::string::npos) << log.lines().back();
+  EXPECT_EQ(defaults.integerForKey("n"), 1) << "the change stays, to be written later";
 }
 
 TEST(UserDefaults, TheStandardDefaultsFollowTheDocumentsFolder) {
@@ -209,6 +222,142 @@ TEST(UserDefaults, TheStandardDefaultsFollowTheDocumentsFolder) {
     EXPECT_EQ(UserDefaults::standard()->integerForKey("which"), 0);
   }
   EXPECT_EQ(UserDefaults::standard()->integerForKey("which"), 1);
+}
+
+// Two copies of the settings on one file stand for two processes: what one saved, the
+// other reads at its next read and never writes over.
+TEST(UserDefaults, EachCopyWritesOnlyWhatItChangedOntoTheFileAsItIsNow) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  std::ofstream(file) << R"({"Support1DBarcode": false, "lastScan": "old", "BrowserTypeIndex": 2})";
+  UserDefaults open(file);   // a korvix open for long
+  UserDefaults beside(file);  // a script run beside it
+  ASSERT_FALSE(open.boolForKey("Support1DBarcode"));
+
+  beside.setBool(true, "Support1DBarcode");
+  beside.removeObjectForKey("BrowserTypeIndex");
+  beside.setString("beside's", "lastScan");
+  ASSERT_TRUE(beside.synchronize());
+
+  // This copy's unsaved change stays on top of what it reads again.
+  open.setString("open's", "lastScan");
+  EXPECT_TRUE(open.boolForKey("Support1DBarcode"));
+  EXPECT_EQ(open.objectForKey("BrowserTypeIndex"), std::nullopt);
+  EXPECT_EQ(open.stringForKey("lastScan"), "open's");
+  ASSERT_TRUE(open.synchronize());
+  ASSERT_TRUE(open.synchronize()) << "nothing left to write";
+
+  const UserDefaults reread(file);
+  EXPECT_TRUE(reread.boolForKey("Support1DBarcode"));
+  EXPECT_EQ(reread.objectForKey("BrowserTypeIndex"), std::nullopt);
+  EXPECT_EQ(reread.stringForKey("lastScan"), "open's");
+
+  // The other copy holds the merged settings too, once it reads again.
+  EXPECT_EQ(beside.stringForKey("lastScan"), "open's");
+
+  // A copy that changed nothing writes nothing when it quits.
+  std::ofstream(file) << R"({"written": "by another program"})";
+  ASSERT_TRUE(beside.synchronize());
+  EXPECT_EQ(contentsOf(file), R"({"written": "by another program"})");
+}
+
+TEST(UserDefaults, AChangeTheFileCouldNotTakeStaysUnsavedUntilDiscarded) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  std::ofstream(file) << R"({"Support1DBarcode": false})";
+  UserDefaults defaults(file);
+  defaults.setBool(true, "Support1DBarcode");
+  {
+    korvix::testing::FileSizeLimit full(8);
+    Log::Capture log;
+    EXPECT_FALSE(defaults.synchronize());
+  }
+  EXPECT_EQ(contentsOf(file), R"({"Support1DBarcode": false})");
+  EXPECT_TRUE(defaults.boolForKey("Support1DBarcode"));
+  defaults.discardChange("Support1DBarcode");
+  EXPECT_FALSE(defaults.boolForKey("Support1DBarcode"));
+  EXPECT_TRUE(defaults.objectForKey("Support1DBarcode")) << "back to the file's value, not removed";
+  defaults.setInteger(3, "other");
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(UserDefaults(file).objectForKey("Support1DBarcode"), nlohmann::json(false));
+}
+
+TEST(UserDefaults, AFileDamagedByAnotherProgramMeanwhileIsKeptAsideWhenTheChangeIsWritten) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  UserDefaults defaults(file);
+  defaults.setInteger(1, "n");
+  ASSERT_TRUE(defaults.synchronize());
+  std::ofstream(file) << "{\"cut";
+  EXPECT_EQ(defaults.integerForKey("n"), 1) << "the settings last read stand";
+  defaults.setInteger(2, "m");
+  Log::Capture log;
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(contentsOf(folder.path() / "UserDefaults.json.corrupt"), "{\"cut");
+  const UserDefaults reread(file);
+  EXPECT_EQ(reread.integerForKey("m"), 2);
+  EXPECT_EQ(reread.objectForKey("n"), std::nullopt);
+}
+
+TEST(UserDefaults, AFileLargerThanTheBoundIsLeftInPlaceAndTheRunIsReadOnly) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  {
+    std::ofstream(file) << "{";
+  }
+  // Sparse: it costs no disk, and reading it whole would cost the memory.
+  std::filesystem::resize_file(file, kMostDataFileBytes + 1);
+  Log::Capture log;
+  UserDefaults defaults(file);
+  ASSERT_TRUE(defaults.readOnlyReason());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+  defaults.setInteger(1, "n");
+  EXPECT_EQ(defaults.integerForKey("n"), 1);
+  EXPECT_FALSE(defaults.synchronize());
+  EXPECT_EQ(std::filesystem::file_size(file), kMostDataFileBytes + 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "UserDefaults.json.corrupt"));
+  EXPECT_FALSE(UserDefaults(folder.path() / "other.json").readOnlyReason());
+}
+
+// Real processes, each saving its own keys and one shared key again and again: every
+// key saved is in the file at the end.
+TEST(UserDefaults, ProcessesSavingAtOnceLoseNoneOfEachOthersKeys) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  constexpr int kProcesses = 3;
+  constexpr int kKeysEach = 40;
+  std::vector<pid_t> children;
+  for (int process = 0; process < kProcesses; ++process) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int failures = 0;
+      {
+        UserDefaults defaults(file);
+        for (int key = 0; key < kKeysEach; ++key) {
+          defaults.setInteger(key, "p" + std::to_string(process) + "k" + std::to_string(key));
+          defaults.setInteger(process, "last");
+          failures += !defaults.synchronize();
+        }
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed in process " << child;
+  }
+  const UserDefaults reread(file);
+  for (int process = 0; process < kProcesses; ++process) {
+    for (int key = 0; key < kKeysEach; ++key) {
+      const auto name = "p" + std::to_string(process) + "k" + std::to_string(key);
+      EXPECT_EQ(reread.objectForKey(name), nlohmann::json(key)) << name;
+    }
+  }
+  EXPECT_TRUE(reread.objectForKey("last"));
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// What a start of the korvix command does with the data folder it is given: what killed
+// writers left is removed, and settings it cannot read are left alone, with a notice.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TemporaryDataFolder.h"
+#include "platform/foundation/FileData.h"
+
+namespace korvix::app {
+namespace {
+
+using korvix::testing::ChildProcess;
+
+class KorvixStartTest : public ::testing::Test {
+ protected:
+  ChildProcess korvix(const std::string& gestures) {
+    const auto input = scratch / "gestures";
+    std::ofstream(input, std::ios::binary) << gestures;
+    return ChildProcess::run(KORVIX_EXECUTABLE, {"--home", home.string()}, scratch / "run", {}, input);
+  }
+  void write(const std::filesystem::path& path, const std::string& text = "written") {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+
+  std::filesystem::path scratch = korvix::testing::TemporaryDataFolder::makeUniqueFolder();
+  std::filesystem::path home = scratch / "home";
+};
+
+TEST_F(KorvixStartTest, AStartRemovesTheTemporariesOfKilledWritesAndNothingElse) {
+  const std::vector<std::filesystem::path> abandoned{
+      home / ".AddressBook.vcf.tmp-abc123", home / "Calendar.ics.abc123",  home / "UserDefaults.json.tmp",
+      home / "PhotoAlbum" / ".new-abc123",  home / "Outbox" / ".new-Q1w2E3", home / "Printed" / ".new-x9Y8z7",
+      home / "Pasteboard" / ".pasteboard.png.tmp-abc123"};
+  const std::vector<std::filesystem::path> kept{
+      home / "AddressBook.vcf.corrupt", home / "AddressBook.vcf.corrupt.1", home / "notes.txt",
+      home / "PhotoAlbum" / "photo.png", home / "Outbox" / "message-1.eml",
+      // Not one of the folders Korvix writes to.
+      home / "Elsewhere" / ".new-abc123"};
+  for (const auto& path : abandoned) write(path, "part of a write");
+  for (const auto& path : kept) write(path);
+  // A live writer's temporary: its writer (here this test) holds its lock.
+  const auto live = home / "Outbox" / ".new-live01";
+  write(live, "being written");
+  const int fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  const auto run = korvix("quit\n");
+  ::close(fd);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  for (const auto& path : abandoned) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(live));
+}
+
+TEST_F(KorvixStartTest, SettingsTooLargeToReadAreLeftInPlaceAndTheStartSaysSo) {
+  const auto settings = home / "UserDefaults.json";
+  write(settings, "{");
+  // Sparse: it costs no disk, and reading it whole would cost the memory.
+  const auto size = platform::foundation::kMostDataFileBytes + 1;
+  std::filesystem::resize_file(settings, size);
+
+  // The More tab's switch changes for the run, and is not saved.
+  const auto run = korvix("show\ntab 5\nswitch \"Support 1D Barcode\" on\nshow\nquit\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("notice (error): Settings cannot be saved"), std::string::npos) << run.out;
+  EXPECT_EQ(std::filesystem::file_size(settings), size);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(home)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_TRUE(std::ranges::none_of(names, [](const std::string& name) {
+    return name.starts_with("UserDefaults.json") && name != "UserDefaults.json";
+  })) << "nothing kept aside or written beside it";
+}
+
+}  // namespace
+}  // namespace korvix::app
