@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "KorvixSession.h"
 #include "TemporaryDataFolder.h"
 
@@ -21,12 +22,7 @@ using korvix::testing::KorvixSession;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string contents(const std::filesystem::path& path) { return korvix::testing::fileText(path); }
 
 // The gestures that type a contact into the More tab's contact form, open its card and
 // add it to the address book.

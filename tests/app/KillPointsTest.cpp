@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "TemporaryDataFolder.h"
 
 namespace korvix::app {
@@ -24,12 +25,7 @@ namespace {
 
 using korvix::testing::ChildProcess;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string contents(const std::filesystem::path& path) { return korvix::testing::fileText(path); }
 
 // A road through every store that a kill may cut: the own card edited, shown as a QR
 // code, printed and mailed; a contact, a setting and an event added.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "KorvixSession.h"
 #include "TemporaryDataFolder.h"
 
@@ -22,12 +23,7 @@ using korvix::testing::KorvixSession;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string contents(const std::filesystem::path& path) { return korvix::testing::fileText(path); }
 
 // The profile tab's editor, opened on the seeded card, a name typed into it.
 const std::vector<std::string> kEdit = {"tab 1", "button \"Edit\"", "wait 0.5", "tap \"First\"", "type \"Killme\""};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "KorvixSession.h"
 #include "TemporaryDataFolder.h"
 
@@ -25,12 +26,7 @@ using korvix::testing::KorvixSession;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string contents(const std::filesystem::path& path) { return korvix::testing::fileText(path); }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;

@@ -11,17 +11,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "FileText.h"
+
 extern char** environ;
 
 namespace korvix::testing {
 namespace {
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string contents(const std::filesystem::path& path) { return fileText(path); }
 
 }  // namespace
 
@@ -39,15 +36,7 @@ ChildProcess ChildProcess::run(const std::filesystem::path& program, const std::
   for (auto& text : argumentTexts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; entry && *entry; ++entry) {
-    const std::string text(*entry);
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : environment) merged[name] = value;
-  std::vector<std::string> environmentTexts;
-  for (const auto& [name, value] : merged) environmentTexts.push_back(name + "=" + value);
+  auto environmentTexts = environmentWith(environment);
   std::vector<char*> envp;
   for (auto& text : environmentTexts) envp.push_back(text.data());
   envp.push_back(nullptr);
@@ -75,6 +64,19 @@ ChildProcess ChildProcess::run(const std::filesystem::path& program, const std::
   child.out = contents(outPath);
   child.err = contents(errPath);
   return child;
+}
+
+std::vector<std::string> ChildProcess::environmentWith(const std::map<std::string, std::string>& environment) {
+  std::map<std::string, std::string> merged;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string text(*entry);
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  for (const auto& [name, value] : environment) merged[name] = value;
+  std::vector<std::string> texts;
+  for (const auto& [name, value] : merged) texts.push_back(name + "=" + value);
+  return texts;
 }
 
 std::optional<std::filesystem::path> ChildProcess::findOnPath(const std::string& name) {

@@ -22,6 +22,10 @@ struct ChildProcess {
                           const std::map<std::string, std::string>& environment = {},
                           const std::optional<std::filesystem::path>& input = std::nullopt);
 
+  // This process's environment with `environment`'s entries added or replaced, as
+  // "NAME=value" texts for a new process.
+  static std::vector<std::string> environmentWith(const std::map<std::string, std::string>& environment);
+
   // The program of that name on the PATH, or none.
   static std::optional<std::filesystem::path> findOnPath(const std::string& name);
 };

@@ -8,12 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
+#include "FileText.h"
 
 namespace korvix::testing {
 namespace {
@@ -44,15 +43,7 @@ KorvixSession::KorvixSession(const std::filesystem::path& program, const std::fi
   std::vector<char*> argv;
   for (auto& text : argumentTexts) argv.push_back(text.data());
   argv.push_back(nullptr);
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; entry && *entry; ++entry) {
-    const std::string text(*entry);
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : environment) merged[name] = value;
-  std::vector<std::string> environmentTexts;
-  for (const auto& [name, value] : merged) environmentTexts.push_back(name + "=" + value);
+  auto environmentTexts = ChildProcess::environmentWith(environment);
   std::vector<char*> envp;
   for (auto& text : environmentTexts) envp.push_back(text.data());
   envp.push_back(nullptr);
@@ -166,11 +157,6 @@ void KorvixSession::kill() {
   closeInput();
 }
 
-std::string KorvixSession::errors() const {
-  std::ifstream in(errorFile_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string KorvixSession::errors() const { return fileText(errorFile_); }
 
 }  // namespace korvix::testing
