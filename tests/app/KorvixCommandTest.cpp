@@ -448,11 +448,15 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
     const char* gestures;  // from the More tab to the entry's result screen
     // A contact's code opens the card it holds, named so, rather than a result screen.
     const char* cardName = nullptr;
+    // What the result shows, where the created entry could show a damaged text as well.
+    const char* shows = nullptr;
   };
   const Case cases[] = {
       {"web address", "tap \"URL\"\nwait 0.5\ntype \"example.com/qr?x=1\"\nbutton \"Done\"\n"},
       {"phone number", "tap \"Phone Number\"\nwait 0.5\ntype \"03-1234-5678\"\nbutton \"Done\"\n"},
       {"microblog account", "tap \"Twitter, Follow me\"\nwait 0.5\ntype \"korvix_app\"\nreturn\n"},
+      {"microblog post", "tap \"Tweet, Retweet please\"\nwait 0.5\ntype \"a b&c 1+1=2 #tag ~50%/x?\"\nbutton \"Done\"\n",
+       nullptr, "| 1.2 text: Tweet: a b&c 1+1=2 #tag ~50%/x?"},
       {"e-mail", "tap \"Email\"\nwait 0.5\ntype \"someone@example.com\"\ntap \"Subject\"\ntype \"Lunch\"\n"
                  "tap \"Message\"\ntype \"At noon?\"\nbutton \"Done\"\n"},
       {"SMS", "tap \"SMS\"\nwait 0.5\ntype \"+4412345\"\ntap \"Message\"\ntype \"See you\"\nbutton \"Done\"\n"},
@@ -506,6 +510,7 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
     }
     EXPECT_EQ(lineStarting(scanned.out, "| 1.1 "), kindLine) << c.kind << "\n" << scanned.out;
     EXPECT_EQ(lineStarting(scanned.out, "| 1.2 text: "), textLine) << c.kind << "\n" << scanned.out;
+    if (c.shows) EXPECT_EQ(textLine, c.shows) << c.kind;
   }
 }
 

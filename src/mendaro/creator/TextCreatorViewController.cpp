@@ -35,7 +35,7 @@ TextCreatorViewController::TextCreatorViewController(int type)
 
 std::string TextCreatorViewController::postLink(const std::string& text) {
   const auto host = platform::foundation::Settings::shared().string(platform::foundation::Settings::kMicroblogHost);
-  return "http://" + host + "/?status=" + platform::foundation::addingPercentEscapes(text);
+  return "http://" + host + "/?status=" + platform::foundation::queryComponentEscaped(text);
 }
 
 void TextCreatorViewController::viewDidLoad() {

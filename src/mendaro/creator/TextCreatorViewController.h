@@ -33,7 +33,8 @@ class TextCreatorViewController : public platform::ui::TableViewController, publ
   const std::shared_ptr<platform::ui::Label>& counter() const { return row_.counter(); }
   const MessageRow& messageRow() const { return row_; }
 
-  // "http://", the microblog host, "/?status=" and the text percent-escaped.
+  // "http://", the microblog host, "/?status=" and the text escaped as one query value,
+  // so that "&", "+" and "#" stay part of the post.
   static std::string postLink(const std::string& text);
 
   void viewDidLoad() override;

@@ -31,7 +31,9 @@ std::string URIParsedResult::classTypeName() {
 
 std::string URIParsedResult::stringForDisplay() const {
   if (URL_ && matchesHost(HostPattern::microblog(), URL_->absoluteString())) {
-    static const platform::foundation::Regex status(R"(\?status=([a-zA-Z0-9\%\&;=.]+))");
+    // The whole status value, up to the fragment, the end, or an "&" that begins another
+    // parameter ("&name="): links written by earlier versions left a typed "&" bare.
+    static const platform::foundation::Regex status(R"(\?status=((?:[^&#]|&(?![A-Za-z0-9._~%-]+=))+))");
     if (const auto match = status.firstMatch(URL_->absoluteString())) {
       // A status whose escapes are not UTF-8 has nothing readable to show.
       if (const auto decoded = platform::foundation::percentDecoded(*match->group(1))) return "Tweet: " + *decoded;

@@ -135,7 +135,7 @@ TEST_F(MessageFormsTest, TheTextFormStoresTheTextOrItsPostLinkCutToTheLimit) {
       // The last character's two units would straddle the limit: it is left out whole.
       {1, std::string(799, 'a') + kEmoji, "-1", true, std::string(799, 'a')},
       {1, std::string(798, 'a') + kEmoji, "0", false, std::string(798, 'a') + kEmoji},
-      {2, "a b&c", "135", false, "http://" + host() + "/?status=a%20b&c"},
+      {2, "a b&c", "135", false, "http://" + host() + "/?status=a%20b%26c"},
       {2, "\u00e9", "139", false, "http://" + host() + "/?status=%C3%A9"},
       {2, " ", "139", false, "http://" + host() + "/?status=%20"},
       {2, "#1 50%", "134", false, "http://" + host() + "/?status=%231%2050%25"},
@@ -162,6 +162,36 @@ TEST_F(MessageFormsTest, TheTextFormStoresTheTextOrItsPostLinkCutToTheLimit) {
   EXPECT_EQ(storedTexts().size(), std::size(cases));
 }
 
+TEST_F(MessageFormsTest, APostIsStoredAsOneQueryValueAndReadsBackAsTyped) {
+  struct Case {
+    std::string typed;
+    std::string status;  // after "/?status="
+  };
+  const Case cases[] = {
+      {"a b&c", "a%20b%26c"},
+      {"1+1=2", "1%2B1%3D2"},
+      {"#tag ~ok_-.", "%23tag%20~ok_-."},
+      {"50% off?/x", "50%25%20off%3F%2Fx"},
+      {"a;b:c,d@e$", "a%3Bb%3Ac%2Cd%40e%24"},
+      {"it's (ok)!*", "it%27s%20%28ok%29%21%2A"},
+      {"Gr\u00fc\u00dfe\r\nK\u00f6ln", "Gr%C3%BC%C3%9Fe%0D%0AK%C3%B6ln"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto form = present(std::make_shared<TextCreatorViewController>(2));
+    ASSERT_TRUE(form->messageRow().textView()->typeText(c.typed));
+    ASSERT_TRUE(tapDone(*form));
+    const auto stored = lastStored();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, "http://" + host() + "/?status=" + c.status);
+    const auto result = UniversalResultParser::parsedResultForString(*stored);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->typeName(), URIParsedResult::classTypeName());
+    EXPECT_EQ(result->stringForDisplay(), "Tweet: " + c.typed);
+    loop().advance(1.0);
+  }
+}
+
 TEST_F(MessageFormsTest, StoredTextsReadBackAsTheirKinds) {
   // Each form's text through the parser chain, as the history tab reads it.
   struct Case {
@@ -170,6 +200,7 @@ TEST_F(MessageFormsTest, StoredTextsReadBackAsTheirKinds) {
     std::string display;
   };
   const Case cases[] = {
+      // Written so by earlier versions, with the typed "&" bare.
       {"http://" + host() + "/?status=a%20b&c", URIParsedResult::classTypeName(), "Tweet: a b&c"},
       {"http://" + host() + "/?status=%C3%A9", URIParsedResult::classTypeName(), "Tweet: \u00e9"},
       {"Hello, world", TextParsedResult::classTypeName(), "Hello, world"},

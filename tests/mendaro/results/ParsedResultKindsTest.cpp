@@ -70,7 +70,13 @@ TEST(URIParsedResult, PicksItsPictureAndTextByTheAddress) {
   for (const auto& c : {
            Case{"http://twitter.com/?status=Hello%20world", "twitter2.png", "Tweet: Hello world"},
            Case{"http://twitter.com/?status=Gr%C3%BC%C3%9Fe%2Bx", "twitter2.png", "Tweet: Grüße+x"},
-           Case{"http://twitter.com/?status=a+b", "twitter2.png", "Tweet: a"},
+           // The whole value up to the next parameter or the fragment; a "+" is a "+".
+           Case{"http://twitter.com/?status=a+b-c_d~e!f/g?h:i@j", "twitter2.png", "Tweet: a+b-c_d~e!f/g?h:i@j"},
+           Case{"http://twitter.com/?status=Hi%26ho&lang=en", "twitter2.png", "Tweet: Hi&ho"},
+           Case{"http://twitter.com/?status=Hi#top", "twitter2.png", "Tweet: Hi"},
+           // A bare "&" that begins no parameter is the post's own, as earlier versions wrote it.
+           Case{"http://twitter.com/?status=a%20b&c&d", "twitter2.png", "Tweet: a b&c&d"},
+           Case{"http://twitter.com/?status=", "twitter2.png", "http://twitter.com/?status="},
            Case{"http://twitter.com/korvix", "twitter2.png", "http://twitter.com/korvix"},
            // The host's dots match any character, as the pattern is built from the setting.
            Case{"http://twitterXcom/a", "twitter2.png", "http://twitterXcom/a"},
