@@ -25,6 +25,10 @@ namespace {
 constexpr const char* kCellIdentifier = "MyCell";
 using Clock = std::chrono::steady_clock;
 
+// The month calendar ends its ranges at the last whole second of a day; the store's ranges
+// and ours leave their end out, so they end one second later, as the next day begins.
+Date pastTheLastSecond(Date to) { return Date(to.timeIntervalSince1970() + 1); }
+
 }  // namespace
 
 EventKitDataSource::EventKitDataSource()
@@ -65,10 +69,10 @@ void EventKitDataSource::presentingDatesFrom(Date from, Date to,
   waiting_[request] = std::move(callbacks);
   // The queue's call holds the store and dates only: the data source and the asker are
   // main-thread objects and must never be let go of on the queue's thread.
-  eventStoreQueue_.async([store = eventStore_, from, to, weak = weak_from_this(), request] {
+  eventStoreQueue_.async([store = eventStore_, from, end = pastTheLastSecond(to), weak = weak_from_this(), request] {
     const auto started = Clock::now();
     std::vector<std::shared_ptr<eventkit::Event>> found;
-    if (store) found = store->eventsMatchingPredicate(store->predicateForEvents(from, to));
+    if (store) found = store->eventsMatchingPredicate(store->predicateForEvents(from, end));
     foundation::DispatchQueue::main().async([weak, request, found = std::move(found), started]() mutable {
       const std::chrono::duration<double> elapsed = Clock::now() - started;
       if (const auto self = weak.lock()) self->fetched(request, std::move(found), elapsed.count());
@@ -91,10 +95,11 @@ void EventKitDataSource::fetched(std::uint64_t request, std::vector<std::shared_
 
 std::vector<std::shared_ptr<eventkit::Event>> EventKitDataSource::eventsFrom(Date from, Date to) const {
   std::vector<std::shared_ptr<eventkit::Event>> within;
+  const Date end = pastTheLastSecond(to);
   for (const auto& event : events_) {
     const auto& start = event->startDate();
     // An event begun before the range is left out, though it runs into it.
-    if (start && *start >= from && *start <= to) within.push_back(event);
+    if (start && *start >= from && *start < end) within.push_back(event);
   }
   return within;
 }

@@ -41,7 +41,8 @@ class EventKitDataSource : public platform::eventkit::CalendarDataSource,
   const std::shared_ptr<platform::eventkit::EventStore>& eventStore() const { return eventStore_; }
   const platform::foundation::DispatchQueue& eventStoreQueue() const { return eventStoreQueue_; }
 
-  // The fetched events that start within [from, to], in their order.
+  // The fetched events that start within [from, to], `to` with the whole of its second,
+  // in their order.
   std::vector<std::shared_ptr<platform::eventkit::Event>> eventsFrom(platform::foundation::Date from,
                                                                      platform::foundation::Date to) const;
   // The event of the list's row; none past its end.

@@ -147,6 +147,29 @@ TEST_F(CalendarNavigationControllerTest, TheMonthMarksDaysWithEventsAndListsTheS
   EXPECT_EQ(rows(), (Titles{"Lunch", "Dinner"}));
 }
 
+TEST_F(CalendarNavigationControllerTest, EveryShownDayMarksTheEventsThatStartOnItToItsLastSecond) {
+  // December 2026 shows from Sunday 29 November to Saturday 2 January.
+  add("First moment", utc(2026, 11, 29), utc(2026, 11, 29, 1));
+  add("Last second", utc(2027, 1, 2, 23, 59, 59), utc(2027, 1, 3, 1));
+  add("Last second, no length", utc(2027, 1, 2, 23, 59, 59), utc(2027, 1, 2, 23, 59, 59));
+  add("Half a second later", Date(utc(2026, 12, 25, 23, 59, 59).timeIntervalSince1970() + 0.5),
+      utc(2026, 12, 26, 1));
+  // Just outside: neither marks a shown day.
+  add("Day before", utc(2026, 11, 28, 23, 59, 59), utc(2026, 11, 29, 1));
+  add("Day after", utc(2027, 1, 3), utc(2027, 1, 3, 1));
+  loop().runUntilIdle();
+  present();
+  EXPECT_EQ(markedDays(),
+            (std::vector<std::string>{"2026-11-29", "2026-12-23", "2026-12-24", "2026-12-25", "2027-01-02"}));
+
+  ASSERT_TRUE(calendar()->selectDay(*CalendarDay::fromString("2026-12-25")));
+  EXPECT_EQ(rows(), Titles{"Half a second later"});
+  // The last shown day is January's: picking it shows that month, with its events.
+  ASSERT_TRUE(calendar()->selectDay(*CalendarDay::fromString("2027-01-02")));
+  settle();
+  EXPECT_EQ(rows(), (Titles{"Last second", "Last second, no length"}));
+}
+
 TEST_F(CalendarNavigationControllerTest, DoneOnAPickedEventStoresItsEventTextAndOpensIt) {
   present();
   ASSERT_TRUE(calendar()->tableView()->tapRow({0, 1}));
