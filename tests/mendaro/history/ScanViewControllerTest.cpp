@@ -141,7 +141,10 @@ TEST_F(ScanViewControllerTest, TheTextRowGrowsWithItsTextFrom44To330) {
     double height;
   };
   const Case cases[] = {
-      {"", 44}, {"short", 44}, {"first\nsecond\nthird", 3 * line + 24}, {longText, 330},
+      {"", 44},
+      {"short", 44},
+      {"first\nsecond\nthird", 3 * line + 24},
+      {longText, 330},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -246,6 +249,19 @@ TEST_F(ScanViewControllerTest, AnActionRowRunsItsAction0_2SecondsLaterWithoutAsk
   EXPECT_EQ(application().openedURLs()[0].absoluteString(), "tel:+15550100");
   EXPECT_TRUE(window().alerts().empty()) << "no confirmation";
   EXPECT_TRUE(cell(1, 0)->isSelected());
+}
+
+TEST_F(ScanViewControllerTest, ANumberWithSeparatorsIsCalledAndOneWithLettersOffersNoCall) {
+  open(store().addScanWithText("tel:(01) 2345-6789", nullptr, 0));
+  ASSERT_EQ(table()->numberOfRowsInSection(1), 1);
+  ASSERT_TRUE(table()->tapRow(IndexPath{1, 0}));
+  loop().advance(0.2);
+  ASSERT_EQ(application().openedURLs().size(), 1U);
+  EXPECT_EQ(application().openedURLs()[0].absoluteString(), "tel:0123456789");
+
+  navigation->popViewControllerAnimated(false);
+  open(store().addScanWithText("tel:1-800-FLOWERS", nullptr, 0));
+  EXPECT_EQ(table()->numberOfRowsInSection(1), 0);
 }
 
 TEST_F(ScanViewControllerTest, AnActionTappedBeforeTheScreenIsPoppedStillRuns) {
