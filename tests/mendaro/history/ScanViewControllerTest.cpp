@@ -264,6 +264,16 @@ TEST_F(ScanViewControllerTest, ANumberWithSeparatorsIsCalledAndOneWithLettersOff
   EXPECT_EQ(table()->numberOfRowsInSection(1), 0);
 }
 
+TEST_F(ScanViewControllerTest, AMailtoLinkShowsItsRecipientSubjectAndBodyApart) {
+  open(store().addScanWithText("mailto:bob@example.org?subject=Hi&cc=eve@example.org&body=Bye%20now", nullptr, 0));
+  const auto body = std::dynamic_pointer_cast<platform::ui::TextView>(cell(0, 1)->viewWithTag(23));
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->text(), "To: bob@example.org\nSubject: Hi\n\nBye now");
+  const auto label = std::dynamic_pointer_cast<platform::ui::Label>(cell(1, 0)->viewWithTag(25));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "Email bob@example.org");
+}
+
 TEST_F(ScanViewControllerTest, AnActionTappedBeforeTheScreenIsPoppedStillRuns) {
   // The call keeps the screen and its action: the number is still called.
   open(store().addScanWithText("tel:+15550100", nullptr, 0));

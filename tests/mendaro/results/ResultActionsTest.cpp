@@ -271,7 +271,8 @@ TEST_F(ResultActionsTest, TheMailComposerIsFilledAndGoesWhenItFinishes) {
     std::string subject;
   };
   for (const auto& c :
-       {Case{"MATMSG:TO:a@b.c;SUB:Hi;BODY:Text;;", "Text Sent from Korvix", "Hi"}, Case{"mailto:a@b.c", "", ""}}) {
+       {Case{"MATMSG:TO:a@b.c;SUB:Hi;BODY:Text;;", "Text Sent from Korvix", "Hi"}, Case{"mailto:a@b.c", "", ""},
+        Case{"mailto:a@b.c?subject=Hi%20there&cc=x@y.z&body=Bye", "Bye Sent from Korvix", "Hi there"}}) {
     const auto action = onlyAction(c.text);
     action->performActionWithController(screen_, false);
     loop().runUntilIdle();
