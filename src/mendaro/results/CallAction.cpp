@@ -1,6 +1,7 @@
 #include "mendaro/results/CallAction.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/PhoneLinks.h"
 
 namespace mendaro {
 
@@ -14,7 +15,7 @@ std::shared_ptr<CallAction> CallAction::actionWithNumber(std::string number) {
 }
 
 std::optional<platform::foundation::URL> CallAction::urlForNumber(std::string_view number) {
-  return platform::foundation::URL::fromString("tel:" + std::string(number));
+  return platform::foundation::callLink(number);
 }
 
 std::string CallAction::title() const { return localizedFormat("CallAction action title", number_); }

@@ -13,7 +13,8 @@ class CallAction : public OpenUrlAction {
  public:
   explicit CallAction(std::string number);
   static std::shared_ptr<CallAction> actionWithNumber(std::string number);
-  // The link "tel:" and the number, or none when that is not a well-formed link.
+  // The "tel:" link of the number without its separators, or none when it holds a
+  // character that cannot be dialled.
   static std::optional<platform::foundation::URL> urlForNumber(std::string_view number);
 
   const std::string& number() const { return number_; }

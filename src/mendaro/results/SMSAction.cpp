@@ -1,7 +1,7 @@
 #include "mendaro/results/SMSAction.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/PhoneLinks.h"
 #include "platform/ui/NavigationController.h"
 
 namespace mendaro {
@@ -16,9 +16,7 @@ std::shared_ptr<SMSAction> SMSAction::actionWithNumber(std::string number, std::
 
 std::optional<platform::foundation::URL> SMSAction::urlForNumber(std::string_view number,
                                                                  const std::optional<std::string>& body) {
-  std::string link = "sms:" + std::string(number);
-  if (body && !body->empty()) link += "?body=" + platform::foundation::percentEscaped(*body);
-  return platform::foundation::URL::fromString(link);
+  return platform::foundation::smsLink(number, body);
 }
 
 std::string SMSAction::title() const { return localizedFormat("SMSAction action title", number_); }

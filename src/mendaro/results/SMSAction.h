@@ -16,7 +16,8 @@ class SMSAction : public ConfirmingAction, public platform::services::MessageCom
   SMSAction(std::string number, std::optional<std::string> body) : number_(std::move(number)), body_(std::move(body)) {}
   static std::shared_ptr<SMSAction> actionWithNumber(std::string number,
                                                      std::optional<std::string> body = std::nullopt);
-  // "sms:" with the number, and "?body=" with the body escaped when there is one.
+  // "sms:" with the number without its separators, and "?body=" with the body escaped when
+  // there is one; none when the number holds a character that cannot be dialled.
   static std::optional<platform::foundation::URL> urlForNumber(std::string_view number,
                                                                const std::optional<std::string>& body);
 

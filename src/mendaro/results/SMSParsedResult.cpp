@@ -2,6 +2,7 @@
 
 #include "mendaro/results/SMSAction.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/PhoneLinks.h"
 
 namespace mendaro {
 
@@ -19,7 +20,9 @@ std::shared_ptr<const platform::graphics::Image> SMSParsedResult::icon() const {
 }
 
 void SMSParsedResult::populateActions(ActionList& actions) {
-  if (platform::services::MessageComposeViewController::canSendText()) {
+  // A number that cannot be dialled would address the message to nobody.
+  if (platform::services::MessageComposeViewController::canSendText() &&
+      platform::foundation::dialableNumber(number_)) {
     actions.push_back(SMSAction::actionWithNumber(number_, body_));
   }
 }

@@ -15,11 +15,12 @@ std::shared_ptr<const platform::graphics::Image> TelParsedResult::icon() const {
 }
 
 void TelParsedResult::populateActions(ActionList& actions) {
-  // The device can make calls when the system opens "tel:" links.
+  // The device can make calls when the system opens "tel:" links. A number that cannot be
+  // dialled gets no Call at all rather than one that does nothing.
   static const auto kTel = platform::foundation::URL::fromString("tel://");
-  if (kTel && platform::ui::Application::sharedApplication().canOpenURL(*kTel)) {
-    actions.push_back(CallAction::actionWithNumber(number_));
-  }
+  if (!kTel || !platform::ui::Application::sharedApplication().canOpenURL(*kTel)) return;
+  auto call = CallAction::actionWithNumber(number_);
+  if (call->URL()) actions.push_back(std::move(call));
 }
 
 }  // namespace mendaro

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/foundation/PhoneLinks.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Application.h"
@@ -37,13 +38,7 @@ std::optional<foundation::URL> PersonViewController::defaultActionLink(const Per
                                                                        std::size_t identifier) {
   const auto text = entryText(person, property, identifier);
   if (!text) return std::nullopt;
-  if (property == kABPersonPhoneProperty) {
-    std::string digits;
-    for (const char c : *text) {
-      if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#') digits += c;
-    }
-    return foundation::URL::fromString("tel:" + digits);
-  }
+  if (property == kABPersonPhoneProperty) return foundation::callLink(*text);
   if (property == kABPersonEmailProperty)
     return foundation::URL::fromString("mailto:" + foundation::percentEscaped(*text));
   if (property == kABPersonURLProperty) return foundation::URL::fromString(*text);

@@ -141,7 +141,10 @@ TEST_F(ScanViewControllerTest, TheTextRowGrowsWithItsTextFrom44To330) {
     double height;
   };
   const Case cases[] = {
-      {"", 44}, {"short", 44}, {"first\nsecond\nthird", 3 * line + 24}, {longText, 330},
+      {"", 44},
+      {"short", 44},
+      {"first\nsecond\nthird", 3 * line + 24},
+      {longText, 330},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -246,6 +249,29 @@ TEST_F(ScanViewControllerTest, AnActionRowRunsItsAction0_2SecondsLaterWithoutAsk
   EXPECT_EQ(application().openedURLs()[0].absoluteString(), "tel:+15550100");
   EXPECT_TRUE(window().alerts().empty()) << "no confirmation";
   EXPECT_TRUE(cell(1, 0)->isSelected());
+}
+
+TEST_F(ScanViewControllerTest, ANumberWithSeparatorsIsCalledAndOneWithLettersOffersNoCall) {
+  open(store().addScanWithText("tel:(01) 2345-6789", nullptr, 0));
+  ASSERT_EQ(table()->numberOfRowsInSection(1), 1);
+  ASSERT_TRUE(table()->tapRow(IndexPath{1, 0}));
+  loop().advance(0.2);
+  ASSERT_EQ(application().openedURLs().size(), 1U);
+  EXPECT_EQ(application().openedURLs()[0].absoluteString(), "tel:0123456789");
+
+  navigation->popViewControllerAnimated(false);
+  open(store().addScanWithText("tel:1-800-FLOWERS", nullptr, 0));
+  EXPECT_EQ(table()->numberOfRowsInSection(1), 0);
+}
+
+TEST_F(ScanViewControllerTest, AMailtoLinkShowsItsRecipientSubjectAndBodyApart) {
+  open(store().addScanWithText("mailto:bob@example.org?subject=Hi&cc=eve@example.org&body=Bye%20now", nullptr, 0));
+  const auto body = std::dynamic_pointer_cast<platform::ui::TextView>(cell(0, 1)->viewWithTag(23));
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->text(), "To: bob@example.org\nSubject: Hi\n\nBye now");
+  const auto label = std::dynamic_pointer_cast<platform::ui::Label>(cell(1, 0)->viewWithTag(25));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "Email bob@example.org");
 }
 
 TEST_F(ScanViewControllerTest, AnActionTappedBeforeTheScreenIsPoppedStillRuns) {

@@ -184,11 +184,56 @@ TEST_F(ResultActionsTest, WebAddressesOpenInTheBrowserAndOtherLinksWithTheSystem
   }
 }
 
+TEST_F(ResultActionsTest, ANumberDialsWithoutItsSeparatorsOrIsOfferedNoCallAndNoMessage) {
+  struct Case {
+    const char* number;
+    const char* dialled;  // what follows "tel:" and "sms:"; null: no link and no row
+  };
+  for (const auto& c : {
+           Case{"01 2345 6789", "0123456789"},
+           Case{"+1 (555) 010-0100", "+15550100100"},
+           Case{"  +47/555.12.34", "+475551234"},
+           Case{"12\u00A034\t56", "123456"},
+           Case{"*#06#", "*%2306%23"},
+           Case{"1+2", nullptr},
+           Case{"555-CALL", nullptr},
+           Case{"12;ext=3", nullptr},
+           Case{"%2B123", nullptr},
+           Case{"\u0661\u0662", nullptr},
+           Case{"+", nullptr},
+           Case{" -() ", nullptr},
+       }) {
+    SCOPED_TRACE(c.number);
+    const auto call = UniversalResultParser::parsedResultForString(std::string("tel:") + c.number);
+    const auto message = UniversalResultParser::parsedResultForString(std::string("SMSTO:") + c.number + ":hi");
+    const auto smsLink = SMSAction::urlForNumber(c.number, std::string("a&b #c"));
+    if (!c.dialled) {
+      EXPECT_TRUE(call->actions().empty());
+      EXPECT_TRUE(message->actions().empty());
+      EXPECT_FALSE(smsLink);
+      continue;
+    }
+    ASSERT_EQ(call->actions().size(), 1u);
+    const auto action = std::dynamic_pointer_cast<CallAction>(call->actions().front());
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->title(), std::string("Call ") + c.number);
+    ASSERT_TRUE(action->URL());
+    EXPECT_EQ(action->URL()->absoluteString(), std::string("tel:") + c.dialled);
+    EXPECT_EQ(message->actions().size(), 1u);
+    ASSERT_TRUE(smsLink);
+    EXPECT_EQ(smsLink->absoluteString(), std::string("sms:") + c.dialled + "?body=a%26b%20%23c");
+  }
+
+  // The number keeps its separators where a person reads it; the system gets the link.
+  onlyAction("tel:01 2345 6789")->performActionWithController(screen_, false);
+  EXPECT_EQ(opened(), std::vector<std::string>{"tel:0123456789"});
+}
+
 TEST_F(ResultActionsTest, AnActionWithoutALinkDoesNothing) {
-  // A number with spaces makes no well-formed "tel:" link; the title still shows it.
-  const auto call = CallAction::actionWithNumber("+1 555 0100");
+  // A number with letters makes no "tel:" link; the title still shows it.
+  const auto call = CallAction::actionWithNumber("555-CALL");
   EXPECT_FALSE(call->URL());
-  EXPECT_EQ(call->title(), "Call +1 555 0100");
+  EXPECT_EQ(call->title(), "Call 555-CALL");
   for (const bool confirm : {false, true}) {
     call->performActionWithController(screen_, confirm);
     loop().runUntilIdle();
@@ -226,7 +271,8 @@ TEST_F(ResultActionsTest, TheMailComposerIsFilledAndGoesWhenItFinishes) {
     std::string subject;
   };
   for (const auto& c :
-       {Case{"MATMSG:TO:a@b.c;SUB:Hi;BODY:Text;;", "Text Sent from Korvix", "Hi"}, Case{"mailto:a@b.c", "", ""}}) {
+       {Case{"MATMSG:TO:a@b.c;SUB:Hi;BODY:Text;;", "Text Sent from Korvix", "Hi"}, Case{"mailto:a@b.c", "", ""},
+        Case{"mailto:a@b.c?subject=Hi%20there&cc=x@y.z&body=Bye", "Bye Sent from Korvix", "Hi there"}}) {
     const auto action = onlyAction(c.text);
     action->performActionWithController(screen_, false);
     loop().runUntilIdle();

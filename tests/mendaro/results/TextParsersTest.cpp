@@ -132,11 +132,22 @@ TEST(PlainEmailResultParser, TakesMailtoLinksAndBareAddresses) {
   struct Case {
     const char* text;
     Text to;
+    Text subject = none;
+    Text body = none;
   };
   for (const auto& c : {
-           Case{"mailto:a@b.c?subject=x", "a@b.c?subject=x"},
+           Case{"mailto:bob@example.org?subject=Hi&body=Bye", "bob@example.org", "Hi", "Bye"},
+           Case{"MAILTO:a@b.c?Subject=x", "a@b.c", "x"},
+           Case{"mailto:a@b.c?body=Line%201%0D%0ALine%202&subject=Gr%C3%BC%C3%9Fe%20%26%20more", "a@b.c",
+                "Grüße & more", "Line 1\r\nLine 2"},
+           Case{"mailto:a@b.c?cc=c@d.e&bcc=f@g.h&in-reply-to=%3Cx%3E&body=", "a@b.c", none, ""},
+           Case{"mailto:?to=a@b.c&subject=1%2B1=2", "a@b.c", "1+1=2"},
+           Case{"mailto:a@b.c?to=d@e.f&to=&subject=first&subject=second", "a@b.c,d@e.f", "first"},
+           Case{"mailto:%22x%20y%22@b.c?body=a+b#c&subject", "\"x y\"@b.c", none, "a+b#c"},
+           Case{"mailto:a@b.c?subject=100%&body=%FF", "a@b.c", "100%", "%FF"},  // kept as written
            Case{"MAILTO:", ""},
            Case{"a@b.c", "a@b.c"},
+           Case{"a@b.c?subject=x", "a@b.c?subject=x"},  // only a link has a query
            Case{"x@y.z\n", "x@y.z\n"},
            Case{"x@y.z\r\n", "x@y.z\r\n"},
            Case{"first.last@host", "first.last@host"},  // the "." may stand before the "@"
@@ -152,8 +163,8 @@ TEST(PlainEmailResultParser, TakesMailtoLinksAndBareAddresses) {
     ASSERT_EQ(result != nullptr, c.to.has_value()) << c.text;
     if (!result) continue;
     EXPECT_EQ(result->to(), *c.to) << c.text;
-    EXPECT_EQ(result->subject(), none);
-    EXPECT_EQ(result->body(), none);
+    EXPECT_EQ(result->subject(), c.subject) << c.text;
+    EXPECT_EQ(result->body(), c.body) << c.text;
   }
   EXPECT_FALSE(EmailParsedResult::looksLikeAnEmailAddress(std::nullopt));
 }

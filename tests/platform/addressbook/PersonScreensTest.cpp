@@ -19,10 +19,10 @@
 #include "platform/addressbook/UnknownPersonViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NoticePanel.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
@@ -343,6 +343,28 @@ TEST_F(PersonScreensTest, TouchingANumberCallsItUnlessTheDelegateSaysNo) {
   card->setPersonViewDelegate(refusing);
   EXPECT_FALSE(card->touchValue(kABPersonPhoneProperty, 0));
   EXPECT_EQ(application().openedURLs().size(), 1u);
+}
+
+TEST_F(PersonScreensTest, TouchingANumberDialsItWithoutSeparatorsAndOneWithLettersNotAtAll) {
+  struct Case {
+    const char* number;
+    const char* link;  // null: the touch does nothing
+  };
+  for (const auto& c :
+       {Case{"01 2345 6789", "tel:0123456789"}, Case{"*#06#", "tel:*%2306%23"},
+        Case{"+1 (555) 010.0100", "tel:+15550100100"}, Case{"0800 FLOWERS", nullptr}, Case{"12+34", nullptr}}) {
+    SCOPED_TRACE(c.number);
+    auto card = std::make_shared<PersonViewController>();
+    card->setDisplayedPerson(makePerson("Ann", std::nullopt, {{c.number, std::nullopt}}));
+    const auto before = application().openedURLs().size();
+    EXPECT_EQ(card->touchValue(kABPersonPhoneProperty, 0), c.link != nullptr);
+    if (!c.link) {
+      EXPECT_EQ(application().openedURLs().size(), before);
+      continue;
+    }
+    ASSERT_EQ(application().openedURLs().size(), before + 1);
+    EXPECT_EQ(application().openedURLs().back().absoluteString(), c.link);
+  }
 }
 
 TEST_F(PersonScreensTest, TheUnknownPersonScreenActsOnValuesOnlyWithActionsOnAndTheDelegatesConsent) {
