@@ -135,10 +135,14 @@ std::vector<const Kind*> firstEntries(const PersonDictionary& dictionary, ab::Pr
   return entries;
 }
 
-// Phone numbers keep only word characters: "+1 (2) 3" is written "123".
-std::string phoneDigits(std::string_view number) {
-  static const platform::foundation::Regex kNonWord("\\W");
-  return kNonWord.replacingMatches(number, "");
+// A phone number as another phone dials it: word characters, "*" and "#", and a "+" that
+// is the first character after blanks; the separators and anything else are left out, so
+// "+1 (555) 0100" is written "+15550100".
+std::string dialledNumber(std::string_view number) {
+  static const platform::foundation::Regex kNotDialled("[^\\w*#]");
+  const auto rest = ContactCardReading::trimmedOfWhitespace(number);
+  const bool international = !rest.empty() && rest.front() == '+';
+  return (international ? "+" : "") + kNotDialled.replacingMatches(rest.substr(international ? 1 : 0), "");
 }
 
 struct Address {
@@ -286,7 +290,7 @@ std::string ContactConverter::mecardFromDictionary(const PersonDictionary& dicti
             textAt(dictionary, ab::kABPersonFirstNamePhoneticProperty) + ";";
   }
   for (const auto* phone : firstEntries<std::string>(dictionary, ab::kABPersonPhoneProperty, 3)) {
-    text += "TEL:" + phoneDigits(*phone) + ";";
+    text += "TEL:" + dialledNumber(*phone) + ";";
   }
   for (const auto* email : firstEntries<std::string>(dictionary, ab::kABPersonEmailProperty, 3)) {
     text += "EMAIL:" + *email + ";";
@@ -335,7 +339,7 @@ std::string ContactConverter::memoryFromDictionary(const PersonDictionary& dicti
   }
   n = 0;
   for (const auto* phone : firstEntries<std::string>(dictionary, ab::kABPersonPhoneProperty, 3)) {
-    text += "TEL" + std::to_string(++n) + ":" + phoneDigits(*phone);
+    text += "TEL" + std::to_string(++n) + ":" + dialledNumber(*phone);
     text += kLineEnd;
   }
   if (const auto urls = firstEntries<std::string>(dictionary, ab::kABPersonURLProperty, 1); !urls.empty()) {

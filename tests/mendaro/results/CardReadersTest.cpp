@@ -322,7 +322,7 @@ TEST(CardReaders, ReadBackWhatTheMecardWriterWrote) {
   EXPECT_EQ(namesOf(*back), (Names{"John", {}, "Doe"}));
   EXPECT_EQ(phoneticNamesOf(*back), (Names{"Jon", {}, "Dou"}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonPhoneProperty),
-            (Entries{{std::string("15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
+            (Entries{{std::string("+15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonEmailProperty), (Entries{{std::string("john@example.com"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonURLProperty),
             (Entries{{std::string("http://a.example/"), "<Home>"}, {std::string("http://b.example/"), "<Home>"}}));
@@ -350,7 +350,7 @@ TEST(CardReaders, ReadBackWhatTheMemoryWriterWrote) {
   EXPECT_EQ(phoneticNamesOf(*back), (Names{"Jon", {}, "Dou"}));
   EXPECT_EQ(textOf(*back, ab::kABPersonNoteProperty), "Met at the fair (QR)");
   EXPECT_EQ(entriesOf(*back, ab::kABPersonPhoneProperty),
-            (Entries{{std::string("15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
+            (Entries{{std::string("+15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonEmailProperty), (Entries{{std::string("john@example.com"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonURLProperty), (Entries{{std::string("http://a.example/"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonAddressProperty),

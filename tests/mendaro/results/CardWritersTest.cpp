@@ -4,7 +4,9 @@
 #include <string>
 
 #include "ContactTestSupport.h"
+#include "mendaro/results/BusinessCardParsedResult.h"
 #include "mendaro/results/ContactConverter.h"
+#include "mendaro/results/UniversalResultParser.h"
 
 namespace mendaro {
 namespace {
@@ -33,8 +35,8 @@ TEST(CardWriters, WriteTheMinimalCards) {
   const PersonDictionary john{{ab::kABPersonFirstNameProperty, std::string("John")},
                               {ab::kABPersonLastNameProperty, std::string("Doe")},
                               {ab::kABPersonPhoneProperty, texts({"+1 (2) 3"})}};
-  EXPECT_EQ(ContactConverter::mecardFromDictionary(john), "MECARD:N:Doe,John;TEL:123;;");
-  EXPECT_EQ(ContactConverter::memoryFromDictionary(john, ""), "MEMORY:\r\nNAME1:Doe John\r\nTEL1:123\r\n");
+  EXPECT_EQ(ContactConverter::mecardFromDictionary(john), "MECARD:N:Doe,John;TEL:+123;;");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(john, ""), "MEMORY:\r\nNAME1:Doe John\r\nTEL1:+123\r\n");
 }
 
 TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
@@ -92,24 +94,39 @@ TEST(CardWriters, WriteValuesWithoutEscaping) {
             "MEMORY:line 1\r\nline 2\r\nNAME1:O;Neil,\\x: Mary Ann\r\nMAIL1:a;b@x\r\n");
 }
 
-TEST(CardWriters, KeepOnlyWordCharactersOfPhoneNumbers) {
+TEST(CardWriters, WritePhoneNumbersAsTheyAreDialledAndReadThemBack) {
   struct Case {
     const char* number;
     const char* written;
   };
   for (const auto& c : {
-           Case{"+49 (0) 30-123.45", "4903012345"},
-           Case{"*31#", "31"},
+           Case{"+81 90-1234-5678", "+819012345678"},
+           Case{"+1 555 0100", "+15550100"},
+           Case{" \t+49 (0) 30-123.45/6", "+49030123456"},  // blanks before the "+"
+           Case{"*31#", "*31#"},
+           Case{"*#06#", "*#06#"},
+           Case{"1+2", "12"},  // a "+" that is not first
+           Case{"++1", "+1"},
            Case{"ext_12", "ext_12"},
            Case{"٠١٢ ٣", "٠١٢٣"},  // Arabic-Indic digits are word characters
-           Case{"+-()", ""},
+           Case{"+-()", "+"},
+           Case{"1;2,3", "123"},
        }) {
+    SCOPED_TRACE(c.number);
     const PersonDictionary contact{{ab::kABPersonPhoneProperty, texts({c.number})}};
-    EXPECT_EQ(ContactConverter::mecardFromDictionary(contact), std::string("MECARD:N:,;TEL:") + c.written + ";;")
-        << c.number;
-    EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
-              std::string("MEMORY:\r\nNAME1: \r\nTEL1:") + c.written + "\r\n")
-        << c.number;
+    const auto mecard = ContactConverter::mecardFromDictionary(contact);
+    const auto memory = ContactConverter::memoryFromDictionary(contact, "");
+    EXPECT_EQ(mecard, std::string("MECARD:N:,;TEL:") + c.written + ";;");
+    EXPECT_EQ(memory, std::string("MEMORY:\r\nNAME1: \r\nTEL1:") + c.written + "\r\n");
+
+    for (const auto& card : {mecard, memory}) {
+      const auto result = std::dynamic_pointer_cast<BusinessCardParsedResult>(
+          UniversalResultParser::parsedResultForString(card));
+      ASSERT_TRUE(result && result->currentPerson()) << card;
+      const auto phones = testing::entriesOf(*result->currentPerson(), ab::kABPersonPhoneProperty);
+      ASSERT_EQ(phones.size(), 1U) << card;
+      EXPECT_EQ(std::get<std::string>(phones[0].value), c.written) << card;
+    }
   }
 }
 
