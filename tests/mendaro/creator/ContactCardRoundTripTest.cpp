@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../results/ContactTestSupport.h"
 #include "QRCodeTestSupport.h"
 #include "mendaro/results/BusinessCardParsedResult.h"
 #include "mendaro/results/UniversalResultParser.h"
@@ -60,6 +61,33 @@ TEST_F(ContactCardRoundTripTest, PhoneNumbersDialTheSameNumberFromEitherCard) {
     ASSERT_TRUE(read);
     EXPECT_EQ(phonesOf(*read), (std::vector<std::string>{"+819012345678", "*#06#", "030123456"}));
   }
+}
+
+TEST_F(ContactCardRoundTripTest, AMecardReadsBackEveryValueAsTyped) {
+  setPreferredLanguages({"en"});
+  auto someone = person("Ann Mary", "Smith, Jr.");
+  const std::string note = "Lunch; Friday? \\o/ at 12:30, ends in \\";
+  ASSERT_FALSE(someone->setValue(ab::kABPersonNoteProperty, note));
+  ASSERT_FALSE(someone->setValue(ab::kABPersonOrganizationProperty, std::string("A;B, C:D")));
+  ab::MultiValue addresses(ab::kABMultiDictionaryPropertyType);
+  addresses.addValueAndLabel(ab::Dictionary{{"Street", "1 Main St, Apt 2"}, {"City", "Springfield"}},
+                             std::string(ab::kABHomeLabel));
+  ASSERT_FALSE(someone->setValue(ab::kABPersonAddressProperty, addresses));
+  showPerson(someone);
+
+  const auto read = scannedBack(0);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(testing::textOf(*read, ab::kABPersonLastNameProperty), "Smith, Jr.");
+  EXPECT_EQ(testing::textOf(*read, ab::kABPersonFirstNameProperty), "Ann");  // the name rule's first word
+  EXPECT_EQ(testing::textOf(*read, ab::kABPersonNoteProperty), note);
+  EXPECT_EQ(testing::textOf(*read, ab::kABPersonOrganizationProperty), "A;B, C:D");
+  const auto value = read->copyValue(ab::kABPersonAddressProperty);
+  ASSERT_TRUE(value);
+  const auto& entries = std::get<ab::MultiValue>(*value).entries();
+  ASSERT_EQ(entries.size(), 1U);
+  const auto& address = std::get<ab::Dictionary>(entries[0].value);
+  EXPECT_EQ(address.at("Street"), "1 Main St, Apt 2");
+  EXPECT_EQ(address.at("City"), "Springfield");
 }
 
 }  // namespace

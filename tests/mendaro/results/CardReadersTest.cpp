@@ -85,6 +85,13 @@ TEST(MeCardParser, ReadsTheNameByTheCommaRule) {
       {" John", {"", {}, "John"}},
       {"山田\u3000太郎", {"山田", {}, "太郎"}},  // the ideographic space separates words
       {"", {"", {}, {}}},
+      // The cut is made at the first comma that is not escaped; each side is unescaped after.
+      {"Smith\\, Jr.,John", {"John", {}, "Smith, Jr."}},
+      {"Doe,Ann\\, Mary", {"Ann,", "Mary", "Doe"}},
+      {"a\\\\,b", {"b", {}, "a\\"}},
+      {"a\\\\\\,b", {"a\\,b", {}, {}}},
+      {"O\\;Neil\\:,Sean", {"Sean", {}, "O;Neil:"}},
+      {"Smith\\, Jr. John", {"Smith,", "Jr.", "John"}},  // no comma to cut at: the words' rule
   };
   for (const auto& c : cases) {
     const auto person = read<MeCardParser>(std::string("MECARD:N:") + c.value + ";;");
@@ -116,6 +123,9 @@ TEST(CardReaders, ReadPhoneticNamesByTheSameRules) {
   const auto mecard = read<MeCardParser>("MECARD:N:Doe,John;SOUND:Dou,Jon Pol;;");
   ASSERT_TRUE(mecard);
   EXPECT_EQ(phoneticNamesOf(*mecard), (Names{"Jon", "Pol", "Dou"}));
+  const auto escaped = read<MeCardParser>("MECARD:N:Doe,John;SOUND:Dou\\, Jr.,Jon;;");
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(phoneticNamesOf(*escaped), (Names{"Jon", {}, "Dou, Jr."}));
 
   // NAME2 alone is enough for a card, and gives phonetic names only.
   const auto memory = read<MemoryCardParser>("MEMORY:\r\nNAME2:Dou Jon\r\n");
@@ -180,6 +190,8 @@ TEST(MeCardParser, ReadsAddressPartsStateBeforeCity) {
       {"ADR:,,1 Main St,CA;", {{"Street", "1 Main St"}, {"State", "CA"}}},
       {"ADR:,,;", {{"Street", ""}}},
       {"ADR:Main St;", {}},
+      // Commas that are escaped stay in their part.
+      {"ADR:,,1 Main St\\, Apt 2,CA;", {{"Street", "1 Main St, Apt 2"}, {"State", "CA"}}},
   };
   for (const auto& c : cases) {
     const auto person = read<MeCardParser>(std::string("MECARD:N:Doe,John;") + c.field + ";");

@@ -71,7 +71,7 @@ TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
   };
   EXPECT_EQ(ContactConverter::mecardFromDictionary(contact),
             "MECARD:N:Doe,John;SOUND:Dou,Jon;TEL:11;TEL:2;TEL:3;EMAIL:a@x;EMAIL:b@x;EMAIL:c@x;"
-            "URL:http://a/;URL:http://b/;URL:http://c/;BDAY:20010203;"
+            "URL:http\\://a/;URL:http\\://b/;URL:http\\://c/;BDAY:20010203;"
             "ADR:,,1 Main St,IL,Springfield,62701,USA;NOTE:Note;ORG:Acme;Sales;TITLE:Engineer;;");
   EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, "memo"),
             "MEMORY:Notememo\r\n"
@@ -83,15 +83,63 @@ TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
             "ADD:1 Main St IL Springfield 62701 USA\r\n");
 }
 
-TEST(CardWriters, WriteValuesWithoutEscaping) {
+TEST(CardWriters, EscapeEveryMecardValueSoThatItReadsBackAsTyped) {
+  struct Case {
+    ab::PropertyID property;
+    const char* value;
+    const char* written;  // the field as the MECARD holds it
+    const char* readBack;
+  };
+  const Case cases[] = {
+      {ab::kABPersonLastNameProperty, "Smith, Jr.", "N:Smith\\, Jr.,;", "Smith, Jr."},
+      {ab::kABPersonLastNameProperty, "O;Neil\\x:", "N:O\\;Neil\\\\x\\:,;", "O;Neil\\x:"},
+      {ab::kABPersonLastNameProperty, "ends in \\", "N:ends in \\\\,;", "ends in \\"},
+      {ab::kABPersonFirstNameProperty, "Ann, Mary", "N:,Ann\\, Mary;", "Ann,"},  // first name: its first word
+      {ab::kABPersonLastNamePhoneticProperty, "Smisu, Jr.", "SOUND:Smisu\\, Jr.,;", "Smisu, Jr."},
+      {ab::kABPersonNoteProperty, "Lunch; Friday? \\o/", "NOTE:Lunch\\; Friday? \\\\o/;", "Lunch; Friday? \\o/"},
+      {ab::kABPersonNoteProperty, "a\\", "NOTE:a\\\\;", "a\\"},
+      {ab::kABPersonOrganizationProperty, "A;B", "ORG:A\\;B;;", "A;B"},
+      {ab::kABPersonJobTitleProperty, "CEO: Sales, East", "TITLE:CEO\\: Sales\\, East;", "CEO: Sales, East"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const PersonDictionary contact{{c.property, std::string(c.value)}};
+    const auto mecard = ContactConverter::mecardFromDictionary(contact);
+    EXPECT_NE(mecard.find(c.written), std::string::npos) << mecard;
+    const auto result =
+        std::dynamic_pointer_cast<BusinessCardParsedResult>(UniversalResultParser::parsedResultForString(mecard));
+    ASSERT_TRUE(result && result->currentPerson()) << mecard;
+    EXPECT_EQ(testing::textOf(*result->currentPerson(), c.property), c.readBack) << mecard;
+  }
+
+  // Multi-valued entries and address parts too; an address part's comma stays in its part.
+  const PersonDictionary contact{
+      {ab::kABPersonEmailProperty, texts({"a;b@x"})},
+      {ab::kABPersonURLProperty, texts({"http://a/?x=1,2"})},
+      {ab::kABPersonAddressProperty,
+       oneAddress({{"Street", "1 Main St, Apt 2"}, {"City", "Springfield"}, {"Country", "USA"}})}};
+  const auto mecard = ContactConverter::mecardFromDictionary(contact);
+  EXPECT_EQ(mecard,
+            "MECARD:N:,;EMAIL:a\\;b@x;URL:http\\://a/?x=1\\,2;ADR:,,1 Main St\\, Apt 2,,Springfield,,USA;;");
+  const auto result =
+      std::dynamic_pointer_cast<BusinessCardParsedResult>(UniversalResultParser::parsedResultForString(mecard));
+  ASSERT_TRUE(result && result->currentPerson());
+  const auto& person = *result->currentPerson();
+  EXPECT_EQ(std::get<std::string>(testing::entriesOf(person, ab::kABPersonEmailProperty).at(0).value), "a;b@x");
+  EXPECT_EQ(std::get<std::string>(testing::entriesOf(person, ab::kABPersonURLProperty).at(0).value),
+            "http://a/?x=1,2");
+  EXPECT_EQ(std::get<ab::Dictionary>(testing::entriesOf(person, ab::kABPersonAddressProperty).at(0).value),
+            (ab::Dictionary{
+                {"Street", "1 Main St, Apt 2"}, {"State", ""}, {"City", "Springfield"}, {"ZIP", ""}, {"Country", "USA"}}));
+}
+
+TEST(CardWriters, WriteMemoryCardValuesWithoutEscaping) {
+  // Only the MECARD is escaped: the MEMORY card's lines end at CR LF, not at ";".
   const PersonDictionary contact{{ab::kABPersonFirstNameProperty, std::string("Mary Ann")},
-                                 {ab::kABPersonLastNameProperty, std::string("O;Neil,\\x:")},
-                                 {ab::kABPersonNoteProperty, std::string("line 1\r\nline 2")},
+                                 {ab::kABPersonLastNameProperty, std::string("O;Neil,x:")},
                                  {ab::kABPersonEmailProperty, texts({"a;b@x"})}};
-  EXPECT_EQ(ContactConverter::mecardFromDictionary(contact),
-            "MECARD:N:O;Neil,\\x:,Mary Ann;EMAIL:a;b@x;NOTE:line 1\r\nline 2;;");
   EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
-            "MEMORY:line 1\r\nline 2\r\nNAME1:O;Neil,\\x: Mary Ann\r\nMAIL1:a;b@x\r\n");
+            "MEMORY:\r\nNAME1:O;Neil,x: Mary Ann\r\nMAIL1:a;b@x\r\n");
 }
 
 TEST(CardWriters, WritePhoneNumbersAsTheyAreDialledAndReadThemBack) {
