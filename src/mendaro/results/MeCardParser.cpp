@@ -1,5 +1,7 @@
 #include "mendaro/results/MeCardParser.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,20 @@ namespace ab = platform::addressbook;
 
 // "ADR:" holds seven comma-separated parts; the writer leaves parts 0 and 1 empty and
 // puts the state before the city. The parts are cut at unescaped commas before their
-// escapes are undone, so an escaped comma stays in its part.
-ab::Dictionary addressFromValue(std::string_view raw) {
+// escapes are undone, so an escaped comma stays in its part. A value of fewer than three
+// parts is an address written as free text and is kept whole as the street. An address
+// without any text gives none.
+std::optional<ab::Dictionary> addressFromValue(std::string_view raw) {
+  using ContactCardReading::trimmedOfWhitespace;
   const auto parts = DoCoMoFieldParsing::unescapedParts(raw, ',');
+  if (std::all_of(parts.begin(), parts.end(),
+                  [](const std::string& part) { return trimmedOfWhitespace(part).empty(); })) {
+    return std::nullopt;
+  }
+  if (parts.size() < 3) {
+    const auto whole = DoCoMoFieldParsing::backslashUnescaped(raw);
+    return ab::Dictionary{{std::string(ab::kABPersonAddressStreetKey), std::string(trimmedOfWhitespace(whole))}};
+  }
   static constexpr std::string_view kKeys[] = {ab::kABPersonAddressStreetKey, ab::kABPersonAddressStateKey,
                                                ab::kABPersonAddressCityKey, ab::kABPersonAddressZIPKey,
                                                ab::kABPersonAddressCountryKey};
@@ -84,7 +97,9 @@ std::shared_ptr<ParsedResult> MeCardParser::parsedResultForString(std::string_vi
     dictionary.insert_or_assign(ab::kABPersonURLProperty, multiValueMap(std::move(*urls), ab::kABHomeLabel));
   }
   std::vector<ab::Dictionary> addresses;
-  for (const auto value : DoCoMoFieldParsing::rawFieldsWithPrefix(text, "ADR:")) addresses.push_back(addressFromValue(value));
+  for (const auto value : DoCoMoFieldParsing::rawFieldsWithPrefix(text, "ADR:")) {
+    if (auto address = addressFromValue(value)) addresses.push_back(std::move(*address));
+  }
   if (!addresses.empty()) {
     dictionary.insert_or_assign(ab::kABPersonAddressProperty, multiValueMap(std::move(addresses), ab::kABHomeLabel));
   }

@@ -188,10 +188,14 @@ TEST(MeCardParser, ReadsAddressPartsStateBeforeCity) {
       {"ADR:PO,Ext,1 Main St,CA,Springfield,123,USA,Earth;",
        {{"Street", "1 Main St"}, {"State", "CA"}, {"City", "Springfield"}, {"ZIP", "123"}, {"Country", "USA"}}},
       {"ADR:,,1 Main St,CA;", {{"Street", "1 Main St"}, {"State", "CA"}}},
-      {"ADR:,,;", {{"Street", ""}}},
-      {"ADR:Main St;", {}},
+      {"ADR: , ,x;", {{"Street", "x"}}},
       // Commas that are escaped stay in their part.
       {"ADR:,,1 Main St\\, Apt 2,CA;", {{"Street", "1 Main St, Apt 2"}, {"State", "CA"}}},
+      // Fewer than three parts: free text, kept whole as the street.
+      {"ADR:Main St;", {{"Street", "Main St"}}},
+      {"ADR:1 Main St, Springfield;", {{"Street", "1 Main St, Springfield"}}},
+      {"ADR: 1 Main St , Springfield ;", {{"Street", "1 Main St , Springfield"}}},
+      {"ADR:1 Main St\\, Apt 2\\, Springfield;", {{"Street", "1 Main St, Apt 2, Springfield"}}},
   };
   for (const auto& c : cases) {
     const auto person = read<MeCardParser>(std::string("MECARD:N:Doe,John;") + c.field + ";");
@@ -199,10 +203,39 @@ TEST(MeCardParser, ReadsAddressPartsStateBeforeCity) {
     EXPECT_EQ(entriesOf(*person, ab::kABPersonAddressProperty), (Entries{{c.address, "<Home>"}})) << c.field;
   }
 
+  // An address without any text adds nothing, and leaves the others in their order.
+  for (const char* field : {"ADR:;", "ADR: ;", "ADR:,;", "ADR:,,;", "ADR:,,,,,,;", "ADR: ,\t, ;"}) {
+    const auto person = read<MeCardParser>(std::string("MECARD:N:Doe,John;") + field + ";");
+    ASSERT_TRUE(person);
+    EXPECT_TRUE(entriesOf(*person, ab::kABPersonAddressProperty).empty()) << field;
+  }
+  const auto kept = read<MeCardParser>("MECARD:N:x;ADR:;ADR:Main St;ADR:,,,;;");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(entriesOf(*kept, ab::kABPersonAddressProperty), (Entries{{ab::Dictionary{{"Street", "Main St"}}, "<Home>"}}));
+
   const auto two = read<MeCardParser>("MECARD:N:x;ADR:,,A;ADR:,,B;;");
   ASSERT_TRUE(two);
   EXPECT_EQ(entriesOf(*two, ab::kABPersonAddressProperty),
             (Entries{{ab::Dictionary{{"Street", "A"}}, "<Home>"}, {ab::Dictionary{{"Street", "B"}}, "<Home>"}}));
+}
+
+TEST(CardReaders, ShowAFreeTextAddressAndNoBlankLineForAnEmptyOne) {
+  const korvix::testing::TemporaryDataFolder folder;  // the sort ordering lives in the user defaults
+  ab::AddressBook::setSortOrdering(ab::AddressBook::SortOrdering::ByFirstName);
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  for (const auto& c : {
+           // The address line joins street, state, city and ZIP code with blanks.
+           Case{"MECARD:N:Doe,John;ADR:1 Main St, Springfield;;", "John Doe\r\n1 Main St, Springfield   \r\n"},
+           Case{"MECARD:N:Doe,John;ADR:;;", "John Doe\r\n"},
+           Case{"MECARD:N:Doe,John;ADR:,,,,,,;;", "John Doe\r\n"},
+       }) {
+    const auto card = testing::parsedAs<BusinessCardParsedResult>(c.text);
+    ASSERT_TRUE(card) << c.text;
+    EXPECT_EQ(card->stringForDisplay(), c.shown) << c.text;
+  }
 }
 
 TEST(MeCardParser, TakesTheLastNFieldFoundAnywhere) {
@@ -239,8 +272,8 @@ TEST(MemoryCardParser, ReadsEveryLine) {
   EXPECT_EQ(entriesOf(*person, ab::kABPersonURLProperty),
             (Entries{{std::string("http://a/"), "<Home>"}, {std::string("http://b/"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*person, ab::kABPersonAddressProperty),
-            (Entries{{ab::Dictionary{{"Street", "1 Main St\nSpringfield\nCA"}}, "<Home>"},
-                     {ab::Dictionary{{"Street", ""}}, "<Home>"}}));
+            (Entries{{ab::Dictionary{{"Street", "1 Main St\nSpringfield\nCA"}}, "<Home>"}}))
+      << "a line without text adds no address";
   EXPECT_EQ(textOf(*person, ab::kABPersonOrganizationProperty), "Acme");
   EXPECT_EQ(textOf(*person, ab::kABPersonJobTitleProperty), "Engineer");
   // A MEMORY card has no birthday.
