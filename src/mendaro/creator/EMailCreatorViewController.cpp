@@ -1,6 +1,7 @@
 #include "mendaro/creator/EMailCreatorViewController.h"
 
 #include "mendaro/creator/CreationForm.h"
+#include "mendaro/results/DoCoMoFieldParsing.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Regex.h"
 #include "platform/graphics/Color.h"
@@ -121,7 +122,10 @@ void EMailCreatorViewController::doneAction() {
     CreationForm::showFailureAlert();
     return;
   }
-  const auto text = "MATMSG:TO:" + *to_ + ";SUB:" + *subject_ + ";BODY:" + *body_ + ";";
+  // Escaped, so that a ";" or a backslash in a field reads back as typed.
+  using DoCoMoFieldParsing::backslashEscaped;
+  const auto text = "MATMSG:TO:" + backslashEscaped(*to_) + ";SUB:" + backslashEscaped(subject_.value_or("")) +
+                    ";BODY:" + backslashEscaped(body_.value_or("")) + ";";
   CreationForm::finish(*this, text, CreationForm::Order::StoreOpenDismiss, kWho);
 }
 

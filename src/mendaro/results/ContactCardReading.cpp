@@ -27,16 +27,25 @@ std::string multiValueKey(std::size_t position, std::string_view label) {
 void readName(std::string_view value, std::string_view separator, const NameProperties& names,
               PersonDictionary& dictionary) {
   if (const auto cut = value.find(separator); cut != std::string_view::npos) {
-    dictionary.insert_or_assign(names.last, std::string(trimmedOfWhitespace(value.substr(0, cut))));
-    auto words = splitAtWhitespace(trimmedOfWhitespace(value.substr(cut + separator.size())));
+    readNameParts(value.substr(0, cut), value.substr(cut + separator.size()), names, dictionary);
+  } else {
+    readNameParts(std::nullopt, value, names, dictionary);
+  }
+}
+
+void readNameParts(std::optional<std::string_view> beforeSeparator, std::string_view rest, const NameProperties& names,
+                   PersonDictionary& dictionary) {
+  if (beforeSeparator) {
+    dictionary.insert_or_assign(names.last, std::string(trimmedOfWhitespace(*beforeSeparator)));
+    auto words = splitAtWhitespace(trimmedOfWhitespace(rest));
     dictionary.insert_or_assign(names.first, std::move(words[0]));
     // Words after the middle name have nowhere to go.
     if (words.size() >= 2) dictionary.insert_or_assign(names.middle, std::move(words[1]));
     return;
   }
-  auto words = splitAtWhitespace(value);
+  auto words = splitAtWhitespace(rest);
   if (words.size() == 1) {
-    dictionary.insert_or_assign(names.first, std::string(value));
+    dictionary.insert_or_assign(names.first, std::string(rest));
     return;
   }
   // Of several words in between, the one just before the last name is the middle name.

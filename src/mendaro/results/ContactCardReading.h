@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,10 @@ inline constexpr NameProperties kPhoneticNames{platform::addressbook::kABPersonF
 // stored even when empty.
 void readName(std::string_view value, std::string_view separator, const NameProperties& names,
               PersonDictionary& dictionary);
+// The same with the value already cut at its first separator: `beforeSeparator` is none
+// when the value holds none, and `rest` is then the whole value.
+void readNameParts(std::optional<std::string_view> beforeSeparator, std::string_view rest, const NameProperties& names,
+                   PersonDictionary& dictionary);
 
 // The text without whitespace at either end.
 std::string_view trimmedOfWhitespace(std::string_view text);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "mendaro/results/ContactCardReading.h"
+#include "mendaro/results/DoCoMoFieldParsing.h"
 #include "platform/addressbook/Labels.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/foundation/DateFormatter.h"
@@ -135,10 +136,14 @@ std::vector<const Kind*> firstEntries(const PersonDictionary& dictionary, ab::Pr
   return entries;
 }
 
-// Phone numbers keep only word characters: "+1 (2) 3" is written "123".
-std::string phoneDigits(std::string_view number) {
-  static const platform::foundation::Regex kNonWord("\\W");
-  return kNonWord.replacingMatches(number, "");
+// A phone number as another phone dials it: word characters, "*" and "#", and a "+" that
+// is the first character after blanks; the separators and anything else are left out, so
+// "+1 (555) 0100" is written "+15550100".
+std::string dialledNumber(std::string_view number) {
+  static const platform::foundation::Regex kNotDialled("[^\\w*#]");
+  const auto rest = ContactCardReading::trimmedOfWhitespace(number);
+  const bool international = !rest.empty() && rest.front() == '+';
+  return (international ? "+" : "") + kNotDialled.replacingMatches(rest.substr(international ? 1 : 0), "");
 }
 
 struct Address {
@@ -276,39 +281,42 @@ std::shared_ptr<ab::Person> ContactConverter::createPersonFromDictionary(const P
 // ---- the compact card texts
 
 std::string ContactConverter::mecardFromDictionary(const PersonDictionary& dictionary) {
-  // Values are written as they stand, without escapes; only phone numbers are cleaned.
+  // Every value is escaped, so that a ";", ":", "," or backslash in it reads back as typed;
+  // phone numbers are cleaned first.
+  using DoCoMoFieldParsing::backslashEscaped;
+  const auto escaped = [&dictionary](ab::PropertyID property) {
+    return backslashEscaped(textAt(dictionary, property));
+  };
   std::string text = "MECARD:";
-  text += "N:" + textAt(dictionary, ab::kABPersonLastNameProperty) + "," +
-          textAt(dictionary, ab::kABPersonFirstNameProperty) + ";";
+  text += "N:" + escaped(ab::kABPersonLastNameProperty) + "," + escaped(ab::kABPersonFirstNameProperty) + ";";
   if (hasText(dictionary, ab::kABPersonFirstNamePhoneticProperty) ||
       hasText(dictionary, ab::kABPersonLastNamePhoneticProperty)) {
-    text += "SOUND:" + textAt(dictionary, ab::kABPersonLastNamePhoneticProperty) + "," +
-            textAt(dictionary, ab::kABPersonFirstNamePhoneticProperty) + ";";
+    text += "SOUND:" + escaped(ab::kABPersonLastNamePhoneticProperty) + "," +
+            escaped(ab::kABPersonFirstNamePhoneticProperty) + ";";
   }
   for (const auto* phone : firstEntries<std::string>(dictionary, ab::kABPersonPhoneProperty, 3)) {
-    text += "TEL:" + phoneDigits(*phone) + ";";
+    text += "TEL:" + backslashEscaped(dialledNumber(*phone)) + ";";
   }
   for (const auto* email : firstEntries<std::string>(dictionary, ab::kABPersonEmailProperty, 3)) {
-    text += "EMAIL:" + *email + ";";
+    text += "EMAIL:" + backslashEscaped(*email) + ";";
   }
   for (const auto* url : firstEntries<std::string>(dictionary, ab::kABPersonURLProperty, 3)) {
-    text += "URL:" + *url + ";";
+    text += "URL:" + backslashEscaped(*url) + ";";
   }
-  if (const auto birthday = birthdayText(dictionary)) text += "BDAY:" + *birthday + ";";
+  if (const auto birthday = birthdayText(dictionary)) text += "BDAY:" + backslashEscaped(*birthday) + ";";
   if (const auto addresses = firstEntries<ab::Dictionary>(dictionary, ab::kABPersonAddressProperty, 1);
       !addresses.empty()) {
     // State before city: the readers count on these positions.
     const auto a = addressFields(*addresses.front());
-    text += "ADR:,," + a.street + "," + a.state + "," + a.city + "," + a.zip + "," + a.country + ";";
+    text += "ADR:,," + backslashEscaped(a.street) + "," + backslashEscaped(a.state) + "," + backslashEscaped(a.city) +
+            "," + backslashEscaped(a.zip) + "," + backslashEscaped(a.country) + ";";
   }
-  if (hasText(dictionary, ab::kABPersonNoteProperty))
-    text += "NOTE:" + textAt(dictionary, ab::kABPersonNoteProperty) + ";";
+  if (hasText(dictionary, ab::kABPersonNoteProperty)) text += "NOTE:" + escaped(ab::kABPersonNoteProperty) + ";";
   if (hasText(dictionary, ab::kABPersonOrganizationProperty) || hasText(dictionary, ab::kABPersonDepartmentProperty)) {
-    text += "ORG:" + textAt(dictionary, ab::kABPersonOrganizationProperty) + ";" +
-            textAt(dictionary, ab::kABPersonDepartmentProperty) + ";";
+    text += "ORG:" + escaped(ab::kABPersonOrganizationProperty) + ";" + escaped(ab::kABPersonDepartmentProperty) + ";";
   }
   if (hasText(dictionary, ab::kABPersonJobTitleProperty)) {
-    text += "TITLE:" + textAt(dictionary, ab::kABPersonJobTitleProperty) + ";";
+    text += "TITLE:" + escaped(ab::kABPersonJobTitleProperty) + ";";
   }
   text += ";";
   return text;
@@ -335,7 +343,7 @@ std::string ContactConverter::memoryFromDictionary(const PersonDictionary& dicti
   }
   n = 0;
   for (const auto* phone : firstEntries<std::string>(dictionary, ab::kABPersonPhoneProperty, 3)) {
-    text += "TEL" + std::to_string(++n) + ":" + phoneDigits(*phone);
+    text += "TEL" + std::to_string(++n) + ":" + dialledNumber(*phone);
     text += kLineEnd;
   }
   if (const auto urls = firstEntries<std::string>(dictionary, ab::kABPersonURLProperty, 1); !urls.empty()) {

@@ -7,9 +7,22 @@ namespace mendaro::DoCoMoFieldParsing {
 // Positions are UTF-8 byte offsets. Every search is for a whole UTF-8 text and a
 // backslash is one byte that never occurs inside another character, so the results
 // are those of counting UTF-16 units.
-std::optional<std::vector<std::string>> fieldsWithPrefix(std::string_view text, std::string_view prefix,
-                                                         std::string_view terminator) {
-  std::optional<std::vector<std::string>> values;
+namespace {
+
+// Whether the terminator at `end` is escaped: an odd number of backslashes stands right
+// before it within the value, so the last of them escapes it ("\\;" ends the value with a
+// backslash in it).
+bool isEscaped(std::string_view text, std::size_t start, std::size_t end) {
+  std::size_t backslashes = 0;
+  while (end > start + backslashes && text[end - backslashes - 1] == '\\') ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+}  // namespace
+
+std::vector<std::string_view> rawFieldsWithPrefix(std::string_view text, std::string_view prefix,
+                                                  std::string_view terminator) {
+  std::vector<std::string_view> values;
   // An empty terminator would end every value where it starts.
   if (terminator.empty()) return values;
   std::size_t position = 0;
@@ -18,19 +31,31 @@ std::optional<std::vector<std::string>> fieldsWithPrefix(std::string_view text, 
     if (found == std::string_view::npos) break;
     const auto start = found + prefix.size();
 
-    // A terminator right after a backslash belongs to the value; look again just past
-    // its first character. A backslash that is itself escaped still counts here.
     auto end = text.find(terminator, start);
-    while (end != std::string_view::npos && end > 0 && text[end - 1] == '\\') {
-      end = text.find(terminator, end + 1);
-    }
+    while (end != std::string_view::npos && isEscaped(text, start, end)) end = text.find(terminator, end + 1);
     // An unterminated value is dropped, and nothing after it can be found.
     if (end == std::string_view::npos) break;
 
-    if (!values) values.emplace();
-    values->push_back(backslashUnescaped(text.substr(start, end - start)));
+    values.push_back(text.substr(start, end - start));
     position = end + terminator.size();
   }
+  return values;
+}
+
+std::optional<std::string_view> rawFieldWithPrefix(std::string_view text, std::string_view prefix,
+                                                   std::string_view terminator) {
+  const auto values = rawFieldsWithPrefix(text, prefix, terminator);
+  if (values.empty()) return std::nullopt;
+  return values.back();
+}
+
+std::optional<std::vector<std::string>> fieldsWithPrefix(std::string_view text, std::string_view prefix,
+                                                         std::string_view terminator) {
+  const auto raw = rawFieldsWithPrefix(text, prefix, terminator);
+  if (raw.empty()) return std::nullopt;
+  std::vector<std::string> values;
+  values.reserve(raw.size());
+  for (const auto value : raw) values.push_back(backslashUnescaped(value));
   return values;
 }
 
@@ -75,6 +100,39 @@ std::string backslashUnescaped(std::string_view text) {
   }
   out.append(text.substr(copied));
   return out;
+}
+
+std::string backslashEscaped(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (const char c : value) {
+    if (c == '\\' || c == ';' || c == ':' || c == ',') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::optional<std::size_t> findUnescaped(std::string_view raw, char separator) {
+  // A backslash takes the byte after it along; a separator is ASCII, so the byte skipped
+  // is never the start of a separator hidden inside a longer character.
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\\') {
+      ++i;
+    } else if (raw[i] == separator) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> unescapedParts(std::string_view raw, char separator) {
+  std::vector<std::string> parts;
+  while (const auto cut = findUnescaped(raw, separator)) {
+    parts.push_back(backslashUnescaped(raw.substr(0, *cut)));
+    raw.remove_prefix(*cut + 1);
+  }
+  parts.push_back(backslashUnescaped(raw));
+  return parts;
 }
 
 }  // namespace mendaro::DoCoMoFieldParsing

@@ -1,5 +1,7 @@
 #include "mendaro/results/MeCardParser.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,20 @@ namespace {
 namespace ab = platform::addressbook;
 
 // "ADR:" holds seven comma-separated parts; the writer leaves parts 0 and 1 empty and
-// puts the state before the city.
-ab::Dictionary addressFromParts(std::string_view value) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const auto comma = value.find(',', start);
-    parts.push_back(value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
+// puts the state before the city. The parts are cut at unescaped commas before their
+// escapes are undone, so an escaped comma stays in its part. A value of fewer than three
+// parts is an address written as free text and is kept whole as the street. An address
+// without any text gives none.
+std::optional<ab::Dictionary> addressFromValue(std::string_view raw) {
+  using ContactCardReading::trimmedOfWhitespace;
+  const auto parts = DoCoMoFieldParsing::unescapedParts(raw, ',');
+  if (std::all_of(parts.begin(), parts.end(),
+                  [](const std::string& part) { return trimmedOfWhitespace(part).empty(); })) {
+    return std::nullopt;
+  }
+  if (parts.size() < 3) {
+    const auto whole = DoCoMoFieldParsing::backslashUnescaped(raw);
+    return ab::Dictionary{{std::string(ab::kABPersonAddressStreetKey), std::string(trimmedOfWhitespace(whole))}};
   }
   static constexpr std::string_view kKeys[] = {ab::kABPersonAddressStreetKey, ab::kABPersonAddressStateKey,
                                                ab::kABPersonAddressCityKey, ab::kABPersonAddressZIPKey,
@@ -32,6 +40,18 @@ ab::Dictionary addressFromParts(std::string_view value) {
     address.emplace(kKeys[i], parts[2 + i]);
   }
   return address;
+}
+
+// A name value is cut at its first unescaped comma; each side is then unescaped.
+void readEscapedName(std::string_view raw, const ContactCardReading::NameProperties& names,
+                     PersonDictionary& dictionary) {
+  using DoCoMoFieldParsing::backslashUnescaped;
+  if (const auto cut = DoCoMoFieldParsing::findUnescaped(raw, ',')) {
+    ContactCardReading::readNameParts(backslashUnescaped(raw.substr(0, *cut)),
+                                      backslashUnescaped(raw.substr(*cut + 1)), names, dictionary);
+  } else {
+    ContactCardReading::readNameParts(std::nullopt, backslashUnescaped(raw), names, dictionary);
+  }
 }
 
 }  // namespace
@@ -44,12 +64,14 @@ std::shared_ptr<ParsedResult> MeCardParser::parsedResultForString(std::string_vi
   if (text.find("MECARD:") == std::string_view::npos) return nullptr;
   // "N:" is found anywhere and the last one wins, so a later value holding "N:" (a note
   // "ATTN:Bob;") replaces the name. Known and kept: every card field is found this way.
-  const auto name = fieldWithPrefix(text, "N:");
+  const auto name = DoCoMoFieldParsing::rawFieldWithPrefix(text, "N:");
   if (!name) return nullptr;
 
   PersonDictionary dictionary;
-  readName(*name, ",", kNames, dictionary);
-  if (const auto sound = fieldWithPrefix(text, "SOUND:")) readName(*sound, ",", kPhoneticNames, dictionary);
+  readEscapedName(*name, kNames, dictionary);
+  if (const auto sound = DoCoMoFieldParsing::rawFieldWithPrefix(text, "SOUND:")) {
+    readEscapedName(*sound, kPhoneticNames, dictionary);
+  }
   if (auto note = fieldWithPrefix(text, "NOTE:"))
     dictionary.insert_or_assign(ab::kABPersonNoteProperty, std::move(*note));
   if (auto org = fieldWithPrefix(text, "ORG:")) {
@@ -74,9 +96,11 @@ std::shared_ptr<ParsedResult> MeCardParser::parsedResultForString(std::string_vi
   if (auto urls = fieldsWithPrefix(text, "URL:")) {
     dictionary.insert_or_assign(ab::kABPersonURLProperty, multiValueMap(std::move(*urls), ab::kABHomeLabel));
   }
-  if (const auto values = fieldsWithPrefix(text, "ADR:")) {
-    std::vector<ab::Dictionary> addresses;
-    for (const auto& value : *values) addresses.push_back(addressFromParts(value));
+  std::vector<ab::Dictionary> addresses;
+  for (const auto value : DoCoMoFieldParsing::rawFieldsWithPrefix(text, "ADR:")) {
+    if (auto address = addressFromValue(value)) addresses.push_back(std::move(*address));
+  }
+  if (!addresses.empty()) {
     dictionary.insert_or_assign(ab::kABPersonAddressProperty, multiValueMap(std::move(addresses), ab::kABHomeLabel));
   }
 

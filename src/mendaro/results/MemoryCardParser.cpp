@@ -1,6 +1,7 @@
 #include "mendaro/results/MemoryCardParser.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ std::vector<std::string> numberedFields(std::string_view text, const std::array<
 }
 
 // "ADD:" is free text: its pieces between commas, semicolons and line breaks become the
-// lines of one street text.
-ab::Dictionary addressFromLine(std::string_view value) {
+// lines of one street text. A line without any text gives no address.
+std::optional<ab::Dictionary> addressFromLine(std::string_view value) {
   std::string street;
   std::size_t start = 0;
   while (start <= value.size()) {
@@ -39,7 +40,8 @@ ab::Dictionary addressFromLine(std::string_view value) {
     }
     start = cut + 1;
   }
-  return {{std::string(ab::kABPersonAddressStreetKey), std::move(street)}};
+  if (street.empty()) return std::nullopt;
+  return ab::Dictionary{{std::string(ab::kABPersonAddressStreetKey), std::move(street)}};
 }
 
 }  // namespace
@@ -79,8 +81,12 @@ std::shared_ptr<ParsedResult> MemoryCardParser::parsedResultForString(std::strin
   }
   if (const auto values = fieldsWithPrefix(text, "ADD:", kLineEnd)) {
     std::vector<ab::Dictionary> addresses;
-    for (const auto& value : *values) addresses.push_back(addressFromLine(value));
-    dictionary.insert_or_assign(ab::kABPersonAddressProperty, multiValueMap(std::move(addresses), ab::kABHomeLabel));
+    for (const auto& value : *values) {
+      if (auto address = addressFromLine(value)) addresses.push_back(std::move(*address));
+    }
+    if (!addresses.empty()) {
+      dictionary.insert_or_assign(ab::kABPersonAddressProperty, multiValueMap(std::move(addresses), ab::kABHomeLabel));
+    }
   }
 
   auto result = std::make_shared<BusinessCardParsedResult>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "../LaunchedAppTest.h"
+#include "QRCodeTestSupport.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/creator/EMailCreatorViewController.h"
 #include "mendaro/creator/MessageRow.h"
@@ -26,6 +28,7 @@
 #include "mendaro/results/URIParsedResult.h"
 #include "mendaro/results/UniversalResultParser.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -399,7 +402,7 @@ TEST_F(MessageFormsTest, TheSMSFormShowsANumberFieldAndAMessageRow) {
 
 // --- the e-mail form -----------------------------------------------------------------------
 
-TEST_F(MessageFormsTest, TheEMailFormStoresTheFieldsUnescapedAndTheBodyCut) {
+TEST_F(MessageFormsTest, TheEMailFormStoresTheFieldsEscapedAndTheBodyCut) {
   struct Case {
     std::string to;
     std::string subject;
@@ -415,8 +418,11 @@ TEST_F(MessageFormsTest, TheEMailFormStoresTheFieldsUnescapedAndTheBodyCut) {
       {"write to jane@example.com please", "Hi", "See you",
        "MATMSG:TO:write to jane@example.com please;SUB:Hi;BODY:See you;", "write to jane@example.com please", "Hi",
        "See you"},
-      // Written unchanged; read back, the subject ends at its ";".
-      {"a@b.cd", "x;y", "z", "MATMSG:TO:a@b.cd;SUB:x;y;BODY:z;", "a@b.cd", "x", "z"},
+      // Escaped, and read back as typed.
+      {"a@b.cd", "Lunch; Friday?", "\\o/ a:b, c\\", "MATMSG:TO:a@b.cd;SUB:Lunch\\; Friday?;BODY:\\\\o/ a\\:b\\, c\\\\;",
+       "a@b.cd", "Lunch; Friday?", "\\o/ a:b, c\\"},
+      {"Bob; TO:x <bob@x.org>", "", "TO:eve@x.org;", "MATMSG:TO:Bob\\; TO\\:x <bob@x.org>;SUB:;BODY:TO\\:eve@x.org\\;;",
+       "Bob; TO:x <bob@x.org>", "", "TO:eve@x.org;"},
       {"a@b.cd", "", localizedString("Message"), "MATMSG:TO:a@b.cd;SUB:;BODY:" + localizedString("Message") + ";",
        "a@b.cd", "", localizedString("Message")},
       {"a@b.cd", "", a800 + "b", "MATMSG:TO:a@b.cd;SUB:;BODY:" + a800 + ";", "a@b.cd", "", a800},
@@ -440,6 +446,48 @@ TEST_F(MessageFormsTest, TheEMailFormStoresTheFieldsUnescapedAndTheBodyCut) {
     EXPECT_EQ(result->subject(), c.readSubject);
     EXPECT_EQ(result->body(), c.readBody);
     EXPECT_FALSE(presented());
+    loop().advance(1.0);
+  }
+}
+
+TEST_F(MessageFormsTest, AnEMailShownAsAQRCodeScansBackAsTyped) {
+  struct Case {
+    std::string to, subject, body;
+  };
+  const Case cases[] = {
+      {"jane@example.com", "Lunch; Friday?", "\\o/ see you, at 12:30 \\"},
+      {"a@b.cd", "C:\\dir\\;", "TO:eve@x.org;SUB:x;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subject);
+    const auto form = present(std::make_shared<EMailCreatorViewController>());
+    ASSERT_TRUE(form->toTextField()->typeText(c.to));
+    typeInto(*form->subjectTextField(), c.subject);
+    typeInto(*form->messageRow().textView(), c.body);
+    ASSERT_TRUE(tapDone(*form));
+    loop().advance(AppDelegate::kHandOffDelay);
+    const auto entry = std::dynamic_pointer_cast<ScanViewController>(history->topViewController());
+    ASSERT_TRUE(entry);
+
+    // The entry's QR Code button: the code goes to "qrcode.png", which our decoder reads.
+    ASSERT_TRUE(entry->navigationItem().rightBarButtonItem()->tap());
+    loop().advance(ViewController::kTransitionDuration);
+    const auto png = platform::foundation::dataWithContentsOfFile(
+        std::filesystem::path(AppDelegate::applicationDocumentsDirectory()) / "qrcode.png");
+    ASSERT_TRUE(png);
+    const auto bytes = testing::codeBytesInPNG(*png);
+    ASSERT_TRUE(bytes);
+    const auto marked = std::string(bytes->begin(), bytes->end());
+    ASSERT_EQ(marked.rfind("\xEF\xBB\xBF", 0), 0U);
+
+    const auto result =
+        std::dynamic_pointer_cast<EmailParsedResult>(UniversalResultParser::parsedResultForString(marked.substr(3)));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->to(), c.to);
+    EXPECT_EQ(result->subject(), c.subject);
+    EXPECT_EQ(result->body(), c.body);
+
+    history->popToRootViewControllerAnimated(false);
     loop().advance(1.0);
   }
 }

@@ -85,6 +85,13 @@ TEST(MeCardParser, ReadsTheNameByTheCommaRule) {
       {" John", {"", {}, "John"}},
       {"山田\u3000太郎", {"山田", {}, "太郎"}},  // the ideographic space separates words
       {"", {"", {}, {}}},
+      // The cut is made at the first comma that is not escaped; each side is unescaped after.
+      {"Smith\\, Jr.,John", {"John", {}, "Smith, Jr."}},
+      {"Doe,Ann\\, Mary", {"Ann,", "Mary", "Doe"}},
+      {"a\\\\,b", {"b", {}, "a\\"}},
+      {"a\\\\\\,b", {"a\\,b", {}, {}}},
+      {"O\\;Neil\\:,Sean", {"Sean", {}, "O;Neil:"}},
+      {"Smith\\, Jr. John", {"Smith,", "Jr.", "John"}},  // no comma to cut at: the words' rule
   };
   for (const auto& c : cases) {
     const auto person = read<MeCardParser>(std::string("MECARD:N:") + c.value + ";;");
@@ -116,6 +123,9 @@ TEST(CardReaders, ReadPhoneticNamesByTheSameRules) {
   const auto mecard = read<MeCardParser>("MECARD:N:Doe,John;SOUND:Dou,Jon Pol;;");
   ASSERT_TRUE(mecard);
   EXPECT_EQ(phoneticNamesOf(*mecard), (Names{"Jon", "Pol", "Dou"}));
+  const auto escaped = read<MeCardParser>("MECARD:N:Doe,John;SOUND:Dou\\, Jr.,Jon;;");
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(phoneticNamesOf(*escaped), (Names{"Jon", {}, "Dou, Jr."}));
 
   // NAME2 alone is enough for a card, and gives phonetic names only.
   const auto memory = read<MemoryCardParser>("MEMORY:\r\nNAME2:Dou Jon\r\n");
@@ -178,8 +188,14 @@ TEST(MeCardParser, ReadsAddressPartsStateBeforeCity) {
       {"ADR:PO,Ext,1 Main St,CA,Springfield,123,USA,Earth;",
        {{"Street", "1 Main St"}, {"State", "CA"}, {"City", "Springfield"}, {"ZIP", "123"}, {"Country", "USA"}}},
       {"ADR:,,1 Main St,CA;", {{"Street", "1 Main St"}, {"State", "CA"}}},
-      {"ADR:,,;", {{"Street", ""}}},
-      {"ADR:Main St;", {}},
+      {"ADR: , ,x;", {{"Street", "x"}}},
+      // Commas that are escaped stay in their part.
+      {"ADR:,,1 Main St\\, Apt 2,CA;", {{"Street", "1 Main St, Apt 2"}, {"State", "CA"}}},
+      // Fewer than three parts: free text, kept whole as the street.
+      {"ADR:Main St;", {{"Street", "Main St"}}},
+      {"ADR:1 Main St, Springfield;", {{"Street", "1 Main St, Springfield"}}},
+      {"ADR: 1 Main St , Springfield ;", {{"Street", "1 Main St , Springfield"}}},
+      {"ADR:1 Main St\\, Apt 2\\, Springfield;", {{"Street", "1 Main St, Apt 2, Springfield"}}},
   };
   for (const auto& c : cases) {
     const auto person = read<MeCardParser>(std::string("MECARD:N:Doe,John;") + c.field + ";");
@@ -187,10 +203,39 @@ TEST(MeCardParser, ReadsAddressPartsStateBeforeCity) {
     EXPECT_EQ(entriesOf(*person, ab::kABPersonAddressProperty), (Entries{{c.address, "<Home>"}})) << c.field;
   }
 
+  // An address without any text adds nothing, and leaves the others in their order.
+  for (const char* field : {"ADR:;", "ADR: ;", "ADR:,;", "ADR:,,;", "ADR:,,,,,,;", "ADR: ,\t, ;"}) {
+    const auto person = read<MeCardParser>(std::string("MECARD:N:Doe,John;") + field + ";");
+    ASSERT_TRUE(person);
+    EXPECT_TRUE(entriesOf(*person, ab::kABPersonAddressProperty).empty()) << field;
+  }
+  const auto kept = read<MeCardParser>("MECARD:N:x;ADR:;ADR:Main St;ADR:,,,;;");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(entriesOf(*kept, ab::kABPersonAddressProperty), (Entries{{ab::Dictionary{{"Street", "Main St"}}, "<Home>"}}));
+
   const auto two = read<MeCardParser>("MECARD:N:x;ADR:,,A;ADR:,,B;;");
   ASSERT_TRUE(two);
   EXPECT_EQ(entriesOf(*two, ab::kABPersonAddressProperty),
             (Entries{{ab::Dictionary{{"Street", "A"}}, "<Home>"}, {ab::Dictionary{{"Street", "B"}}, "<Home>"}}));
+}
+
+TEST(CardReaders, ShowAFreeTextAddressAndNoBlankLineForAnEmptyOne) {
+  const korvix::testing::TemporaryDataFolder folder;  // the sort ordering lives in the user defaults
+  ab::AddressBook::setSortOrdering(ab::AddressBook::SortOrdering::ByFirstName);
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  for (const auto& c : {
+           // The address line joins street, state, city and ZIP code with blanks.
+           Case{"MECARD:N:Doe,John;ADR:1 Main St, Springfield;;", "John Doe\r\n1 Main St, Springfield   \r\n"},
+           Case{"MECARD:N:Doe,John;ADR:;;", "John Doe\r\n"},
+           Case{"MECARD:N:Doe,John;ADR:,,,,,,;;", "John Doe\r\n"},
+       }) {
+    const auto card = testing::parsedAs<BusinessCardParsedResult>(c.text);
+    ASSERT_TRUE(card) << c.text;
+    EXPECT_EQ(card->stringForDisplay(), c.shown) << c.text;
+  }
 }
 
 TEST(MeCardParser, TakesTheLastNFieldFoundAnywhere) {
@@ -227,8 +272,8 @@ TEST(MemoryCardParser, ReadsEveryLine) {
   EXPECT_EQ(entriesOf(*person, ab::kABPersonURLProperty),
             (Entries{{std::string("http://a/"), "<Home>"}, {std::string("http://b/"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*person, ab::kABPersonAddressProperty),
-            (Entries{{ab::Dictionary{{"Street", "1 Main St\nSpringfield\nCA"}}, "<Home>"},
-                     {ab::Dictionary{{"Street", ""}}, "<Home>"}}));
+            (Entries{{ab::Dictionary{{"Street", "1 Main St\nSpringfield\nCA"}}, "<Home>"}}))
+      << "a line without text adds no address";
   EXPECT_EQ(textOf(*person, ab::kABPersonOrganizationProperty), "Acme");
   EXPECT_EQ(textOf(*person, ab::kABPersonJobTitleProperty), "Engineer");
   // A MEMORY card has no birthday.
@@ -322,7 +367,7 @@ TEST(CardReaders, ReadBackWhatTheMecardWriterWrote) {
   EXPECT_EQ(namesOf(*back), (Names{"John", {}, "Doe"}));
   EXPECT_EQ(phoneticNamesOf(*back), (Names{"Jon", {}, "Dou"}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonPhoneProperty),
-            (Entries{{std::string("15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
+            (Entries{{std::string("+15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonEmailProperty), (Entries{{std::string("john@example.com"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonURLProperty),
             (Entries{{std::string("http://a.example/"), "<Home>"}, {std::string("http://b.example/"), "<Home>"}}));
@@ -350,7 +395,7 @@ TEST(CardReaders, ReadBackWhatTheMemoryWriterWrote) {
   EXPECT_EQ(phoneticNamesOf(*back), (Names{"Jon", {}, "Dou"}));
   EXPECT_EQ(textOf(*back, ab::kABPersonNoteProperty), "Met at the fair (QR)");
   EXPECT_EQ(entriesOf(*back, ab::kABPersonPhoneProperty),
-            (Entries{{std::string("15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
+            (Entries{{std::string("+15550100"), "<Main>"}, {std::string("5550101"), "<Main>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonEmailProperty), (Entries{{std::string("john@example.com"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonURLProperty), (Entries{{std::string("http://a.example/"), "<Home>"}}));
   EXPECT_EQ(entriesOf(*back, ab::kABPersonAddressProperty),

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "ContactTestSupport.h"
+#include "mendaro/results/BusinessCardParsedResult.h"
 #include "mendaro/results/ContactConverter.h"
+#include "mendaro/results/UniversalResultParser.h"
 
 namespace mendaro {
 namespace {
@@ -33,8 +35,8 @@ TEST(CardWriters, WriteTheMinimalCards) {
   const PersonDictionary john{{ab::kABPersonFirstNameProperty, std::string("John")},
                               {ab::kABPersonLastNameProperty, std::string("Doe")},
                               {ab::kABPersonPhoneProperty, texts({"+1 (2) 3"})}};
-  EXPECT_EQ(ContactConverter::mecardFromDictionary(john), "MECARD:N:Doe,John;TEL:123;;");
-  EXPECT_EQ(ContactConverter::memoryFromDictionary(john, ""), "MEMORY:\r\nNAME1:Doe John\r\nTEL1:123\r\n");
+  EXPECT_EQ(ContactConverter::mecardFromDictionary(john), "MECARD:N:Doe,John;TEL:+123;;");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(john, ""), "MEMORY:\r\nNAME1:Doe John\r\nTEL1:+123\r\n");
 }
 
 TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
@@ -69,7 +71,7 @@ TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
   };
   EXPECT_EQ(ContactConverter::mecardFromDictionary(contact),
             "MECARD:N:Doe,John;SOUND:Dou,Jon;TEL:11;TEL:2;TEL:3;EMAIL:a@x;EMAIL:b@x;EMAIL:c@x;"
-            "URL:http://a/;URL:http://b/;URL:http://c/;BDAY:20010203;"
+            "URL:http\\://a/;URL:http\\://b/;URL:http\\://c/;BDAY:20010203;"
             "ADR:,,1 Main St,IL,Springfield,62701,USA;NOTE:Note;ORG:Acme;Sales;TITLE:Engineer;;");
   EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, "memo"),
             "MEMORY:Notememo\r\n"
@@ -81,35 +83,98 @@ TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
             "ADD:1 Main St IL Springfield 62701 USA\r\n");
 }
 
-TEST(CardWriters, WriteValuesWithoutEscaping) {
-  const PersonDictionary contact{{ab::kABPersonFirstNameProperty, std::string("Mary Ann")},
-                                 {ab::kABPersonLastNameProperty, std::string("O;Neil,\\x:")},
-                                 {ab::kABPersonNoteProperty, std::string("line 1\r\nline 2")},
-                                 {ab::kABPersonEmailProperty, texts({"a;b@x"})}};
-  EXPECT_EQ(ContactConverter::mecardFromDictionary(contact),
-            "MECARD:N:O;Neil,\\x:,Mary Ann;EMAIL:a;b@x;NOTE:line 1\r\nline 2;;");
-  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
-            "MEMORY:line 1\r\nline 2\r\nNAME1:O;Neil,\\x: Mary Ann\r\nMAIL1:a;b@x\r\n");
+TEST(CardWriters, EscapeEveryMecardValueSoThatItReadsBackAsTyped) {
+  struct Case {
+    ab::PropertyID property;
+    const char* value;
+    const char* written;  // the field as the MECARD holds it
+    const char* readBack;
+  };
+  const Case cases[] = {
+      {ab::kABPersonLastNameProperty, "Smith, Jr.", "N:Smith\\, Jr.,;", "Smith, Jr."},
+      {ab::kABPersonLastNameProperty, "O;Neil\\x:", "N:O\\;Neil\\\\x\\:,;", "O;Neil\\x:"},
+      {ab::kABPersonLastNameProperty, "ends in \\", "N:ends in \\\\,;", "ends in \\"},
+      {ab::kABPersonFirstNameProperty, "Ann, Mary", "N:,Ann\\, Mary;", "Ann,"},  // first name: its first word
+      {ab::kABPersonLastNamePhoneticProperty, "Smisu, Jr.", "SOUND:Smisu\\, Jr.,;", "Smisu, Jr."},
+      {ab::kABPersonNoteProperty, "Lunch; Friday? \\o/", "NOTE:Lunch\\; Friday? \\\\o/;", "Lunch; Friday? \\o/"},
+      {ab::kABPersonNoteProperty, "a\\", "NOTE:a\\\\;", "a\\"},
+      {ab::kABPersonOrganizationProperty, "A;B", "ORG:A\\;B;;", "A;B"},
+      {ab::kABPersonJobTitleProperty, "CEO: Sales, East", "TITLE:CEO\\: Sales\\, East;", "CEO: Sales, East"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const PersonDictionary contact{{c.property, std::string(c.value)}};
+    const auto mecard = ContactConverter::mecardFromDictionary(contact);
+    EXPECT_NE(mecard.find(c.written), std::string::npos) << mecard;
+    const auto result =
+        std::dynamic_pointer_cast<BusinessCardParsedResult>(UniversalResultParser::parsedResultForString(mecard));
+    ASSERT_TRUE(result && result->currentPerson()) << mecard;
+    EXPECT_EQ(testing::textOf(*result->currentPerson(), c.property), c.readBack) << mecard;
+  }
+
+  // Multi-valued entries and address parts too; an address part's comma stays in its part.
+  const PersonDictionary contact{
+      {ab::kABPersonEmailProperty, texts({"a;b@x"})},
+      {ab::kABPersonURLProperty, texts({"http://a/?x=1,2"})},
+      {ab::kABPersonAddressProperty,
+       oneAddress({{"Street", "1 Main St, Apt 2"}, {"City", "Springfield"}, {"Country", "USA"}})}};
+  const auto mecard = ContactConverter::mecardFromDictionary(contact);
+  EXPECT_EQ(mecard,
+            "MECARD:N:,;EMAIL:a\\;b@x;URL:http\\://a/?x=1\\,2;ADR:,,1 Main St\\, Apt 2,,Springfield,,USA;;");
+  const auto result =
+      std::dynamic_pointer_cast<BusinessCardParsedResult>(UniversalResultParser::parsedResultForString(mecard));
+  ASSERT_TRUE(result && result->currentPerson());
+  const auto& person = *result->currentPerson();
+  EXPECT_EQ(std::get<std::string>(testing::entriesOf(person, ab::kABPersonEmailProperty).at(0).value), "a;b@x");
+  EXPECT_EQ(std::get<std::string>(testing::entriesOf(person, ab::kABPersonURLProperty).at(0).value),
+            "http://a/?x=1,2");
+  EXPECT_EQ(std::get<ab::Dictionary>(testing::entriesOf(person, ab::kABPersonAddressProperty).at(0).value),
+            (ab::Dictionary{
+                {"Street", "1 Main St, Apt 2"}, {"State", ""}, {"City", "Springfield"}, {"ZIP", ""}, {"Country", "USA"}}));
 }
 
-TEST(CardWriters, KeepOnlyWordCharactersOfPhoneNumbers) {
+TEST(CardWriters, WriteMemoryCardValuesWithoutEscaping) {
+  // Only the MECARD is escaped: the MEMORY card's lines end at CR LF, not at ";".
+  const PersonDictionary contact{{ab::kABPersonFirstNameProperty, std::string("Mary Ann")},
+                                 {ab::kABPersonLastNameProperty, std::string("O;Neil,x:")},
+                                 {ab::kABPersonEmailProperty, texts({"a;b@x"})}};
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
+            "MEMORY:\r\nNAME1:O;Neil,x: Mary Ann\r\nMAIL1:a;b@x\r\n");
+}
+
+TEST(CardWriters, WritePhoneNumbersAsTheyAreDialledAndReadThemBack) {
   struct Case {
     const char* number;
     const char* written;
   };
   for (const auto& c : {
-           Case{"+49 (0) 30-123.45", "4903012345"},
-           Case{"*31#", "31"},
+           Case{"+81 90-1234-5678", "+819012345678"},
+           Case{"+1 555 0100", "+15550100"},
+           Case{" \t+49 (0) 30-123.45/6", "+49030123456"},  // blanks before the "+"
+           Case{"*31#", "*31#"},
+           Case{"*#06#", "*#06#"},
+           Case{"1+2", "12"},  // a "+" that is not first
+           Case{"++1", "+1"},
            Case{"ext_12", "ext_12"},
            Case{"٠١٢ ٣", "٠١٢٣"},  // Arabic-Indic digits are word characters
-           Case{"+-()", ""},
+           Case{"+-()", "+"},
+           Case{"1;2,3", "123"},
        }) {
+    SCOPED_TRACE(c.number);
     const PersonDictionary contact{{ab::kABPersonPhoneProperty, texts({c.number})}};
-    EXPECT_EQ(ContactConverter::mecardFromDictionary(contact), std::string("MECARD:N:,;TEL:") + c.written + ";;")
-        << c.number;
-    EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
-              std::string("MEMORY:\r\nNAME1: \r\nTEL1:") + c.written + "\r\n")
-        << c.number;
+    const auto mecard = ContactConverter::mecardFromDictionary(contact);
+    const auto memory = ContactConverter::memoryFromDictionary(contact, "");
+    EXPECT_EQ(mecard, std::string("MECARD:N:,;TEL:") + c.written + ";;");
+    EXPECT_EQ(memory, std::string("MEMORY:\r\nNAME1: \r\nTEL1:") + c.written + "\r\n");
+
+    for (const auto& card : {mecard, memory}) {
+      const auto result = std::dynamic_pointer_cast<BusinessCardParsedResult>(
+          UniversalResultParser::parsedResultForString(card));
+      ASSERT_TRUE(result && result->currentPerson()) << card;
+      const auto phones = testing::entriesOf(*result->currentPerson(), ab::kABPersonPhoneProperty);
+      ASSERT_EQ(phones.size(), 1U) << card;
+      EXPECT_EQ(std::get<std::string>(phones[0].value), c.written) << card;
+    }
   }
 }
 

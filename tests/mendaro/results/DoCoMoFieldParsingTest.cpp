@@ -44,8 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"N:x;TO:a TEL:1;", "TEL:", ";", Values{{"1"}}}, FieldCase{"TO:a;TO:b", "TO:", ";", Values{{"a"}}},
         // The prefix is found anywhere, also inside another field's name.
         FieldCase{"TITLE:AUTO:y;", "TO:", ";", Values{{"y"}}}, FieldCase{"SUB:;", "SUB:", ";", Values{{""}}},
-        // A backslash right before the terminator escapes it, even an escaped backslash.
-        FieldCase{"N:a\\\\;b;", "N:", ";", Values{{"a\\;b"}}}, FieldCase{"N:a\\\\;", "N:", ";", std::nullopt},
+        // The backslashes right before a terminator are counted: an odd number escapes it,
+        // an even number are escaped backslashes and the value ends there.
+        FieldCase{"N:a\\;b;", "N:", ";", Values{{"a;b"}}}, FieldCase{"N:a\\\\;b;", "N:", ";", Values{{"a\\"}}},
+        FieldCase{"N:a\\\\;", "N:", ";", Values{{"a\\"}}},
+        FieldCase{"N:a\\\\\\;b;", "N:", ";", Values{{"a\\;b"}}},
+        FieldCase{"N:\\\\\\\\;x;", "N:", ";", Values{{"\\\\"}}},
+        FieldCase{"NAME1:a\\\\\r\nb\r\n", "NAME1:", "\r\n", Values{{"a\\"}}},
         FieldCase{"no fields here", "TO:", ";", std::nullopt}, FieldCase{"", "TO:", ";", std::nullopt},
         // Multi-byte text and terminators keep whole characters.
         FieldCase{"N:Jürgen;N:Zoë\\;Ann;", "N:", ";", Values{{"Jürgen", "Zoë;Ann"}}},
@@ -68,6 +73,35 @@ TEST(BackslashUnescaped, ReplacesEachEscapePairByItsCharacter) {
        {Case{"plain", "plain"}, Case{"", ""}, Case{"a\\bc", "abc"}, Case{"a\\\\b", "a\\b"}, Case{"\\;", ";"},
         Case{"\\\\\\;", "\\;"}, Case{"x\\é", "xé"}, Case{"\\😀!", "😀!"}, Case{"tail\\", "tail\\"}}) {
     EXPECT_EQ(backslashUnescaped(c.text), c.expected) << c.text;
+  }
+}
+
+TEST(BackslashEscaped, EscapesWhatTheReadersCutAtAndReadsBackExactly) {
+  struct Case {
+    const char* value;
+    const char* written;
+  };
+  for (const auto& c : {Case{"plain", "plain"}, Case{"", ""}, Case{"Lunch; Friday?", "Lunch\\; Friday?"},
+                        Case{"\\o/", "\\\\o/"}, Case{"Smith, Jr.", "Smith\\, Jr."},
+                        Case{"http://a/", "http\\://a/"}, Case{"ends in \\", "ends in \\\\"},
+                        Case{"\\;", "\\\\\\;"}, Case{"Zoë→😀", "Zoë→😀"}}) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(DoCoMoFieldParsing::backslashEscaped(c.value), c.written);
+    EXPECT_EQ(fieldWithPrefix(std::string("SUB:") + c.written + ";", "SUB:"), c.value);
+    EXPECT_EQ(DoCoMoFieldParsing::unescapedParts(c.written, ','), std::vector<std::string>{c.value});
+  }
+}
+
+TEST(UnescapedParts, CutAtUnescapedSeparatorsBeforeUndoingEscapes) {
+  struct Case {
+    const char* raw;
+    std::vector<std::string> parts;
+  };
+  for (const auto& c : {Case{"", {""}}, Case{"a,b", {"a", "b"}}, Case{",,S,C", {"", "", "S", "C"}},
+                        Case{"Smith\\, Jr.,John", {"Smith, Jr.", "John"}}, Case{"a\\\\,b", {"a\\", "b"}},
+                        Case{"a\\\\\\,b", {"a\\,b"}}, Case{"x,", {"x", ""}}}) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_EQ(DoCoMoFieldParsing::unescapedParts(c.raw, ','), c.parts);
   }
 }
 
