@@ -10,6 +10,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -74,6 +75,16 @@ class UiTest : public ::testing::Test {
   static platform::foundation::RunLoop& loop() { return platform::foundation::RunLoop::main(); }
   static platform::ui::Application& application() { return platform::ui::Application::sharedApplication(); }
   platform::ui::Window& window() { return *window_; }
+  // The notices on screen now, as "error: TITLE" or "info: TITLE".
+  static std::vector<std::string> visibleNotices() {
+    std::vector<std::string> shown;
+    for (const auto& notice : application().presentationWindow()->notices()) {
+      if (!notice->isVisible()) continue;
+      shown.push_back((notice->style() == platform::ui::NoticePanel::Style::Error ? "error: " : "info: ") +
+                      notice->title());
+    }
+    return shown;
+  }
 
   std::shared_ptr<RecordingViewController> screen(const std::string& name) {
     return std::make_shared<RecordingViewController>(name, log_);

@@ -303,6 +303,16 @@ ComponentPtr parseCutShort(const std::string& text) {
   return root;
 }
 
+// The 128 bits as a UUID's text of that version (the variant bits set as RFC 4122 says).
+std::string uuidText(std::uint64_t high, std::uint64_t low, unsigned version) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%08X-%04X-%X%03X-%04X-%012llX", static_cast<unsigned>(high >> 32),
+                static_cast<unsigned>((high >> 16) & 0xFFFF), version, static_cast<unsigned>(high & 0x0FFF),
+                static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
+                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+  return buffer;
+}
+
 }  // namespace
 
 std::string makeIdentifier() {
@@ -311,12 +321,7 @@ std::string makeIdentifier() {
   const std::uint64_t high = bits(random);
   const std::uint64_t low = bits(random);
   // A version 4 UUID, as the platform's identifiers are.
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%08X-%04X-4%03X-%04X-%012llX", static_cast<unsigned>(high >> 32),
-                static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0x0FFF),
-                static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
-                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-  return buffer;
+  return uuidText(high, low, 4);
 }
 
 namespace {
@@ -374,12 +379,7 @@ std::string derivedIdentifier(std::string_view text) {
   };
   const std::uint64_t high = hash(0xCBF29CE484222325ULL);
   const std::uint64_t low = hash(0x84222325CBF29CE4ULL);
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%08X-%04X-5%03X-%04X-%012llX", static_cast<unsigned>(high >> 32),
-                static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0x0FFF),
-                static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
-                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-  return buffer;
+  return uuidText(high, low, 5);
 }
 
 // The identity an event's own properties give it: its UID, with the RECURRENCE-ID of a

@@ -74,15 +74,6 @@ class EventActionTest : public korvix::testing::UiTest {
     return store->eventsMatchingPredicate(store->predicateForEvents(Date(0), Date(4e9)));
   }
 
-  std::vector<std::string> visibleNotices() {
-    std::vector<std::string> shown;
-    for (const auto& notice : application().presentationWindow()->notices()) {
-      if (!notice->isVisible()) continue;
-      shown.push_back((notice->style() == platform::ui::NoticePanel::Style::Error ? "error: " : "info: ") +
-                      notice->title());
-    }
-    return shown;
-  }
 
   korvix::testing::TemporaryDataFolder folder_;
   korvix::testing::DeviceSettings gmt_{"GMT"};

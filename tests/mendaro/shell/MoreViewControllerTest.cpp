@@ -90,15 +90,6 @@ class MoreViewControllerTest : public testing::LaunchedAppTest {
   UserDefaults stored() { return UserDefaults(UserDefaults::standard()->file()); }
   std::string detail(int section, int row) { return table->cellForRowAtIndexPath({section, row})->detailTextLabel()->text(); }
   std::vector<std::shared_ptr<Scan>> entries() { return Database::sharedDatabase()->scans(0); }
-  std::vector<std::string> visibleNotices() {
-    std::vector<std::string> shown;
-    for (const auto& notice : application().presentationWindow()->notices()) {
-      if (!notice->isVisible()) continue;
-      shown.push_back((notice->style() == platform::ui::NoticePanel::Style::Error ? "error: " : "info: ") +
-                      notice->title());
-    }
-    return shown;
-  }
 
   std::shared_ptr<platform::ui::NavigationController> more;
   std::shared_ptr<MoreViewController> screen;
