@@ -128,11 +128,15 @@ TEST(RunLoopClock, AdvanceRunsCallsInDueOrderWithTheClockAtEachDueTime) {
   });
   loop.performOnMainThread(note("now"));
 
+  EXPECT_EQ(loop.nextDueTime(), 0.0);
   EXPECT_EQ(loop.advance(1.0), 5u);
   EXPECT_EQ(ran, (std::vector<std::string>{"now@0", "a@100", "chained@150", "b@200", "c@200"}));
   EXPECT_DOUBLE_EQ(loop.now(), 1.0);
   EXPECT_TRUE(loop.hasPendingCalls());
   EXPECT_FALSE(loop.hasDueCalls());
+  EXPECT_EQ(loop.nextDueTime(), 1.5);
+  loop.advance(1.0);
+  EXPECT_EQ(loop.nextDueTime(), std::nullopt);
 }
 
 TEST(RunLoopClock, ADelayedCallKeepsItsCapturesAliveUntilItRuns) {
