@@ -58,6 +58,8 @@ constexpr std::string_view kGestures =
     "  tap picture        tap the screen's picture once (long-press: hold it)\n"
     "  background         leave the application for the home screen (foreground: come back)\n"
     "  wait 0.2           let 0.2 seconds of the virtual clock pass (a year at most)\n"
+    "  pace 0.5           in a script, the moment that passes before each gesture but show,\n"
+    "                     wait and pace (1.5 s at first; pace 0: only wait moves the clock)\n"
     "  show               print the screen\n"
     "  quit               end the run\n";
 

@@ -89,18 +89,18 @@ Parsed withWord(Gesture::Kind kind, std::string_view word, std::string_view argu
   return make(kind, std::move(*text));
 }
 
-// A wait is refused beyond the run loop's longest step rather than cut short, so that a
-// script's typo does not pass for a year gone by.
-Parsed waitFor(std::string_view argument) {
+// A wait (or a pace) is refused beyond the run loop's longest step rather than cut short,
+// so that a script's typo does not pass for a year gone by.
+Parsed withSeconds(Gesture::Kind kind, std::string_view word, std::string_view argument) {
   constexpr auto kLongest = platform::foundation::RunLoop::kMaximumDelay;
   double seconds = 0;
   const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
   if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() ||
       !(seconds >= 0 && seconds <= kLongest)) {
-    return "wait: expected seconds from 0 to " + std::to_string(static_cast<long>(kLongest)) + " (a year), got " +
-           echoed(argument);
+    return std::string(word) + ": expected seconds from 0 to " + std::to_string(static_cast<long>(kLongest)) +
+           " (a year), got " + echoed(argument);
   }
-  auto gesture = make(Gesture::Kind::Wait);
+  auto gesture = make(kind);
   gesture.seconds = seconds;
   return gesture;
 }
@@ -193,7 +193,8 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
     if (!rest) return "drag: expected drag pin LAT LON, as in drag pin 51.5 -0.12";
     return atDegrees(Kind::DragPin, "drag pin", *rest);
   }
-  if (word == "wait") return waitFor(argument);
+  if (word == "wait") return withSeconds(Kind::Wait, word, argument);
+  if (word == "pace") return withSeconds(Kind::Pace, word, argument);
   if (word == "day") return argument.empty() ? Parsed("day: missing day, as in day 2026-12-24") : make(Kind::Day, std::string(argument));
   if (word == "month") return argument.empty() ? Parsed("month: expected next or previous") : make(Kind::Month, std::string(argument));
   if (word == "back") return alone(Kind::Back, word, argument);

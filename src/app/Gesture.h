@@ -31,6 +31,7 @@ struct Gesture {
     Location,  // location LAT LON: where the device is
     DragPin,   // drag pin LAT LON: the map's draggable pin, dropped there
     Wait,    // wait SECONDS
+    Pace,    // pace SECONDS: the moment a person takes before each gesture of a script
     Show,
     Quit,
     PinchIn,     // pinch in: to half the size

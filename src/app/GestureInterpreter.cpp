@@ -207,6 +207,8 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
   switch (gesture.kind) {
     case Kind::Nothing:
     case Kind::Show:
+    // The time between a script's gestures is its runner's (GesturePace) to keep.
+    case Kind::Pace:
       return std::nullopt;
     case Kind::Quit:
       quit_ = true;

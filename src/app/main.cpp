@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/Gesture.h"
 #include "app/GestureInterpreter.h"
+#include "app/GesturePace.h"
 #include "app/LineReader.h"
 #include "app/PrintableText.h"
 #include "app/ScreenRenderer.h"
@@ -74,7 +75,8 @@ class Session {
     }
     const auto error = line->tooLong ? std::optional<std::string>("the line is longer than " +
                                                                   std::to_string(LineReader::kMaximumLength) + " bytes")
-                                     : interpreter_.apply(line->text);
+                                     : pace_ ? pace_->apply(interpreter_, line->text)
+                                             : interpreter_.apply(line->text);
     if (error && stepIfItFits_) return std::nullopt;
     if (error) {
       if (interactive_) {
@@ -121,6 +123,8 @@ class Session {
   std::size_t lineNumber_ = 0;
   bool screenChanged_ = true;
   GestureInterpreter interpreter_;
+  // A script's gestures take a person's time on the virtual clock; none at the terminal.
+  std::optional<GesturePace> pace_ = interactive_ ? std::nullopt : std::optional<GesturePace>(GesturePace());
 };
 
 // Makes the data folder when missing and makes it the documents folder; false (with a

@@ -12,6 +12,7 @@
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
 #include "../mendaro/creator/QRCodeTestSupport.h"
+#include "app/GesturePace.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/QRCodeViewController.h"
 #include "mendaro/creator/QRImageWriter.h"
@@ -37,6 +38,7 @@
 #include "platform/media/PhotoAlbum.h"
 #include "platform/services/PageFetch.h"
 #include "platform/services/PrintInteractionController.h"
+#include "platform/ui/ApplicationMain.h"
 
 namespace korvix::app {
 namespace {
@@ -81,15 +83,20 @@ class GestureInterpreterTest : public FrontTest {
     return links;
   }
 
-  // Runs a script from tests/e2e and writes what happened as a transcript: each gesture
-  // after "> ", its error after "! ", and the screen wherever the script says `show`.
+  // Runs a script from tests/e2e at a person's pace, as the korvix command runs it, and
+  // writes what happened as a transcript: each gesture after "> ", its error after "! ",
+  // and the screen wherever the script says `show`.
   // `pictures`: the folder a script's "PICTURES/" names; `data`: the one "DATA/" names.
   std::string runScript(const std::string& name, const std::string& pictures = {}, const std::string& data = {}) {
     std::ifstream in(std::filesystem::path(KORVIX_E2E_DIR) / (name + ".gestures"));
     EXPECT_TRUE(in) << name;
+    GesturePace pace;
     std::string transcript;
     std::string line;
-    while (!interpreter.quitRequested() && std::getline(in, line)) {
+    while (!interpreter.quitRequested()) {
+      // As the command's main loop, which runs what is due before it takes each gesture.
+      platform::ui::runDueCalls();
+      if (!std::getline(in, line)) break;
       const auto trimmedStart = line.find_first_not_of(" \t");
       if (trimmedStart == std::string::npos || line[trimmedStart] == '#') continue;
       transcript += "> " + line + "\n";
@@ -100,7 +107,7 @@ class GestureInterpreterTest : public FrontTest {
           gesture.replace(at, place.size(), folder);
         }
       }
-      if (const auto error = interpreter.apply(gesture)) {
+      if (const auto error = pace.apply(interpreter, gesture)) {
         transcript += "! " + *error + "\n";
       } else if (line.substr(trimmedStart).starts_with("show")) {
         transcript += withoutPort(rendering());

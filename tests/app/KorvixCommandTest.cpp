@@ -60,7 +60,8 @@ TEST_F(KorvixCommandTest, HelpListsTheOptionsAndGestures) {
   const auto help = korvix({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(help.out.starts_with("usage: korvix [OPTIONS] [COMMAND [ARGUMENTS...]]\n")) << help.out;
-  for (const char* part : {"--home DIR", "--resources DIR", "--script FILE", "\n  help ", "tap \"Done\"", "wait 0.2"}) {
+  for (const char* part :
+       {"--home DIR", "--resources DIR", "--script FILE", "\n  help ", "tap \"Done\"", "wait 0.2", "pace 0.5"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.err, "");
@@ -237,7 +238,7 @@ TEST_F(KorvixCommandTest, AWalkThroughEveryTabOnAFirstStartCarriesTheOwnCardFrom
   for (const char* line : {"+- [Edit] {[  P1  ] |   P2   |   P3  } [QR Code]\n| Name: Jane Appleseed\n",
                            "+- notice (info): Saved to Photos\n", "| album: IMG_0001.png\n",
                            "| [Create New Contact]\n", "| 2.1 Add Contact\n",
-                           "+- [< Back] All Contacts [QR Code]\n| 1. Jane Appleseed\n+- tabs: Profile | [Contacts]",
+                           "+- [< Back] All Contacts ", "| 1. Jane Appleseed\n+- tabs: Profile | [Contacts]",
                            "+- [< Back] Jane Appleseed [Action]\n", "| 1. <business-card.png> Jane Appleseed",
                            "| 3.1 Support 1D Barcode | [off]\n", "| 1.2 text: Walked every tab\n"}) {
     const auto found = run.out.find(line, at);
@@ -253,6 +254,77 @@ TEST_F(KorvixCommandTest, AWalkThroughEveryTabOnAFirstStartCarriesTheOwnCardFrom
   const auto history = korvix({"history"});
   EXPECT_NE(history.out.find("| 1. <text.png> Walked every tab | "), std::string::npos) << history.out;
   EXPECT_NE(history.out.find("| 2. <business-card.png> Jane Appleseed"), std::string::npos) << history.out;
+}
+
+// A script written the way a person taps, with no `wait`: each gesture comes a person's
+// moment after the one before, and what a tap sets going (a form closing, the entry
+// opening on the history tab, a field taking the focus, the contacts tab's button coming
+// after a pick) is done by the next.
+constexpr const char* kTappedScript =
+    "tab 5\n"
+    "tap \"URL\"\n"
+    "type \"example.com/first\"\n"
+    "button \"Done\"\n"
+    "tab 5\n"
+    "tap \"Email\"\n"
+    "type \"someone@example.com\"\n"
+    "tap \"Subject\"\n"
+    "type \"Lunch\"\n"
+    "button \"Done\"\n"
+    "show\n"
+    "tab 2\n"
+    "tap \"Ann Young\"\n"
+    "tap \"QR Code\"\n"
+    "show\n";
+
+constexpr const char* kAnnYoung =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Young;Ann;;;\r\nFN:Ann Young\r\nTEL:555 1234\r\nEND:VCARD\r\n";
+
+TEST_F(KorvixCommandTest, AScriptWrittenAsAPersonTapsNeedsNoWait) {
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "AddressBook.vcf", std::ios::binary) << kAnnYoung;
+  const auto run = korvix({"--script", file("tapped.gestures", kTappedScript).string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // The second form's entry is open on the history tab, the keyboard gone with its form.
+  const auto code = run.out.find("+- [< Back] Ann Young [Action]\n");
+  ASSERT_NE(code, std::string::npos) << run.out;
+  const auto entry = run.out.substr(0, code);
+  EXPECT_TRUE(
+      entry.starts_with("+- [< Back] Result [QR Code]\n| 1.1 <email.png> Email\n"
+                        "| 1.2 text: To: someone@example.com\\nSubject: Lunch\\n"))
+      << entry;
+  EXPECT_TRUE(entry.ends_with("+- tabs: Profile | Contacts | Scan | [History] | More\n")) << entry;
+  EXPECT_EQ(entry.find("keyboard"), std::string::npos) << entry;
+  // The contact's code, reached by the tab's button tapped right after the pick.
+  EXPECT_NE(run.out.find("| menu: [MECARD] | MEMORY | vCard\n", code), std::string::npos) << run.out;
+
+  const auto history = korvix({"history"});
+  EXPECT_NE(history.out.find("| 1. <email.png> "), std::string::npos) << history.out;
+  EXPECT_NE(history.out.find("| 2. <link2.png> http://example.com/first | "), std::string::npos) << history.out;
+}
+
+TEST_F(KorvixCommandTest, PaceZeroLeavesTheClockToWaitAndABadPaceEndsTheScript) {
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "AddressBook.vcf", std::ios::binary) << kAnnYoung;
+  // Without a person's moment the form's field is not focused yet when the text comes.
+  const auto hurried = korvix({"--script", file("hurried.gestures", std::string("pace 0\n") + kTappedScript).string()});
+  EXPECT_EQ(hurried.exitStatus, 1);
+  EXPECT_EQ(hurried.err, "korvix: " + (scratch / "hurried.gestures").string() +
+                             ":4: type: no text field has the focus (tap one first)\n");
+
+  // Only `wait` moves the clock: the contacts tab's button comes 1.5 s after the list, not before.
+  const auto timed = korvix({"--script", file("timed.gestures",
+                                              "pace 0\ntab 2\nwait 1.499\nshow\nwait 0.001\nshow\n"
+                                              "pace soon\nshow\n")
+                                             .string()});
+  EXPECT_EQ(timed.exitStatus, 1);
+  EXPECT_EQ(
+      timed.out,
+      "+- [< Back] All Contacts [Cancel]\n| 1. Ann Young\n+- tabs: Profile | [Contacts] | Scan | History | More\n"
+      "+- [< Back] All Contacts [QR Code]\n| 1. Ann Young\n+- tabs: Profile | [Contacts] | Scan | History | More\n");
+  EXPECT_EQ(timed.err, "korvix: " + (scratch / "timed.gestures").string() +
+                           ":7: pace: expected seconds from 0 to 31622400 (a year), got \"soon\"\n");
 }
 
 // A phone camera's photo: the code's pixels stored a quarter turn anticlockwise, with

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DeviceSettings.h"
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
+#include "app/GesturePace.h"
 #include "mendaro/history/ArchiveController.h"
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Database.h"
@@ -30,12 +32,13 @@ using testing::FrontTest;
 class TableGesturesTest : public FrontTest {
  protected:
   // Runs the gestures and writes what happened as a transcript: each gesture after "> ",
-  // its error after "! ", and the screen wherever it says `show`.
-  std::string walk(const std::vector<std::string>& gestures) {
+  // its error after "! ", and the screen wherever it says `show`. With `pace`, they take a
+  // person's time as a script's do; without, only `wait` moves the clock.
+  std::string walk(const std::vector<std::string>& gestures, std::optional<GesturePace> pace = std::nullopt) {
     std::string transcript;
     for (const auto& line : gestures) {
       transcript += "> " + line + "\n";
-      if (const auto error = interpreter.apply(line)) {
+      if (const auto error = pace ? pace->apply(interpreter, line) : interpreter.apply(line)) {
         transcript += "! " + *error + "\n";
       } else if (line == "show") {
         transcript += rendering();
@@ -114,7 +117,7 @@ TEST_F(HistoryListGesturesTest, ScriptOpensAnEntryMarksItAFavouriteAndLooksAtIts
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line[0] != '#') gestures.push_back(line);
   }
-  expectGolden("e2e-result", walk(gestures));
+  expectGolden("e2e-result", walk(gestures, GesturePace()));
   const auto favourites = mendaro::Database::sharedDatabase()->scans(1);
   ASSERT_EQ(favourites.size(), 2U);
   EXPECT_EQ(favourites.back()->text(), "third note");
