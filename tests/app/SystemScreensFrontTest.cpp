@@ -16,6 +16,9 @@
 #include "mendaro/creator/QRImageWriter.h"
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/shell/UserAgentOverride.h"
+#include "platform/foundation/Settings.h"
+#include "platform/media/Pasteboard.h"
+#include "platform/services/ShareItem.h"
 #include "platform/services/SharingConfiguration.h"
 #include "platform/services/SharingKit.h"
 
@@ -23,6 +26,7 @@ namespace korvix::app {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SystemScreensFrontTest : public testing::FrontTest {
  protected:
@@ -116,6 +120,52 @@ TEST_F(SystemScreensFrontTest, AScannedMecardShowsItsCompanyTitleAddressNoteAndB
                             "| birthday: December 10, 1815\n", "| note: First programmer\n"}) {
     EXPECT_THAT(card, HasSubstr(field));
   }
+}
+
+// The sharing kit's menu, from the QR code screen's Action sheet: its services are rows, and
+// a row picked shares the code as the kit's sheet would.
+TEST_F(SystemScreensFrontTest, TheQRCodesMoreMenuListsTheServicesAndSharesToThePickedOne) {
+  gestures({"tab 1", "button \"QR Code\"", "wait 0.5", "button \"Action\""});
+  auto menu = gestures({"sheet \"More...\"", "wait 0.5"});
+  EXPECT_THAT(menu, HasSubstr("+- [Cancel] Share\n| 1. Social Network\n| 2. Email\n| 3. Copy\n"));
+  EXPECT_EQ(interpreter.apply("tap row 4"), "tap row 4: there are 3 rows");
+
+  // Copy: the kit puts the item's text (the code's card) on the pasteboard, and the notice
+  // says so over the code.
+  platform::media::Pasteboard::generalPasteboard().setString("before");
+  const auto copied = gestures({"tap \"Copy\"", "wait 0.5"});
+  EXPECT_THAT(copied, HasSubstr("+- [< Back] Jane Appleseed [Action]\n"));
+  EXPECT_THAT(copied, HasSubstr("+- notice (info): Copied\n"));
+  EXPECT_THAT(copied, Not(HasSubstr("| 3. Copy")));
+  EXPECT_THAT(platform::media::Pasteboard::generalPasteboard().string().value_or(""), HasSubstr("Appleseed"));
+
+  // A row by its number; the share carries the code and the card's text.
+  gestures({"wait 2", "button \"Action\"", "sheet \"More...\"", "wait 0.5", "tap row 1", "wait 0.5"});
+  const auto& shared = platform::services::SharingKit::sharedItems();
+  ASSERT_EQ(shared.size(), 2u);
+  EXPECT_EQ(shared[1].service, "Social Network");
+  EXPECT_EQ(shared[1].item->title(), "Jane Appleseed");
+  EXPECT_EQ(shared[1].item->text(), platform::media::Pasteboard::generalPasteboard().string());
+  EXPECT_THAT(shared[1].message, HasSubstr("MECARD:N:Appleseed,Jane;"));
+
+  // Cancel leaves the menu and shares nothing.
+  const auto cancelled =
+      gestures({"button \"Action\"", "sheet \"More...\"", "wait 0.5", "button \"Cancel\"", "wait 0.5"});
+  EXPECT_THAT(cancelled, HasSubstr("+- [< Back] Jane Appleseed [Action]\n"));
+  EXPECT_EQ(platform::services::SharingKit::sharedItems().size(), 2u);
+}
+
+// The More tab's "Share with friends": the menu behind its sheet offers every service that
+// takes a web address.
+TEST_F(SystemScreensFrontTest, TheMoreTabsShareMenuCopiesTheStorePage) {
+  gestures({"tab 5", "tap \"Share with friends\""});
+  const auto menu = gestures({"sheet \"More...\"", "wait 0.5"});
+  EXPECT_THAT(menu, HasSubstr("| 1. Microblog\n| 2. Social Network\n| 3. Email\n| 4. Copy\n"));
+  const auto after = gestures({"tap row 4", "wait 0.5"});
+  EXPECT_THAT(after, HasSubstr("+- notice (info): Copied\n"));
+  EXPECT_THAT(after, HasSubstr("| 4.5 Share with friends >\n"));  // the More tab again
+  EXPECT_EQ(platform::media::Pasteboard::generalPasteboard().string(),
+            platform::foundation::Settings::shared().string("StorePageURL"));
 }
 
 }  // namespace
