@@ -7,8 +7,7 @@
 #include <variant>
 
 #include "app/LiveScanScreen.h"
-#include "platform/addressbook/Labels.h"
-#include "platform/addressbook/PeoplePickerNavigationController.h"
+#include "platform/addressbook/PersonCard.h"
 #include "platform/addressbook/PersonViewController.h"
 #include "platform/addressbook/UnknownPersonViewController.h"
 #include "platform/eventkit/EventEditViewController.h"
@@ -21,7 +20,6 @@
 namespace korvix::app {
 namespace {
 
-using platform::addressbook::MultiValue;
 using platform::addressbook::Person;
 
 std::string joined(const std::vector<std::string>& texts, std::string_view separator = ", ") {
@@ -115,53 +113,31 @@ std::vector<std::string> describeEventCard(const platform::eventkit::EventViewCo
   return lines;
 }
 
-std::string textOf(const platform::addressbook::Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  if (const auto* dictionary = std::get_if<platform::addressbook::Dictionary>(&value)) {
-    std::vector<std::string> parts;
-    for (const auto& [key, part] : *dictionary) parts.push_back(key + "=" + part);
-    return joined(parts, "; ");
-  }
-  if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
-  return "(value)";
-}
-
-// Each entry of a multi-valued property as "kind (label): value".
-void addMultiValue(std::vector<std::string>& lines, const Person& person, platform::addressbook::PropertyID property,
-                   const std::string& kind) {
-  const auto value = person.copyValue(property);
-  if (!value) return;
-  const auto* multi = std::get_if<MultiValue>(&*value);
-  if (!multi) return;
-  for (const auto& entry : multi->entries()) {
-    const auto label = entry.label ? " (" + platform::addressbook::copyLocalizedLabel(*entry.label) + ")" : "";
-    lines.push_back(kind + label + ": " + textOf(entry.value));
+// The card's values under its name, each as "label: value"; a value of several lines (an
+// address, a note) is printed on under its label.
+void addCardFields(std::vector<std::string>& lines, const Person& person) {
+  for (const auto& field : platform::addressbook::PersonCard::fields(person)) {
+    lines.push_back(field.label + ": " + field.value);
   }
 }
 
-// A contact's card: the name it is listed by and its numbers and addresses.
+// A contact's card: its name and every value it holds.
 std::vector<std::string> describePersonCard(const platform::addressbook::PersonViewController& card) {
   const auto& person = card.displayedPerson();
   if (!person) return {"(no person)"};
-  std::vector<std::string> lines{"Name: " + platform::addressbook::PeoplePickerNavigationController::displayName(*person)};
-  addMultiValue(lines, *person, platform::addressbook::kABPersonPhoneProperty, "phone");
-  addMultiValue(lines, *person, platform::addressbook::kABPersonEmailProperty, "email");
-  addMultiValue(lines, *person, platform::addressbook::kABPersonURLProperty, "url");
+  std::vector<std::string> lines{"Name: " + platform::addressbook::PersonCard::name(*person)};
+  addCardFields(lines, *person);
   return lines;
 }
 
 std::vector<std::string> describeUnknownPerson(const platform::addressbook::UnknownPersonViewController& card) {
   std::vector<std::string> lines;
   const auto& person = card.displayedPerson();
-  std::string name = person ? platform::addressbook::PeoplePickerNavigationController::displayName(*person) : "";
+  std::string name = person ? platform::addressbook::PersonCard::name(*person) : "";
   if (name.empty()) name = card.alternateName();
   lines.push_back("Name: " + name);
   if (!card.message().empty()) addField(lines, "Message", card.message());
-  if (person) {
-    addMultiValue(lines, *person, platform::addressbook::kABPersonPhoneProperty, "phone");
-    addMultiValue(lines, *person, platform::addressbook::kABPersonEmailProperty, "email");
-    addMultiValue(lines, *person, platform::addressbook::kABPersonURLProperty, "url");
-  }
+  if (person) addCardFields(lines, *person);
   return lines;
 }
 

@@ -140,8 +140,10 @@ std::string noticeLine(const platform::ui::NoticePanel& notice) {
 }
 
 // A notice lies over the view it was shown in: it is seen while that view is the screen in
-// front, part of it or around it, and hidden under a screen that came up since.
+// front, part of it or around it, and hidden under a screen that came up since. One shown
+// over no view lies over the window, and is seen whatever is in front.
 bool noticeIsSeen(const platform::ui::NoticePanel& notice, const VisibleScreen& screen) {
+  if (notice.isOverWindow()) return true;
   const auto host = notice.host();
   if (!host) return false;
   if (!screen.front() || !screen.front()->isViewLoaded()) return true;

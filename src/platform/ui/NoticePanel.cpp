@@ -17,6 +17,7 @@ std::shared_ptr<NoticePanel> NoticePanel::showPanelInView(const std::shared_ptr<
                                                           double hideAfter) {
   auto panel = std::make_shared<NoticePanel>(style, std::move(title), std::move(subtitle));
   panel->host_ = view;
+  panel->overWindow_ = !view;
   auto window = Application::sharedApplication().presentationWindow();
   panel->window_ = window;
   window->addNotice(panel);

@@ -28,6 +28,8 @@ class NoticePanel : public std::enable_shared_from_this<NoticePanel> {
   const std::string& title() const { return title_; }
   const std::optional<std::string>& subtitle() const { return subtitle_; }
   std::shared_ptr<View> host() const { return host_.lock(); }
+  // Whether it was shown over no view, so over the window and whatever screen is in front.
+  bool isOverWindow() const { return overWindow_; }
 
   bool isVisible() const;
   void hide();
@@ -39,6 +41,7 @@ class NoticePanel : public std::enable_shared_from_this<NoticePanel> {
   std::string title_;
   std::optional<std::string> subtitle_;
   std::weak_ptr<View> host_;
+  bool overWindow_ = false;
   std::weak_ptr<Window> window_;
 };
 

@@ -26,7 +26,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NoticePanel.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
@@ -196,8 +199,18 @@ TEST_F(SharingKitTest, MoreOpensTheFullMenuOnceTheSheetHasGone) {
   EXPECT_EQ(menu->services(), (Strings{"Microblog", "Social Network", "Email", "Copy"}));
   EXPECT_EQ(menu->navigationController()->presentingViewController(), tabs);
 
+  // A grouped table, a row for each service in the menu's order.
+  const auto table = menu->tableView();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->style(), ui::TableView::Style::Grouped);
+  Strings rows;
+  for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+    rows.push_back(table->cellForRowAtIndexPath({0, row})->textLabel()->text());
+  }
+  EXPECT_EQ(rows, menu->services());
+
   EXPECT_FALSE(menu->tapService("Print"));
-  ASSERT_TRUE(menu->tapService("Copy"));
+  ASSERT_TRUE(table->tapRow({0, 3}));  // Copy
   loop().runUntilIdle();
   ASSERT_EQ(SharingKit::sharedItems().size(), 1u);
   EXPECT_EQ(SharingKit::sharedItems()[0].service, "Copy");
