@@ -92,6 +92,7 @@ namespace {
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;
+using platform::ui::TableView;
 
 // Whether a part of the table at `rect` shows in the visible bounds; one without height
 // shows where it stands.
@@ -113,10 +114,8 @@ std::string moreRows(std::size_t count, const char* where) {
   return "\u2026 " + grouped(count) + " more row" + (count == 1 ? "" : "s") + " " + where;
 }
 
-}  // namespace
-
-void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews) {
-  const auto start = lines.size();
+// The rows in view, with counts of those out of view above and below.
+void addRowsInView(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews) {
   const auto visible = table.visibleBounds();
   const auto shown = table.indexPathsForVisibleRows();
   // The rows out of view: those before the first row in view and those after the last.
@@ -155,6 +154,36 @@ void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, c
     if (const auto view = table.footerViewForSection(section); view && inView(footer, visible)) addViews(view, lines);
   }
   if (below > 0) lines.push_back(moreRows(below, "below"));
+}
+
+// Every row, the table scrolled down a screenful at a time as a person reads a long list,
+// and back to where it was at the end.
+void addEveryRow(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews) {
+  const double offset = table.contentOffset();
+  for (int section = 0; section < table.numberOfSections(); ++section) {
+    if (section > 0) lines.push_back("--");
+    if (const auto header = table.headerViewForSection(section)) addViews(header, lines);
+    for (int row = 0; row < table.numberOfRowsInSection(section); ++row) {
+      const IndexPath path{section, row};
+      if (!table.cellForRowAtIndexPath(path)) table.scrollToRowAtIndexPath(path, TableView::ScrollPosition::Top, false);
+      const auto cell = table.cellForRowAtIndexPath(path);
+      if (cell && !cell->isHidden()) lines.push_back(rowLine(*cell, rowName(table, section, row), addViews));
+    }
+    if (const auto footer = table.footerViewForSection(section)) addViews(footer, lines);
+  }
+  table.setContentOffset(offset);
+}
+
+}  // namespace
+
+void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews,
+              TableExtent extent) {
+  const auto start = lines.size();
+  if (extent == TableExtent::InView) {
+    addRowsInView(table, lines, addViews);
+  } else {
+    addEveryRow(table, lines, addViews);
+  }
   bool empty = true;
   for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(start); line != lines.end(); ++line) {
     if (*line != "--") empty = false;
