@@ -166,6 +166,14 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
     if (const auto row = afterRow(argument)) return withRow(Kind::DeleteRow, "delete row", *row);
     return "delete: expected delete row N, as in delete row 2";
   }
+  if (word == "scroll") {
+    if (argument == "down") return make(Kind::ScrollDown);
+    if (argument == "up") return make(Kind::ScrollUp);
+    if (argument.starts_with("to") && argument.size() > 2 && isBlank(argument[2])) {
+      return withRow(Kind::ScrollTo, "scroll to", platform::foundation::trimmedOf(argument.substr(2), " \t\r\n"));
+    }
+    return "scroll: expected scroll down, scroll up or scroll to N, got " + echoed(argument);
+  }
   if (word == "edit") return alone(Kind::Edit, word, argument);
   if (word == "segment") return withText(Kind::Segment, word, argument);
   if (word == "pinch") {

@@ -15,6 +15,9 @@ struct Gesture {
     Tap,      // tap "Text": a bar button, toolbar item, tab, or a button or menu item on screen
     TapRow,   // tap row N, or tap row S.N (section S, both from 1)
     DeleteRow,  // delete row N or S.N: a swipe's Delete button
+    ScrollDown,  // scroll down: the table on screen, by its visible height less a row
+    ScrollUp,    // scroll up: likewise back
+    ScrollTo,    // scroll to N or S.N: that row at the top of the table's visible bounds
     Edit,       // the table screen's Edit/Done button
     Segment,    // segment "Title": a segment of a segmented control on screen
     Button,   // button "Text": navigation-bar buttons only

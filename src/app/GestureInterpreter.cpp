@@ -14,6 +14,7 @@
 #include "app/MediaGestures.h"
 #include "app/PrintableText.h"
 #include "app/TableGestures.h"
+#include "app/TableScrolling.h"
 #include "app/VisibleScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -130,6 +131,9 @@ bool touchesScreen(Kind kind) {
     case Kind::Tap:
     case Kind::TapRow:
     case Kind::DeleteRow:
+    case Kind::ScrollDown:
+    case Kind::ScrollUp:
+    case Kind::ScrollTo:
     case Kind::Edit:
     case Kind::Segment:
     case Kind::Button:
@@ -264,11 +268,13 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       tabs->tapTab(gesture.index - 1);
       return std::nullopt;
     }
-    case Kind::Tap: {
-      auto error = tapTarget(tapTargets(screen), gesture.text, screen);
-      if (error && tapTableRowTitled(screen, gesture.text)) return std::nullopt;
-      return error;
-    }
+    case Kind::Tap:
+      // What is named may be further down a long table, where a person scrolls to it.
+      return lookingThroughTable(screen, [&screen, &gesture]() -> Error {
+        auto error = tapTarget(tapTargets(screen), gesture.text, screen);
+        if (error && tapTableRowTitled(screen, gesture.text)) return std::nullopt;
+        return error;
+      });
     case Kind::Button:
       return tapTarget(barTargets(screen), gesture.text, screen);
     case Kind::Back:
@@ -301,6 +307,11 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return tapTableRow(screen, gesture);
     case Kind::DeleteRow:
       return deleteTableRow(screen, gesture);
+    case Kind::ScrollDown:
+    case Kind::ScrollUp:
+      return scrollTablePage(screen, gesture);
+    case Kind::ScrollTo:
+      return scrollTableToRow(screen, gesture);
     case Kind::Edit:
       return tapEditButton(screen);
     case Kind::Segment:
@@ -310,7 +321,7 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
     case Kind::Return:
       return pressReturnKey(window);
     case Kind::Switch:
-      return turnSwitch(screen, gesture.text, gesture.on);
+      return lookingThroughTable(screen, [&] { return turnSwitch(screen, gesture.text, gesture.on); });
     case Kind::Camera:
       return showToCamera(gesture.text);
     case Kind::DragPin:

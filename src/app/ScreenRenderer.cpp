@@ -64,7 +64,8 @@ void addWebView(platform::ui::WebView& web, std::vector<std::string>& lines) {
 // The views of the frontmost screen that show something of their own, front to back in
 // the order they were added. Toolbars are left to the bar lines. This is where tables,
 // text fields and the camera's preview come in once screens have them.
-void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines) {
+void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines,
+              TableExtent tables = TableExtent::InView) {
   if (!view || view->isHidden()) return;
   if (std::dynamic_pointer_cast<platform::ui::Toolbar>(view)) return;
   if (const auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view)) {
@@ -72,7 +73,7 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
     return;
   }
   if (const auto table = std::dynamic_pointer_cast<platform::ui::TableView>(view)) {
-    addTable(*table, lines, addViews);
+    addTable(*table, lines, [](const auto& inner, auto& innerLines) { addViews(inner, innerLines); }, tables);
     addTableOverlays(*table, lines);
     return;
   }
@@ -91,7 +92,7 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
       for (auto& row : HalfBlockPicture::draw(*image->image())) lines.push_back(std::move(row));
     }
   }
-  for (const auto& subview : view->subviews()) addViews(subview, lines);
+  for (const auto& subview : view->subviews()) addViews(subview, lines, tables);
 }
 
 std::string barLine(const VisibleScreen& screen) {
@@ -201,7 +202,7 @@ void print(std::string& out, std::string_view line) {
 
 }  // namespace
 
-std::string ScreenRenderer::render(const platform::ui::Window& window) {
+std::string ScreenRenderer::render(const platform::ui::Window& window, TableExtent tables) {
   const auto screen = VisibleScreen::of(window);
   std::vector<std::string> lines;
   if (!screen.front()) {
@@ -209,7 +210,7 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   } else {
     lines.push_back(barLine(screen));
     std::vector<std::string> content = describeScreenContent(*screen.front());
-    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content);
+    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content, tables);
     for (const auto& toolbar : screen.toolbars()) content.push_back(toolbarLine(*toolbar));
     for (const auto& line : content) lines.push_back("| " + line);
   }

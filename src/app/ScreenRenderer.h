@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/TableRendering.h"
+
 namespace platform::ui {
 class Window;
 }
@@ -25,7 +27,8 @@ namespace korvix::app {
 // compared with a stored copy.
 class ScreenRenderer {
  public:
-  static std::string render(const platform::ui::Window& window);
+  // A table shows the rows in view, or every row (TableExtent::Whole).
+  static std::string render(const platform::ui::Window& window, TableExtent tables = TableExtent::InView);
 };
 
 }  // namespace korvix::app

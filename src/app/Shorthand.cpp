@@ -7,7 +7,9 @@
 
 #include "app/CommandLine.h"
 #include "app/PrintableText.h"
+#include "app/ScreenRenderer.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/Application.h"
 
 namespace korvix::app {
 namespace {
@@ -27,8 +29,16 @@ Shorthand::Result history(const std::vector<std::string>& arguments) {
     }
   }
   if (!arguments.empty()) gestures.emplace_back("segment \"Favorites\"");
-  gestures.emplace_back("show");
-  return gestures;
+  std::vector<Shorthand::Step> steps;
+  for (auto& gesture : gestures) steps.push_back({std::move(gesture)});
+  // The whole list, however long, for a pipe: printed once the road has reached it.
+  return Shorthand::Road{[steps] { return steps; }, [](const std::vector<std::string>& /*screens*/) {
+                           const auto window = platform::ui::Application::sharedApplication().keyWindow();
+                           if (!window) return 1;
+                           std::fputs(ScreenRenderer::render(*window, TableExtent::Whole).c_str(), stdout);
+                           std::fflush(stdout);
+                           return 0;
+                         }};
 }
 
 // A text as a gesture's quoted argument.

@@ -6,6 +6,7 @@
 #include "app/Gesture.h"
 #include "app/PrintableText.h"
 #include "app/TableRendering.h"
+#include "app/TableScrolling.h"
 #include "app/VisibleScreen.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/BarButtonItem.h"
@@ -96,7 +97,12 @@ Error tapTableRow(const VisibleScreen& screen, const Gesture& gesture) {
   const auto row = namedRow(*table, gesture, name);
   if (const auto* error = std::get_if<std::string>(&row)) return *error;
   if (table->isEditing()) return name + ": rows are not selected in edit mode";
-  if (!table->tapRow(std::get<IndexPath>(row))) return name + ": the row cannot be selected";
+  const double offset = table->contentOffset();
+  revealRow(*table, std::get<IndexPath>(row));
+  if (!table->tapRow(std::get<IndexPath>(row))) {
+    table->setContentOffset(offset);
+    return name + ": the row cannot be selected";
+  }
   return std::nullopt;
 }
 
@@ -106,6 +112,8 @@ Error deleteTableRow(const VisibleScreen& screen, const Gesture& gesture) {
   if (!table) return name + ": there is no table on this screen";
   const auto row = namedRow(*table, gesture, name);
   if (const auto* error = std::get_if<std::string>(&row)) return *error;
+  if (!table->canEditRow(std::get<IndexPath>(row))) return name + ": the row cannot be deleted";
+  revealRow(*table, std::get<IndexPath>(row));
   if (!table->tapDeleteButton(std::get<IndexPath>(row))) return name + ": the row cannot be deleted";
   return std::nullopt;
 }
@@ -164,6 +172,13 @@ Error tapSegment(const VisibleScreen& screen, std::string_view title) {
   std::string listed;
   for (const auto& segment : titles) listed += (listed.empty() ? "" : ", ") + segment;
   return "no segment " + echoed(title) + " on screen (there are: " + listed + ")";
+}
+
+std::shared_ptr<TableView> tableOnScreen(const VisibleScreen& screen) { return shownTable(screen); }
+
+std::variant<IndexPath, std::string> tableRowNamed(const TableView& table, const Gesture& gesture,
+                                                   const std::string& name) {
+  return namedRow(table, gesture, name);
 }
 
 }  // namespace korvix::app

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "platform/ui/IndexPath.h"
+
+namespace platform::ui {
+class TableView;
+}
 
 namespace korvix::app {
 
@@ -25,5 +33,12 @@ std::optional<std::string> tapEditButton(const VisibleScreen& screen);
 // `segment "Title"`: a person's tap on that segment of a segmented control on screen, in
 // the navigation bar's title or in the screen.
 std::optional<std::string> tapSegment(const VisibleScreen& screen, std::string_view title);
+
+// The table of the frontmost screen, or none.
+std::shared_ptr<platform::ui::TableView> tableOnScreen(const VisibleScreen& screen);
+// The row a gesture names by number, or why there is none, in the words of the gesture
+// called `name`.
+std::variant<platform::ui::IndexPath, std::string> tableRowNamed(const platform::ui::TableView& table,
+                                                                 const Gesture& gesture, const std::string& name);
 
 }  // namespace korvix::app

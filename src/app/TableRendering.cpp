@@ -88,16 +88,101 @@ std::string rowName(const platform::ui::TableView& table, int section, int row) 
   return table.numberOfSections() > 1 ? std::to_string(section + 1) + "." + number : number;
 }
 
-void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews) {
-  const auto start = lines.size();
+namespace {
+
+using platform::ui::IndexPath;
+using platform::ui::Rect;
+using platform::ui::TableView;
+
+// Whether a part of the table at `rect` shows in the visible bounds; one without height
+// shows where it stands.
+bool inView(const Rect& rect, const Rect& visible) {
+  const double top = visible.origin.y;
+  const double bottom = top + visible.size.height;
+  const double end = rect.origin.y + rect.size.height;
+  return rect.origin.y < bottom && (end > top || (rect.size.height <= 0 && rect.origin.y >= top));
+}
+
+// "1,234": counts of rows in a long history read at a glance.
+std::string grouped(std::size_t count) {
+  auto digits = std::to_string(count);
+  for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string moreRows(std::size_t count, const char* where) {
+  return "\u2026 " + grouped(count) + " more row" + (count == 1 ? "" : "s") + " " + where;
+}
+
+// The rows in view, with counts of those out of view above and below.
+void addRowsInView(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews) {
+  const auto visible = table.visibleBounds();
+  const auto shown = table.indexPathsForVisibleRows();
+  // The rows out of view: those before the first row in view and those after the last.
+  std::size_t above = 0;
+  std::size_t below = 0;
+  for (int section = 0; section < table.numberOfSections(); ++section) {
+    const int rows = table.numberOfRowsInSection(section);
+    if (shown.empty()) {
+      for (int row = 0; row < rows; ++row) {
+        ++(table.rectForRowAtIndexPath(IndexPath{section, row}).origin.y < visible.origin.y ? above : below);
+      }
+      continue;
+    }
+    const auto& first = shown.front();
+    const auto& last = shown.back();
+    if (section < first.section) above += static_cast<std::size_t>(rows);
+    if (section == first.section) above += static_cast<std::size_t>(first.row);
+    if (section == last.section) below += static_cast<std::size_t>(rows - 1 - last.row);
+    if (section > last.section) below += static_cast<std::size_t>(rows);
+  }
+  if (above > 0) lines.push_back(moreRows(above, "above"));
+  bool first = true;
+  for (int section = 0; section < table.numberOfSections(); ++section) {
+    const auto header = table.rectForHeaderInSection(section);
+    const auto footer = table.rectForFooterInSection(section);
+    const Rect band{header.origin, {header.size.width, footer.origin.y + footer.size.height - header.origin.y}};
+    if (!inView(band, visible)) continue;
+    if (!first) lines.push_back("--");
+    first = false;
+    if (const auto view = table.headerViewForSection(section); view && inView(header, visible)) addViews(view, lines);
+    for (const auto& path : shown) {
+      if (path.section != section) continue;
+      const auto cell = table.cellForRowAtIndexPath(path);
+      if (cell && !cell->isHidden()) lines.push_back(rowLine(*cell, rowName(table, section, path.row), addViews));
+    }
+    if (const auto view = table.footerViewForSection(section); view && inView(footer, visible)) addViews(view, lines);
+  }
+  if (below > 0) lines.push_back(moreRows(below, "below"));
+}
+
+// Every row, the table scrolled down a screenful at a time as a person reads a long list,
+// and back to where it was at the end.
+void addEveryRow(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews) {
+  const double offset = table.contentOffset();
   for (int section = 0; section < table.numberOfSections(); ++section) {
     if (section > 0) lines.push_back("--");
     if (const auto header = table.headerViewForSection(section)) addViews(header, lines);
     for (int row = 0; row < table.numberOfRowsInSection(section); ++row) {
-      const auto cell = table.cellForRowAtIndexPath(platform::ui::IndexPath{section, row});
+      const IndexPath path{section, row};
+      if (!table.cellForRowAtIndexPath(path)) table.scrollToRowAtIndexPath(path, TableView::ScrollPosition::Top, false);
+      const auto cell = table.cellForRowAtIndexPath(path);
       if (cell && !cell->isHidden()) lines.push_back(rowLine(*cell, rowName(table, section, row), addViews));
     }
     if (const auto footer = table.footerViewForSection(section)) addViews(footer, lines);
+  }
+  table.setContentOffset(offset);
+}
+
+}  // namespace
+
+void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews,
+              TableExtent extent) {
+  const auto start = lines.size();
+  if (extent == TableExtent::InView) {
+    addRowsInView(table, lines, addViews);
+  } else {
+    addEveryRow(table, lines, addViews);
   }
   bool empty = true;
   for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(start); line != lines.end(); ++line) {

@@ -27,7 +27,17 @@ using ViewLines = std::function<void(const std::shared_ptr<platform::ui::View>&,
 // detail label, then labels and other views of its content view in their order) between
 // bars, ">" for a disclosure indicator and "(selected)" for a highlighted selection. Views
 // that are hidden or fully transparent show nothing. A table without rows or other content says "(no rows)".
-void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews);
+//
+// A table taller than its visible bounds shows what is in view there (the rows, headers
+// and footers whose frames meet them) between lines counting the rows out of view:
+//
+//   … 12 more rows above
+//   … 19,980 more rows below
+//
+// unless every row is asked for (a list printed whole for a pipe).
+enum class TableExtent { InView, Whole };
+void addTable(platform::ui::TableView& table, std::vector<std::string>& lines, const ViewLines& addViews,
+              TableExtent extent = TableExtent::InView);
 
 // The segments as a person reads them, the selected one in brackets: "[Recents] | Favorites".
 std::string segmentsText(const platform::ui::SegmentedControl& control);

@@ -240,7 +240,8 @@ TEST_F(KorvixCommandTest, AWalkThroughEveryTabOnAFirstStartCarriesTheOwnCardFrom
                            "| [Create New Contact]\n", "| 2.1 Add Contact\n",
                            "+- [< Back] All Contacts ", "| 1. Jane Appleseed\n+- tabs: Profile | [Contacts]",
                            "+- [< Back] Jane Appleseed [Action]\n", "| 1. <business-card.png> Jane Appleseed",
-                           "| 3.1 Support 1D Barcode | [off]\n", "| 1.2 text: Walked every tab\n"}) {
+                           "+- More\n| Share\n| 1.1 <map-pin.png> Geo Location >\n",
+                           "| 1.2 text: Walked every tab\n"}) {
     const auto found = run.out.find(line, at);
     ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
     at = found;

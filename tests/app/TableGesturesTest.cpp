@@ -2,6 +2,7 @@
 // a grouped table's sections, footers and rows named section.row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -108,6 +109,34 @@ TEST_F(HistoryListGesturesTest, ThePersonBrowsesTheHistoryListSelectsEditsAndDel
                                    "show",
                                }));
   EXPECT_EQ(mendaro::Database::sharedDatabase()->scans(0).size(), 1U);
+}
+
+TEST_F(HistoryListGesturesTest, ALongListHoldsCellsForAScreenfulWhereverItIsScrolled) {
+  auto insert = mendaro::DBConnection::statementWithQuery(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+      " INSERT INTO SCAN (text, stamp, bin, flag, latitude, longitude) SELECT 'entry ' || i, 0, NULL, 0, 0, 0 FROM n");
+  ASSERT_EQ(insert->step(), 101);
+  list->viewWillAppear(false);
+  const auto table = list->tableView();
+  ASSERT_EQ(table->numberOfRowsInSection(0), 3003);
+  // The cells the table holds: those in view and those waiting for reuse.
+  std::vector<std::shared_ptr<TableViewCell>> seen;
+  const auto cells = [&] {
+    for (const auto& path : table->indexPathsForVisibleRows()) {
+      const auto cell = table->cellForRowAtIndexPath(path);
+      if (std::find(seen.begin(), seen.end(), cell) == seen.end()) seen.push_back(cell);
+    }
+    return seen.size();
+  };
+  const auto first = cells();
+  EXPECT_LE(first, 11u);
+  for (const char* gesture : {"scroll down", "scroll down", "scroll to 2000", "scroll up", "scroll to 3003"}) {
+    ASSERT_EQ(interpreter.apply(gesture), std::nullopt) << gesture;
+  }
+  EXPECT_LE(cells(), first + 1) << "rows coming into view reuse the cells of rows that left";
+  ASSERT_EQ(interpreter.apply("tap row 1500"), std::nullopt);
+  interpreter.apply("wait 0.3");
+  EXPECT_NE(rendering().find("| 1.2 text: entry 1501\n"), std::string::npos) << rendering();
 }
 
 TEST_F(HistoryListGesturesTest, ScriptOpensAnEntryMarksItAFavouriteAndLooksAtItsOriginalData) {

@@ -36,6 +36,8 @@ std::pair<std::string, std::string> nameInOrder(const Person& person) {
 // put on whenever it comes on screen. The rows are read again each time.
 class PickerTableScreen : public ui::TableViewController {
  public:
+  static constexpr const char* kRowIdentifier = "PickerRow";
+
   PickerTableScreen(std::string title, std::weak_ptr<PeoplePickerNavigationController> picker,
                     std::function<std::vector<std::string>()> rows, std::function<void(std::size_t)> selected)
       : picker_(std::move(picker)), rows_(std::move(rows)), selected_(std::move(selected)) {
@@ -56,9 +58,11 @@ class PickerTableScreen : public ui::TableViewController {
   int numberOfRowsInSection(ui::TableView& /*tableView*/, int /*section*/) override {
     return static_cast<int>(titles_.size());
   }
-  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& /*tableView*/,
+  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, "PickerRow");
+    // Only the rows in view have cells: a long address book costs no more than a screenful.
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kRowIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kRowIdentifier);
     cell->textLabel()->setText(titles_.at(static_cast<std::size_t>(indexPath.row)));
     return cell;
   }

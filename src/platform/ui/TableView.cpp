@@ -47,8 +47,9 @@ void TableView::handBack(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 void TableView::reloadData() {
+  for (const auto& [path, cell] : visibleCells_) handBack(cell);
+  visibleCells_.clear();
   for (auto& section : sections_) {
-    for (const auto& cell : section.cells) handBack(cell);
     if (section.header) section.header->removeFromSuperview();
     if (section.footer) section.footer->removeFromSuperview();
   }
@@ -65,22 +66,13 @@ void TableView::reloadData() {
     const int rows = std::max(0, source->numberOfRowsInSection(*this, s));
     section.headerHeight = delegate ? delegate->heightForHeaderInSection(*this, s) : sectionHeaderHeight_;
     section.footerHeight = delegate ? delegate->heightForFooterInSection(*this, s) : sectionFooterHeight_;
+    section.rowHeights.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
       section.rowHeights.push_back(delegate ? delegate->heightForRowAtIndexPath(*this, IndexPath{s, r}) : rowHeight_);
     }
   }
   for (int s = 0; s < numberOfSections(); ++s) {
     auto& section = sections_[static_cast<std::size_t>(s)];
-    for (int r = 0; r < static_cast<int>(section.rowHeights.size()); ++r) {
-      auto cell = source->cellForRowAtIndexPath(*this, IndexPath{s, r});
-      if (!cell) {
-        foundation::Log::write("TableView: the data source gave no cell for section " + std::to_string(s) + " row " +
-                               std::to_string(r) + "; the row stays empty");
-        cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, std::string());
-      }
-      addSubview(cell);
-      section.cells.push_back(std::move(cell));
-    }
     section.headerTitle = source->titleForHeaderInSection(*this, s);
     section.footerTitle = source->titleForFooterInSection(*this, s);
     if (delegate) {
@@ -91,10 +83,6 @@ void TableView::reloadData() {
     if (!section.footer) section.footer = titleView(section.footerTitle, style_);
     if (section.header) addSubview(section.header);
     if (section.footer) addSubview(section.footer);
-  }
-  for (int s = 0; s < numberOfSections(); ++s) {
-    const auto& cells = sections_[static_cast<std::size_t>(s)].cells;
-    for (int r = 0; r < static_cast<int>(cells.size()); ++r) setCellEditing(*cells[r], IndexPath{s, r}, false);
   }
   layoutRows();
 }
@@ -115,7 +103,7 @@ const TableView::Section* TableView::section(int index) const {
 
 int TableView::numberOfRowsInSection(int index) const {
   const auto* found = section(index);
-  return found ? static_cast<int>(found->cells.size()) : 0;
+  return found ? static_cast<int>(found->rowHeights.size()) : 0;
 }
 
 bool TableView::isValid(const IndexPath& indexPath) const {
@@ -124,15 +112,125 @@ bool TableView::isValid(const IndexPath& indexPath) const {
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
   std::vector<IndexPath> paths;
-  for (int s = 0; s < numberOfSections(); ++s) {
-    for (int r = 0; r < numberOfRowsInSection(s); ++r) paths.push_back(IndexPath{s, r});
-  }
+  paths.reserve(visibleCells_.size());
+  for (const auto& [path, cell] : visibleCells_) paths.push_back(path);
   return paths;
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const {
-  if (!isValid(indexPath)) return nullptr;
-  return sections_[static_cast<std::size_t>(indexPath.section)].cells[static_cast<std::size_t>(indexPath.row)];
+  const auto found = visibleCells_.find(indexPath);
+  return found == visibleCells_.end() ? nullptr : found->second;
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath) const {
+  if (!isValid(indexPath)) return Rect{};
+  const auto& found = sections_[static_cast<std::size_t>(indexPath.section)];
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  const double inset = style_ == Style::Grouped ? kGroupedInset : 0;
+  return Rect{{inset, found.rowTops[row]},
+              {std::max(0.0, bounds().size.width - 2 * inset), std::max(0.0, found.rowHeights[row])}};
+}
+
+double TableView::contentHeight() const {
+  if (sections_.empty()) return 0;
+  const auto& last = sections_.back().footerRect;
+  return last.origin.y + last.size.height;
+}
+
+Rect TableView::visibleBounds() const { return Rect{{0, contentOffset_}, bounds().size}; }
+
+void TableView::setContentOffset(double offset) {
+  const double limit = std::max(0.0, contentHeight() - bounds().size.height);
+  const double kept = std::clamp(offset, 0.0, limit);
+  if (kept == contentOffset_) return;
+  contentOffset_ = kept;
+  showVisibleRows();
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool /*animated*/) {
+  if (!isValid(indexPath)) return;
+  const Rect row = rectForRowAtIndexPath(indexPath);
+  const double height = bounds().size.height;
+  const double top = row.origin.y;
+  const double bottom = top + row.size.height;
+  switch (position) {
+    case ScrollPosition::Top:
+      setContentOffset(top);
+      break;
+    case ScrollPosition::Middle:
+      setContentOffset(top - (height - row.size.height) / 2);
+      break;
+    case ScrollPosition::Bottom:
+      setContentOffset(bottom - height);
+      break;
+    case ScrollPosition::None:
+      if (top < contentOffset_) {
+        setContentOffset(top);
+      } else if (bottom > contentOffset_ + height) {
+        setContentOffset(bottom - height);
+      }
+      break;
+  }
+}
+
+void TableView::setTableFrame(const Rect& frame) {
+  setFrame(frame);
+  layoutRows();
+}
+
+std::vector<IndexPath> TableView::rowsMeeting(double top, double bottom) const {
+  std::vector<IndexPath> paths;
+  for (int s = 0; s < numberOfSections(); ++s) {
+    const auto& found = sections_[static_cast<std::size_t>(s)];
+    if (found.rowTops.empty()) continue;
+    // The first row that ends below `top`: the tops rise, so do the ends.
+    auto row = static_cast<std::size_t>(
+        std::upper_bound(found.rowTops.begin(), found.rowTops.end(), top) - found.rowTops.begin());
+    if (row > 0) --row;
+    for (; row < found.rowTops.size() && found.rowTops[row] < bottom; ++row) {
+      const double rowTop = found.rowTops[row];
+      const double rowBottom = rowTop + std::max(0.0, found.rowHeights[row]);
+      // A row without height shows where it stands.
+      if (rowBottom > top || (rowBottom == rowTop && rowTop >= top)) paths.push_back(IndexPath{s, static_cast<int>(row)});
+    }
+  }
+  return paths;
+}
+
+void TableView::placeCell(TableViewCell& cell, const IndexPath& indexPath) {
+  cell.setFrame(rectForRowAtIndexPath(indexPath));
+  cell.layoutSubviews();
+}
+
+void TableView::showVisibleRows() {
+  const auto wanted = rowsMeeting(contentOffset_, contentOffset_ + bounds().size.height);
+  // Hand back first, so that the rows coming into view reuse the cells of those that left.
+  for (auto shown = visibleCells_.begin(); shown != visibleCells_.end();) {
+    if (std::binary_search(wanted.begin(), wanted.end(), shown->first)) {
+      ++shown;
+    } else {
+      handBack(shown->second);
+      shown = visibleCells_.erase(shown);
+    }
+  }
+  const auto source = dataSource();
+  for (const auto& path : wanted) {
+    if (const auto shown = visibleCells_.find(path); shown != visibleCells_.end()) {
+      placeCell(*shown->second, path);
+      continue;
+    }
+    std::shared_ptr<TableViewCell> cell = source ? source->cellForRowAtIndexPath(*this, path) : nullptr;
+    if (!cell) {
+      foundation::Log::write("TableView: the data source gave no cell for section " + std::to_string(path.section) +
+                             " row " + std::to_string(path.row) + "; the row stays empty");
+      cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, std::string());
+    }
+    addSubview(cell);
+    visibleCells_[path] = cell;
+    setCellEditing(*cell, path, false);
+    if (selected_ == path) cell->setSelected(true);
+    placeCell(*cell, path);
+  }
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int index) const {
@@ -167,23 +265,22 @@ Rect TableView::rectForFooterInSection(int index) const {
 
 void TableView::layoutRows() {
   const double width = bounds().size.width;
-  const double inset = style_ == Style::Grouped ? kGroupedInset : 0;
-  const double rowWidth = std::max(0.0, width - 2 * inset);
   double y = 0;
   for (auto& section : sections_) {
     section.headerRect = Rect{{0, y}, {width, std::max(0.0, section.headerHeight)}};
     if (section.header) section.header->setFrame(section.headerRect);
     y += section.headerRect.size.height;
-    for (std::size_t r = 0; r < section.cells.size(); ++r) {
-      const double height = std::max(0.0, section.rowHeights[r]);
-      section.cells[r]->setFrame(Rect{{inset, y}, {rowWidth, height}});
-      section.cells[r]->layoutSubviews();
-      y += height;
+    section.rowTops.resize(section.rowHeights.size());
+    for (std::size_t r = 0; r < section.rowHeights.size(); ++r) {
+      section.rowTops[r] = y;
+      y += std::max(0.0, section.rowHeights[r]);
     }
     section.footerRect = Rect{{0, y}, {width, std::max(0.0, section.footerHeight)}};
     if (section.footer) section.footer->setFrame(section.footerRect);
     y += section.footerRect.size.height;
   }
+  contentOffset_ = std::clamp(contentOffset_, 0.0, std::max(0.0, y - bounds().size.height));
+  showVisibleRows();
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, RowAnimation animation) {
@@ -199,18 +296,27 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
   for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
     auto& section = sections_[static_cast<std::size_t>(path->section)];
     const auto row = static_cast<std::size_t>(path->row);
-    handBack(section.cells[row]);
-    section.cells.erase(section.cells.begin() + static_cast<std::ptrdiff_t>(row));
+    if (const auto shown = visibleCells_.find(*path); shown != visibleCells_.end()) {
+      handBack(shown->second);
+      visibleCells_.erase(shown);
+    }
     section.rowHeights.erase(section.rowHeights.begin() + static_cast<std::ptrdiff_t>(row));
   }
+  // The rows in view below a deleted row move up with it.
+  const auto movedUp = [&paths](const IndexPath& path) {
+    const auto above = std::count_if(paths.begin(), paths.end(), [&path](const IndexPath& deleted) {
+      return deleted.section == path.section && deleted.row < path.row;
+    });
+    return IndexPath{path.section, path.row - static_cast<int>(above)};
+  };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
+  for (auto& [path, cell] : visibleCells_) moved.emplace(movedUp(path), std::move(cell));
+  visibleCells_ = std::move(moved);
   if (selected_) {
     if (std::binary_search(paths.begin(), paths.end(), *selected_)) {
       selected_.reset();
     } else {
-      const auto above = std::count_if(paths.begin(), paths.end(), [this](const IndexPath& path) {
-        return path.section == selected_->section && path.row < selected_->row;
-      });
-      selected_->row -= static_cast<int>(above);
+      selected_ = movedUp(*selected_);
     }
   }
 
@@ -236,13 +342,15 @@ void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool /*animated
     if (const auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false);
   }
   selected_ = indexPath;
-  cellForRowAtIndexPath(indexPath)->setSelected(true);
+  if (const auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(true);
 }
 
 void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position) {
   if (!isValid(indexPath)) return;
   selectRowAtIndexPath(indexPath, animated);
-  if (position != ScrollPosition::None) lastScroll_ = ScrollRequest{indexPath, position, animated};
+  if (position == ScrollPosition::None) return;
+  lastScroll_ = ScrollRequest{indexPath, position, animated};
+  scrollToRowAtIndexPath(indexPath, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
@@ -257,7 +365,7 @@ void TableView::setCellEditing(TableViewCell& cell, const IndexPath& indexPath, 
 
 void TableView::setEditing(bool editing, bool animated) {
   editing_ = editing;
-  for (const auto& path : indexPathsForVisibleRows()) setCellEditing(*cellForRowAtIndexPath(path), path, animated);
+  for (const auto& [path, cell] : visibleCells_) setCellEditing(*cell, path, animated);
 }
 
 bool TableView::tapRow(const IndexPath& indexPath) {

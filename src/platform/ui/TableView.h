@@ -17,10 +17,12 @@ namespace platform::ui {
 class TableViewCell;
 
 // A list of rows in sections, filled by its data source and laid out as its delegate says.
-// Headless, every row is on screen: a reload asks the data source for each row and keeps
-// the cells it got; their frames follow one another down the table, each section between
-// its header and its footer. Cells handed back (by a reload or a deletion) wait under their
-// reuse identifier for the data source to take them again, with their subviews.
+// A reload asks the delegate for every height, so that each row has its frame down the
+// table, each section between its header and its footer; but, as on a phone, cells are
+// asked for only for the rows whose frames meet the visible bounds (the bounds' size at the
+// content offset). Scrolling asks for the rows coming into view and hands back those that
+// leave it. Cells handed back (by scrolling, a reload or a deletion) wait under their reuse
+// identifier for the data source to take them again, with their subviews.
 //
 // The data source and the delegate are not kept (weak); a table screen is both for its own
 // table. Only index paths of rows on show are ever passed to them.
@@ -74,14 +76,33 @@ class TableView : public View {
   // A cell handed back under that identifier, or none: the data source then makes one.
   std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(std::string_view identifier);
 
-  // What is on show.
+  // What the table holds.
   int numberOfSections() const { return static_cast<int>(sections_.size()); }
   // 0 for a section that is not there.
   int numberOfRowsInSection(int section) const;
   bool isValid(const IndexPath& indexPath) const;
+  // The rows whose frames meet the visible bounds, in order.
   std::vector<IndexPath> indexPathsForVisibleRows() const;
-  // None for a row that is not there.
+  // None for a row that is not there or not in view.
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const;
+  // Where the row is in the table, in view or not; empty for a row that is not there.
+  Rect rectForRowAtIndexPath(const IndexPath& indexPath) const;
+
+  // --- scrolling -----------------------------------------------------------------------
+  // The height of everything the table holds, headers and footers included.
+  double contentHeight() const;
+  // How far the table is scrolled down: 0 at the top, at most the content height less the
+  // bounds' height.
+  double contentOffset() const { return contentOffset_; }
+  // Kept within those limits; the rows in view follow.
+  void setContentOffset(double offset);
+  // The part of the table on show: the bounds' size at the content offset.
+  Rect visibleBounds() const;
+  // Scrolls the row to the top, middle or bottom of the visible bounds; none moves as
+  // little as shows the whole row (nothing when it is in view).
+  void scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated);
+  // A new frame (the screen's bars around the table) changes what is in view.
+  void setTableFrame(const Rect& frame);
   // The delegate's view, else a label showing the data source's title; none without either.
   std::shared_ptr<View> headerViewForSection(int section) const;
   // The data source's texts as the table last asked for them; none when it gave none.
@@ -102,8 +123,8 @@ class TableView : public View {
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
   // From code: tells neither the delegate nor anyone else.
   void selectRowAtIndexPath(const IndexPath& indexPath, bool animated);
-  // Also scrolls the row to `position` (every row is on show here, so the request is kept
-  // for whoever wants to see it) unless the position is none.
+  // Also scrolls the row to `position` unless the position is none; the request is kept
+  // for whoever wants to see it.
   void selectRowAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position);
   // The last scroll to a row that was asked for, or none.
   const std::optional<ScrollRequest>& lastScrollRequest() const { return lastScroll_; }
@@ -140,12 +161,19 @@ class TableView : public View {
     Rect headerRect;
     Rect footerRect;
     std::vector<double> rowHeights;
-    std::vector<std::shared_ptr<TableViewCell>> cells;
+    // Where each row starts, from the top of the table.
+    std::vector<double> rowTops;
   };
 
   void handBack(const std::shared_ptr<TableViewCell>& cell);
-  // Sets every frame from the top down and lets the rows lay out.
+  // Sets every frame from the top down and lets the rows in view lay out.
   void layoutRows();
+  // Asks for the cells of the rows coming into view and hands back those that left it.
+  void showVisibleRows();
+  // Places a cell of a row in view and lets it lay out.
+  void placeCell(TableViewCell& cell, const IndexPath& indexPath);
+  // The rows whose frames meet the band from `top` to `bottom`.
+  std::vector<IndexPath> rowsMeeting(double top, double bottom) const;
   void setCellEditing(TableViewCell& cell, const IndexPath& indexPath, bool animated);
   const Section* section(int index) const;
 
@@ -162,6 +190,9 @@ class TableView : public View {
   std::optional<IndexPath> selected_;
   std::optional<ScrollRequest> lastScroll_;
   std::vector<Section> sections_;
+  double contentOffset_ = 0;
+  // The cells of the rows in view.
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>, std::less<>> reusable_;
   std::vector<RowDeletion> deletions_;
 };

@@ -1,6 +1,11 @@
 #include "platform/ui/TableViewController.h"
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Toolbar.h"
 
 namespace platform::ui {
 
@@ -28,10 +33,26 @@ std::shared_ptr<TableView> TableViewController::tableView() {
   return table;
 }
 
+void TableViewController::fitTableToBars(TableView& table) {
+  // The screen's bars are opaque: the table shows between them.
+  constexpr double kStatusBarHeight = 20;
+  constexpr double kNavigationBarHeight = 44;
+  const auto screen = Screen::mainScreen().bounds();
+  double top = screen.origin.y + kStatusBarHeight;
+  double bottom = screen.origin.y + screen.size.height;
+  const auto navigation = navigationController();
+  if (navigation && !navigation->isNavigationBarHidden()) top += kNavigationBarHeight;
+  if (navigation && !navigation->isToolbarHidden()) bottom -= navigation->toolbar()->frame().size.height;
+  if (const auto tabs = tabBarController(); tabs && !tabs->isTabBarHidden()) bottom -= TabBar::kHeight;
+  table.setTableFrame(Rect{{table.frame().origin.x, top}, {table.frame().size.width, std::max(0.0, bottom - top)}});
+}
+
 void TableViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   const auto table = tableView();
   if (!table) return;
+  // Only a screen shown inside others has bars around it.
+  if (parentViewController()) fitTableToBars(*table);
   if (!table->hasLoadedData()) {
     table->reloadData();
   } else if (const auto selected = table->indexPathForSelectedRow()) {

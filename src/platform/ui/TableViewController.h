@@ -36,6 +36,8 @@ class TableViewController : public ViewController, public TableViewDataSource, p
   static constexpr const char* kDoneTitle = "Done";
 
  private:
+  // Sizes the table to the room the navigation bar, the toolbar and the tab bar leave.
+  void fitTableToBars(TableView& table);
   // Makes this screen the table's data source and delegate, once it is owned.
   void adoptTable(TableView& table);
 

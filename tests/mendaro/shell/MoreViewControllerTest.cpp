@@ -77,7 +77,13 @@ class MoreViewControllerTest : public testing::LaunchedAppTest {
     LaunchedAppTest::TearDown();
   }
 
+  // The row's cell, scrolled into view as a person looks down the list.
+  std::shared_ptr<platform::ui::TableViewCell> cellAt(IndexPath path) {
+    table->scrollToRowAtIndexPath(path, platform::ui::TableView::ScrollPosition::None, false);
+    return table->cellForRowAtIndexPath(path);
+  }
   bool tap(int section, int row) {
+    table->scrollToRowAtIndexPath(IndexPath{section, row}, platform::ui::TableView::ScrollPosition::None, false);
     const bool tapped = table->tapRow(IndexPath{section, row});
     loop().advance(1.0);
     return tapped;
@@ -88,7 +94,7 @@ class MoreViewControllerTest : public testing::LaunchedAppTest {
   }
   // The settings as stored: a new reading of the defaults file.
   UserDefaults stored() { return UserDefaults(UserDefaults::standard()->file()); }
-  std::string detail(int section, int row) { return table->cellForRowAtIndexPath({section, row})->detailTextLabel()->text(); }
+  std::string detail(int section, int row) { return cellAt({section, row})->detailTextLabel()->text(); }
   std::vector<std::shared_ptr<Scan>> entries() { return Database::sharedDatabase()->scans(0); }
 
   std::shared_ptr<platform::ui::NavigationController> more;
@@ -117,7 +123,7 @@ TEST_F(MoreViewControllerTest, ShowsFourSectionsOfRowsWithTheirTitlesAndPictures
   std::vector<std::pair<std::string, std::string>> shown;
   for (int section = 0; section < 2; ++section) {
     for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
-      const auto cell = std::dynamic_pointer_cast<CreatorCell>(table->cellForRowAtIndexPath({section, row}));
+      const auto cell = std::dynamic_pointer_cast<CreatorCell>(cellAt({section, row}));
       ASSERT_TRUE(cell) << section << "." << row;
       EXPECT_EQ(cell->accessoryType(), platform::ui::TableViewCell::AccessoryType::DisclosureIndicator);
       EXPECT_EQ(cell->reuseIdentifier(), section == 0 ? "ShareCellIdentifier" : "CreatorCellIdentifier");
@@ -128,16 +134,16 @@ TEST_F(MoreViewControllerTest, ShowsFourSectionsOfRowsWithTheirTitlesAndPictures
   EXPECT_EQ(shown, creators);
 
   // With nothing stored, the switch is off and the browser is the device's own.
-  const auto switchRow = std::dynamic_pointer_cast<platform::ui::SwitchCell>(table->cellForRowAtIndexPath({2, 0}));
+  const auto switchRow = std::dynamic_pointer_cast<platform::ui::SwitchCell>(cellAt({2, 0}));
   ASSERT_TRUE(switchRow);
   EXPECT_EQ(switchRow, screen->support1DCell());
   EXPECT_EQ(switchRow->titleLabel()->text(), "Support 1D Barcode");
   EXPECT_FALSE(switchRow->switchControl()->isOn());
-  EXPECT_EQ(table->cellForRowAtIndexPath({2, 1})->textLabel()->text(), "Browser Type");
+  EXPECT_EQ(cellAt({2, 1})->textLabel()->text(), "Browser Type");
   EXPECT_EQ(detail(2, 1), platform::ui::Device::currentDevice().model());
 
   std::vector<std::string> about;
-  for (int row = 0; row < 5; ++row) about.push_back(table->cellForRowAtIndexPath({3, row})->textLabel()->text());
+  for (int row = 0; row < 5; ++row) about.push_back(cellAt({3, row})->textLabel()->text());
   EXPECT_EQ(about, (std::vector<std::string>{"Email to Support", "Write Review on iTunes", "Follow us on Twitter",
                                              "Feedback on Facebook", "Share with friends"}));
 }
@@ -176,7 +182,7 @@ TEST_F(MoreViewControllerTest, AReloadedViewHasANewWorkingSwitchAndAsksForCalend
   ASSERT_TRUE(screen->support1DCell());
   EXPECT_NE(screen->support1DCell(), before);
   EXPECT_EQ(eventkit::EventStore::accessRequestCount(), requests + 1);
-  EXPECT_EQ(table->cellForRowAtIndexPath({2, 0}), screen->support1DCell());
+  EXPECT_EQ(cellAt({2, 0}), screen->support1DCell());
   ASSERT_TRUE(screen->support1DCell()->switchControl()->toggle());
   EXPECT_TRUE(stored().boolForKey(MoreViewController::kSupport1DBarcodeKey));
 }

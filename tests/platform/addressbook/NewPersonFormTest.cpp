@@ -57,13 +57,19 @@ class NewPersonFormTest : public korvix::testing::UiTest {
 
   std::shared_ptr<ui::TableView> table() { return form_->tableView(); }
 
+  // The row's cell, scrolled into view as a person's eyes follow the form down.
+  std::shared_ptr<ui::TableViewCell> cell(IndexPath path) {
+    table()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::None, false);
+    return table()->cellForRowAtIndexPath(path);
+  }
+
   // Each row as a person reads it: its title, then its field's text or "(placeholder)".
   std::vector<std::vector<std::string>> rows() {
     std::vector<std::vector<std::string>> sections;
     for (int section = 0; section < table()->numberOfSections(); ++section) {
       auto& lines = sections.emplace_back();
       for (int row = 0; row < table()->numberOfRowsInSection(section); ++row) {
-        const auto cell = table()->cellForRowAtIndexPath({section, row});
+        const auto cell = this->cell({section, row});
         std::string line = cell->textLabel()->text();
         if (const auto field = fieldOf(*cell)) {
           line += (line.empty() ? "" : " ") +
@@ -84,6 +90,7 @@ class NewPersonFormTest : public korvix::testing::UiTest {
 
   // Taps the row and types on the keyboard.
   void type(IndexPath path, const std::string& typed) {
+    table()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::None, false);
     table()->tapRow(path);
     const auto focus = window().firstResponder();
     ASSERT_TRUE(focus) << "the row took no focus";
@@ -189,10 +196,10 @@ TEST_F(NewPersonFormTest, AnExistingCardIsShownAndOnlyWhatAPersonChangesIsWritte
 
   // The first name is cleared and retyped, the last name emptied, a number added.
   table()->tapRow({kNames, 0});
-  ASSERT_TRUE(fieldOf(*table()->cellForRowAtIndexPath({kNames, 0}))->tapClearButton());
+  ASSERT_TRUE(fieldOf(*cell({kNames, 0}))->tapClearButton());
   ASSERT_TRUE(window().firstResponder()->typeText("Anne"));
   table()->tapRow({kNames, 1});
-  ASSERT_TRUE(fieldOf(*table()->cellForRowAtIndexPath({kNames, 1}))->tapClearButton());
+  ASSERT_TRUE(fieldOf(*cell({kNames, 1}))->tapClearButton());
   type({kPhones, 2}, "555 0123");
   ASSERT_TRUE(tapDone());
 

@@ -302,6 +302,107 @@ TEST_F(TableViewTest, TheRowsOwnViewsFollowItsStyle) {
   EXPECT_TRUE(value1->detailTextLabel()->isDescendantOfView(*value1));
 }
 
+TEST_F(TableViewTest, ALongTableMakesCellsOnlyForTheRowsInViewAndReusesThemAsItScrolls) {
+  texts->sections = {std::vector<std::string>(1000, "plain")};
+  table->reloadData();
+  // 460 points of 44-point rows: eleven rows meet the bounds, the eleventh in part.
+  EXPECT_EQ(texts->made, 11);
+  EXPECT_EQ(table->indexPathsForVisibleRows().size(), 11u);
+  EXPECT_EQ(table->contentHeight(), 44000);
+  EXPECT_FALSE(table->cellForRowAtIndexPath(IndexPath{0, 11}));
+  EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath{0, 500}), (Rect{{0, 22000}, {320, 44}}));
+
+  table->scrollToRowAtIndexPath(IndexPath{0, 500}, TableView::ScrollPosition::Top, false);
+  EXPECT_EQ(table->contentOffset(), 22000);
+  EXPECT_EQ(table->visibleBounds(), (Rect{{0, 22000}, {320, 460}}));
+  EXPECT_EQ(table->indexPathsForVisibleRows().front(), (IndexPath{0, 500}));
+  EXPECT_EQ(cell(0, 500)->frame().origin.y, 22000);
+  EXPECT_FALSE(table->cellForRowAtIndexPath(IndexPath{0, 0})) << "a row out of view has no cell";
+  EXPECT_EQ(texts->made, 11) << "the rows that left handed their cells to those that came";
+
+  // Never past either end; a row already in view does not move the table.
+  table->scrollToRowAtIndexPath(IndexPath{0, 999}, TableView::ScrollPosition::Top, false);
+  EXPECT_EQ(table->contentOffset(), 44000 - 460);
+  table->scrollToRowAtIndexPath(IndexPath{0, 995}, TableView::ScrollPosition::None, false);
+  EXPECT_EQ(table->contentOffset(), 44000 - 460);
+  table->scrollToRowAtIndexPath(IndexPath{0, 10}, TableView::ScrollPosition::None, false);
+  EXPECT_EQ(table->contentOffset(), 440) << "the row just in view at the top";
+  table->scrollToRowAtIndexPath(IndexPath{0, 30}, TableView::ScrollPosition::Bottom, false);
+  EXPECT_EQ(table->contentOffset(), 31 * 44 - 460);
+  table->setContentOffset(-5);
+  EXPECT_EQ(table->contentOffset(), 0);
+  EXPECT_EQ(texts->made, 11);
+
+  // A reload keeps the place, and a shorter list pulls it back within its end.
+  table->setContentOffset(4400);
+  texts->sections = {std::vector<std::string>(120, "plain")};
+  table->reloadData();
+  EXPECT_EQ(table->contentOffset(), 4400);
+  texts->sections = {std::vector<std::string>(20, "plain")};
+  table->reloadData();
+  EXPECT_EQ(table->contentOffset(), 20 * 44 - 460);
+  EXPECT_EQ(texts->made, 11);
+}
+
+TEST_F(TableViewTest, TheSelectionAndEditModeFollowARowOutOfViewAndBack) {
+  texts->sections = {std::vector<std::string>(100, "plain")};
+  table->reloadData();
+  table->selectRowAtIndexPath(IndexPath{0, 1}, false);
+  table->setEditing(true, false);
+  table->setContentOffset(2000);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+  EXPECT_FALSE(cell(0, 50)->isSelected()) << "a reused cell comes without the old row's selection";
+  EXPECT_TRUE(cell(0, 50)->isEditing());
+  table->setContentOffset(0);
+  EXPECT_TRUE(cell(0, 1)->isSelected());
+
+  // Selecting with a position scrolls the row there.
+  table->selectRowAtIndexPath(IndexPath{0, 60}, false, TableView::ScrollPosition::Middle);
+  EXPECT_EQ(table->contentOffset(), 60 * 44 - (460 - 44) / 2.0);
+  EXPECT_TRUE(cell(0, 60)->isSelected());
+}
+
+TEST_F(TableViewTest, ADeletionOutOfViewMovesTheRowsInViewUpToTheirNewPaths) {
+  texts->sections = {{}};
+  for (int row = 0; row < 40; ++row) texts->sections[0].push_back("row " + std::to_string(row));
+  table->reloadData();
+  table->setContentOffset(20 * 44);
+  const auto shownBefore = shown();
+  texts->sections[0].erase(texts->sections[0].begin() + 2);
+  table->deleteRowsAtIndexPaths({IndexPath{0, 2}}, TableView::RowAnimation::Fade);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 39);
+  EXPECT_EQ(cell(0, 20)->frame().origin.y, 20 * 44);
+  EXPECT_EQ(shown().front(), "row 21") << "the row below the deleted one moved up into its path";
+}
+
+// A form keeps each field's cell itself and hands the same cell back for its row.
+class KeptCells : public TableViewDataSource {
+ public:
+  explicit KeptCells(int rows) {
+    for (int row = 0; row < rows; ++row) cells.push_back(std::make_shared<TableViewCell>(Rect{}, "Field"));
+  }
+  int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(cells.size()); }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& path) override {
+    return cells[static_cast<std::size_t>(path.row)];
+  }
+  std::vector<std::shared_ptr<TableViewCell>> cells;
+};
+
+TEST_F(UiTest, AFormsOwnCellsKeepWhatTheyHoldWhileScrolledOutOfView) {
+  auto table = std::make_shared<TableView>(Rect{{0, 0}, {320, 200}});
+  auto form = std::make_shared<KeptCells>(30);
+  table->setDataSource(form);
+  table->reloadData();
+  form->cells[0]->textLabel()->setText("typed");
+  table->scrollToRowAtIndexPath(IndexPath{0, 29}, TableView::ScrollPosition::Top, false);
+  EXPECT_FALSE(table->cellForRowAtIndexPath(IndexPath{0, 0}));
+  EXPECT_FALSE(form->cells[0]->superview());
+  table->setContentOffset(0);
+  EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, 0}), form->cells[0]);
+  EXPECT_EQ(form->cells[0]->textLabel()->text(), "typed");
+  EXPECT_EQ(form->cells[0]->superview(), table);
+}
+
 // A table screen whose rows are the texts it holds.
 class TextsScreen : public TableViewController {
  public:
