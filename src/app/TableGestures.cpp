@@ -15,6 +15,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
@@ -57,6 +58,18 @@ std::string rowTitle(platform::ui::TableViewCell& cell) {
   return {};
 }
 
+// The one field or editable text view of a row, or none (no field, or several to choose
+// among by name).
+std::shared_ptr<platform::ui::TextInputView> rowField(platform::ui::TableViewCell& cell) {
+  std::vector<std::shared_ptr<platform::ui::TextInputView>> inputs;
+  collect(cell.contentView(), inputs);
+  std::erase_if(inputs, [](const auto& input) {
+    const auto* text = dynamic_cast<const platform::ui::TextView*>(input.get());
+    return text && !text->isEditable();
+  });
+  return inputs.size() == 1 ? inputs.front() : nullptr;
+}
+
 std::string gestureName(const char* word, const Gesture& gesture) {
   std::string name = std::string(word) + " row ";
   if (gesture.section > 0) name += std::to_string(gesture.section) + ".";
@@ -96,6 +109,13 @@ Error tapTableRow(const VisibleScreen& screen, const Gesture& gesture) {
   const auto row = namedRow(*table, gesture, name);
   if (const auto* error = std::get_if<std::string>(&row)) return *error;
   if (table->isEditing()) return name + ": rows are not selected in edit mode";
+  // A finger on a row of a form lands on the row's field, which takes the focus.
+  if (const auto cell = table->cellForRowAtIndexPath(std::get<IndexPath>(row))) {
+    if (const auto field = rowField(*cell)) {
+      if (!field->tap()) return name + ": the row's field does not take the focus";
+      return std::nullopt;
+    }
+  }
   if (!table->tapRow(std::get<IndexPath>(row))) return name + ": the row cannot be selected";
   return std::nullopt;
 }
