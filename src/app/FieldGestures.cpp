@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <variant>
 
 #include "app/PrintableText.h"
 #include "app/VisibleScreen.h"
@@ -75,14 +76,48 @@ std::vector<ContentButton> textInputTargets(const VisibleScreen& screen) {
   return targets;
 }
 
+namespace {
+
+// The view that has the focus, or why `word` finds none.
+std::variant<std::shared_ptr<platform::ui::TextInputView>, std::string> focusFor(const char* word,
+                                                                                const VisibleScreen& screen,
+                                                                                const platform::ui::Window& window) {
+  if (auto focus = window.firstResponder()) return focus;
+  if (!hasTextInput(screen)) return std::string(word) + ": there is no text field on this screen";
+  return std::string(word) + ": no text field has the focus (tap one first)";
+}
+
+}  // namespace
+
 std::optional<std::string> typeIntoFocus(const VisibleScreen& screen, const platform::ui::Window& window,
                                          const std::string& text) {
-  const auto focus = window.firstResponder();
-  if (!focus) {
-    if (!hasTextInput(screen)) return "type: there is no text field on this screen";
-    return "type: no text field has the focus (tap one first)";
+  const auto focus = focusFor("type", screen, window);
+  if (const auto* error = std::get_if<std::string>(&focus)) return *error;
+  if (!std::get<0>(focus)->typeText(text)) return "type: the text under the focus takes no typing";
+  return std::nullopt;
+}
+
+std::optional<std::string> eraseInFocus(const VisibleScreen& screen, const platform::ui::Window& window,
+                                        std::size_t count) {
+  const auto found = focusFor("erase", screen, window);
+  if (const auto* error = std::get_if<std::string>(&found)) return *error;
+  const auto& focus = std::get<0>(found);
+  for (std::size_t press = 0; press < count && focus->textLength() > 0; ++press) {
+    const auto before = focus->textLength();
+    if (!focus->deleteBackward()) return "erase: the text under the focus takes no typing";
+    if (focus->textLength() == before) break;
   }
-  if (!focus->typeText(text)) return "type: the text under the focus takes no typing";
+  return std::nullopt;
+}
+
+std::optional<std::string> clearFocus(const VisibleScreen& screen, const platform::ui::Window& window) {
+  const auto found = focusFor("clear", screen, window);
+  if (const auto* error = std::get_if<std::string>(&found)) return *error;
+  const auto& focus = std::get<0>(found);
+  if (const auto field = std::dynamic_pointer_cast<platform::ui::TextField>(focus); field && field->tapClearButton()) {
+    return std::nullopt;
+  }
+  if (!focus->deleteAllText()) return "clear: the text under the focus takes no typing";
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ std::vector<ContentButton> textInputTargets(const VisibleScreen& screen);
 // else why not.
 std::optional<std::string> typeIntoFocus(const VisibleScreen& screen, const platform::ui::Window& window,
                                          const std::string& text);
+
+// `erase N`: the delete key pressed `count` times on the view that has the focus; it stops
+// early once the text is empty or a press deletes nothing. None when pressed, else why not.
+std::optional<std::string> eraseInFocus(const VisibleScreen& screen, const platform::ui::Window& window,
+                                        std::size_t count);
+
+// `clear`: the focused field's clear button where it shows one, else its whole text deleted
+// at once (Select All, then the delete key).
+std::optional<std::string> clearFocus(const VisibleScreen& screen, const platform::ui::Window& window);
 
 // `return`: the keyboard's return key.
 std::optional<std::string> pressReturnKey(const platform::ui::Window& window);

@@ -1,5 +1,8 @@
 #include "app/FieldRendering.h"
 
+#include "app/PrintableText.h"
+#include "app/WrappedText.h"
+
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PlaceholderTextView.h"
 #include "platform/ui/Switch.h"
@@ -16,13 +19,15 @@ constexpr const char* kCaret = "_";
 std::string fieldLine(const platform::ui::TextField& field) {
   const std::string caret = field.isFirstResponder() ? kCaret : "";
   if (field.isShowingPlaceholder()) return "[" + caret + "(" + field.placeholder() + ")]";
-  return "[" + field.text() + caret + "]";
+  // A field is one line, which the terminal shows whole up to a bound.
+  return "[" + printableText(field.text(), kWholeTextLength) + caret + "]";
 }
 
 std::string textViewLine(const platform::ui::TextView& view) {
   const auto* placeholder = dynamic_cast<const platform::ui::PlaceholderTextView*>(&view);
   if (placeholder && placeholder->isShowingPlaceholder()) return "text: (" + placeholder->placeholder() + ")";
-  return "text: " + view.text() + (view.isFirstResponder() ? kCaret : "");
+  // A text view shows every line of its text, which the person scrolls on a phone.
+  return "text: " + wrappedText(view.text()) + (view.isFirstResponder() ? kCaret : "");
 }
 
 std::string switchLine(const platform::ui::Switch& control) {

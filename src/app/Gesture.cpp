@@ -21,15 +21,17 @@ Gesture make(Gesture::Kind kind, std::string text = {}) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A quoted text with its escapes undone, or a bare text as written; none for a quote
-// left open or something after the closing quote.
+// A quoted text with its escapes undone (`\n` and `\t` a line break and a tab, any other
+// character after `\` itself), or a bare text as written; none for a quote left open or
+// something after the closing quote.
 std::optional<std::string> textArgument(std::string_view argument) {
   if (argument.empty() || argument.front() != '"') return std::string(argument);
   std::string text;
   for (std::size_t i = 1; i < argument.size(); ++i) {
     const char c = argument[i];
     if (c == '\\' && i + 1 < argument.size()) {
-      text += argument[++i];
+      const char escaped = argument[++i];
+      text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
     } else if (c == '"') {
       if (!platform::foundation::trimmedOf(argument.substr(i + 1), " \t\r\n").empty()) return std::nullopt;
       return text;
@@ -188,6 +190,13 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "sheet") return withText(Kind::Sheet, word, argument);
   if (word == "type") return withText(Kind::Type, word, argument);
   if (word == "return") return alone(Kind::Return, word, argument);
+  if (word == "erase") {
+    if (!argument.empty()) return withNumber(Kind::Erase, word, argument);
+    auto once = make(Kind::Erase);
+    once.index = 1;
+    return once;
+  }
+  if (word == "clear") return alone(Kind::Clear, word, argument);
   if (word == "switch") return switchTo(argument);
   if (word == "link") return withWord(Kind::Link, word, argument);
   if (word == "album") return withWord(Kind::Album, word, argument);

@@ -26,6 +26,8 @@ struct Gesture {
     Sheet,   // sheet "Button"
     Type,    // type "text": into the text field or text view that has the focus
     Return,  // return: the keyboard's return key
+    Erase,   // erase [N]: the delete key N times (1 without a number)
+    Clear,   // clear: the focused field's clear button, else all of its text deleted
     Switch,  // switch "Title" on|off: the switch of the row with that title
     Link,    // link URL
     Album,   // album FILE
@@ -57,8 +59,9 @@ struct Gesture {
   double latitude = 0;   // a location's or a pin's, in degrees
   double longitude = 0;
 
-  // A gesture, or the one-line reason the line is not one. Texts are quoted with `\"`
-  // and `\\` escapes; a text that is a single word may go without quotes.
+  // A gesture, or the one-line reason the line is not one. Quoted texts take the escapes
+  // `\n` (line break), `\t` (tab), `\"` and `\\`; a text that is a single word may go
+  // without quotes, as it is written.
   static std::variant<Gesture, std::string> parse(std::string_view line);
 };
 

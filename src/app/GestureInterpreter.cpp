@@ -140,6 +140,8 @@ bool touchesScreen(Kind kind) {
     case Kind::Back:
     case Kind::Type:
     case Kind::Return:
+    case Kind::Erase:
+    case Kind::Clear:
     case Kind::Switch:
     case Kind::Album:
     case Kind::Paste:
@@ -320,6 +322,10 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
       return typeIntoFocus(screen, window, gesture.text);
     case Kind::Return:
       return pressReturnKey(window);
+    case Kind::Erase:
+      return eraseInFocus(screen, window, gesture.index);
+    case Kind::Clear:
+      return clearFocus(screen, window);
     case Kind::Switch:
       return lookingThroughTable(screen, [&] { return turnSwitch(screen, gesture.text, gesture.on); });
     case Kind::Camera:

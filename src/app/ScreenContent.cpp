@@ -1,6 +1,5 @@
 #include "app/ScreenContent.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,22 +13,11 @@
 #include "platform/eventkit/EventViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/media/PhotoAlbumViewController.h"
-#include "platform/services/MailComposeViewController.h"
-#include "platform/services/MessageComposeViewController.h"
 
 namespace korvix::app {
 namespace {
 
 using platform::addressbook::Person;
-
-std::string joined(const std::vector<std::string>& texts, std::string_view separator = ", ") {
-  std::string out;
-  for (const auto& text : texts) {
-    if (!out.empty()) out += separator;
-    out += text;
-  }
-  return out;
-}
 
 // A field whose value may run over several lines: the later lines are indented under
 // the first, so that a body can never pass for another field.
@@ -45,48 +33,10 @@ void addField(std::vector<std::string>& lines, const std::string& name, std::str
   }
 }
 
-// Unset recipients show as nothing after the colon, as the form shows an empty field.
-void addRecipients(std::vector<std::string>& lines, const std::string& name,
-                   const std::optional<std::vector<std::string>>& recipients, bool always) {
-  if (!recipients && !always) return;
-  lines.push_back(name + ":" + (recipients && !recipients->empty() ? " " + joined(*recipients) : ""));
-}
-
 // Dates in UTC, so that a rendering does not depend on the machine's zone.
 std::string formatDate(const std::optional<platform::foundation::Date>& date) {
   if (!date) return "(none)";
   return platform::foundation::DateFormatter("yyyy-MM-dd HH:mm 'UTC'", "UTC").stringFromDate(*date);
-}
-
-// "1 byte", "980 bytes", "12.5 KB", "3.1 MB".
-std::string byteCount(std::size_t bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-  const bool mega = bytes >= 1024 * 1024;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / (mega ? 1024.0 * 1024.0 : 1024.0),
-                mega ? "MB" : "KB");
-  return text;
-}
-
-std::vector<std::string> describeMail(const platform::services::MailComposeViewController& mail) {
-  std::vector<std::string> lines;
-  addRecipients(lines, "To", mail.toRecipients(), true);
-  addRecipients(lines, "Cc", mail.ccRecipients(), false);
-  addRecipients(lines, "Bcc", mail.bccRecipients(), false);
-  addField(lines, "Subject", mail.subject());
-  addField(lines, mail.isBodyHTML() ? "Body (HTML)" : "Body", mail.messageBody());
-  for (const auto& attachment : mail.attachments()) {
-    lines.push_back("Attachment: " + attachment.fileName + " (" + attachment.mimeType + ", " +
-                    byteCount(attachment.data.size()) + ")");
-  }
-  return lines;
-}
-
-std::vector<std::string> describeMessage(const platform::services::MessageComposeViewController& message) {
-  std::vector<std::string> lines;
-  addRecipients(lines, "To", message.recipients(), true);
-  addField(lines, "Body", message.body().value_or(""));
-  return lines;
 }
 
 void addEventLines(std::vector<std::string>& lines, const platform::eventkit::Event& event) {
@@ -152,12 +102,6 @@ std::vector<std::string> describeAlbum(const platform::media::PhotoAlbumViewCont
 
 std::vector<std::string> describeScreenContent(platform::ui::ViewController& screen) {
   if (std::vector<std::string> lines; addLiveScanLines(screen, lines), !lines.empty()) return lines;
-  if (const auto* mail = dynamic_cast<const platform::services::MailComposeViewController*>(&screen)) {
-    return describeMail(*mail);
-  }
-  if (const auto* message = dynamic_cast<const platform::services::MessageComposeViewController*>(&screen)) {
-    return describeMessage(*message);
-  }
   if (auto* editor = dynamic_cast<platform::eventkit::EventEditViewController*>(&screen)) return describeEvent(*editor);
   if (const auto* card = dynamic_cast<const platform::eventkit::EventViewController*>(&screen)) {
     return describeEventCard(*card);

@@ -16,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
@@ -56,6 +57,18 @@ std::string rowTitle(platform::ui::TableViewCell& cell) {
     if (!label->text().empty()) return label->text();
   }
   return {};
+}
+
+// The one field or editable text view of a row, or none (no field, or several to choose
+// among by name).
+std::shared_ptr<platform::ui::TextInputView> rowField(platform::ui::TableViewCell& cell) {
+  std::vector<std::shared_ptr<platform::ui::TextInputView>> inputs;
+  collect(cell.contentView(), inputs);
+  std::erase_if(inputs, [](const auto& input) {
+    const auto* text = dynamic_cast<const platform::ui::TextView*>(input.get());
+    return text && !text->isEditable();
+  });
+  return inputs.size() == 1 ? inputs.front() : nullptr;
 }
 
 std::string gestureName(const char* word, const Gesture& gesture) {
@@ -99,6 +112,14 @@ Error tapTableRow(const VisibleScreen& screen, const Gesture& gesture) {
   if (table->isEditing()) return name + ": rows are not selected in edit mode";
   const double offset = table->contentOffset();
   revealRow(*table, std::get<IndexPath>(row));
+  // A finger on a row of a form lands on the row's field, which takes the focus.
+  if (const auto cell = table->cellForRowAtIndexPath(std::get<IndexPath>(row))) {
+    if (const auto field = rowField(*cell)) {
+      if (field->tap()) return std::nullopt;
+      table->setContentOffset(offset);
+      return name + ": the row's field does not take the focus";
+    }
+  }
   if (!table->tapRow(std::get<IndexPath>(row))) {
     table->setContentOffset(offset);
     return name + ": the row cannot be selected";

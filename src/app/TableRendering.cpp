@@ -15,7 +15,7 @@ namespace {
 using platform::ui::TableViewCell;
 using platform::ui::View;
 
-// A row's texts may be long and hold line breaks: each shows on the row's one line, cut
+// A row's labels may be long and hold line breaks: each shows on the row's one line, cut
 // as a narrow row cuts it.
 constexpr std::size_t kRowTextLength = 80;
 
@@ -30,6 +30,13 @@ class RowLine {
   void text(const std::string& text) {
     if (text.empty()) return;
     line_ += (afterText_ ? " | " : " ") + printableText(text, kRowTextLength);
+    afterText_ = true;
+  }
+  // What a view that is not a label shows (a text view's lines, a field): printable already,
+  // and whole, as the view is scrolled on a phone.
+  void shown(const std::string& text) {
+    if (text.empty()) return;
+    line_ += (afterText_ ? " | " : " ") + text;
     afterText_ = true;
   }
   void mark(const std::string& mark) {
@@ -58,7 +65,7 @@ void addContent(const std::shared_ptr<View>& view, RowLine& row, const ViewLines
   } else {
     std::vector<std::string> lines;
     addViews(view, lines);
-    for (const auto& line : lines) row.text(line);
+    for (const auto& line : lines) row.shown(line);
   }
 }
 

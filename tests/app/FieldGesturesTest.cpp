@@ -138,6 +138,44 @@ TEST_F(FieldGesturesTest, APersonFillsAFormByTappingTypingAndSwitching) {
   EXPECT_NE(rendering().find("| 1.3 text: Message\n"), std::string::npos) << rendering();
 }
 
+// The delete key takes whole characters as a person sees them, an emoji with its skin tone
+// and CR LF included, and stops at an empty field; clear uses the field's clear button where
+// it shows one, else deletes everything at once. The delegate is asked for every change.
+TEST_F(FieldGesturesTest, TheDeleteKeyAndClearCorrectWhatWasTyped) {
+  auto screen = std::make_shared<FormScreen>();
+  show(NavigationController::initWithRootViewController(screen));
+  ASSERT_EQ(interpreter.apply("tap row 1.2"), std::nullopt);
+  ASSERT_TRUE(screen->subject->isFirstResponder()) << "the row's field took the focus";
+  ASSERT_EQ(interpreter.apply("type \"e\u0301\U0001F44D\""), std::nullopt);
+  EXPECT_EQ(screen->subject->textLength(), 4u);
+  EXPECT_EQ(interpreter.apply("erase"), std::nullopt);
+  EXPECT_EQ(screen->subject->text(), "e\u0301");
+  EXPECT_EQ(screen->subject->textLength(), 2u);
+  ASSERT_EQ(interpreter.apply("type xyz"), std::nullopt);  // fits under the limit again
+  EXPECT_EQ(interpreter.apply("erase 3"), std::nullopt);
+  EXPECT_EQ(screen->subject->text(), "e\u0301");
+  EXPECT_EQ(interpreter.apply("erase 1000000000000"), std::nullopt);
+  EXPECT_EQ(screen->subject->text(), "");
+
+  ASSERT_EQ(interpreter.apply("tap row 1.3"), std::nullopt);
+  ASSERT_EQ(interpreter.apply("type \"one\\ntwo\U0001F44D\U0001F3FD\""), std::nullopt);
+  EXPECT_EQ(interpreter.apply("erase"), std::nullopt);
+  EXPECT_EQ(screen->message->textView()->text(), "one\ntwo");
+  screen->message->textView()->setText(screen->message->textView()->text() + "\r\n");
+  EXPECT_EQ(interpreter.apply("erase"), std::nullopt);
+  EXPECT_EQ(screen->message->textView()->text(), "one\ntwo");
+  EXPECT_EQ(interpreter.apply("clear"), std::nullopt);
+  EXPECT_EQ(screen->message->textView()->text(), "");
+
+  // A clear button empties the field as its tap does, asking shouldClear.
+  screen->subject->setClearButtonMode(TextField::ClearButtonMode::WhileEditing);
+  ASSERT_EQ(interpreter.apply("tap row 1.2"), std::nullopt);
+  ASSERT_EQ(interpreter.apply("type abc"), std::nullopt);
+  EXPECT_EQ(interpreter.apply("clear"), std::nullopt);
+  EXPECT_EQ(screen->subject->text(), "");
+  EXPECT_TRUE(screen->subject->isFirstResponder());
+}
+
 TEST_F(FieldGesturesTest, GesturesThatFindNoFieldOrSwitchExplainAndChangeNothing) {
   auto screen = std::make_shared<FormScreen>();
   show(NavigationController::initWithRootViewController(screen));
@@ -151,6 +189,8 @@ TEST_F(FieldGesturesTest, GesturesThatFindNoFieldOrSwitchExplainAndChangeNothing
   } const cases[] = {
       {"type \"x\"", "type: no text field has the focus (tap one first)"},
       {"return", "return: the keyboard is not up"},
+      {"erase", "erase: no text field has the focus (tap one first)"},
+      {"clear", "clear: no text field has the focus (tap one first)"},
       {"switch \"Sound\" on", "switch: no switch \"Sound\" on screen (there are: Support 1D Barcode)"},
       {"switch \"Support 1D Barcode\" maybe",
        "switch: expected a row's title and on or off, as in switch \"Sound\" on, got \"\"Support 1D Barcode\" maybe\""},

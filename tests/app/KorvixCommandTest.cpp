@@ -206,8 +206,9 @@ TEST_F(KorvixCommandTest, TheHistoryRoadLeavesItsFilesAndTheFavouriteOutlivesThe
   EXPECT_EQ(run.err, "");
   for (const char* line : {"| 1. <link2.png> https://example.com/a?b=c | ", "+- [< Back] Result [QR Code]\n",
                            "| 2.1 Open https://example.com/a?b=c\n", "| [Add to Favorites] <favorites_add.png>\n",
-                           "+- [Cancel] New Message [Send]\n", "| Subject: QR Code\n",
-                           "| Attachment: QR Code.txt (text/plain, 25 bytes)\n", "| Attachment: QR Code.png (image/png, "}) {
+                           "+- [Cancel] New Message [Send]\n", "| 1.1 To | [ann@example.com_]\n",
+                           "| 1.4 Subject | [QR Code]\n", "| 3.1 QR Code.txt | text/plain, 25 bytes\n",
+                           "| 3.2 QR Code.png | image/png, "}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
 
@@ -219,6 +220,7 @@ TEST_F(KorvixCommandTest, TheHistoryRoadLeavesItsFilesAndTheFavouriteOutlivesThe
   for (const auto& entry : std::filesystem::directory_iterator(home / "Outbox")) mails.push_back(entry.path());
   ASSERT_EQ(mails.size(), 1u);
   const auto mail = fileText(mails.front());
+  EXPECT_NE(mail.find("\r\nTo: ann@example.com\r\n"), std::string::npos) << mail;
   EXPECT_NE(mail.find("Subject: QR Code"), std::string::npos) << mail;
   EXPECT_NE(mail.find("filename=\"QR Code.txt\""), std::string::npos) << mail;
   EXPECT_NE(mail.find("filename=\"QR Code.png\""), std::string::npos) << mail;
@@ -293,7 +295,7 @@ TEST_F(KorvixCommandTest, AScriptWrittenAsAPersonTapsNeedsNoWait) {
   const auto entry = run.out.substr(0, code);
   EXPECT_TRUE(
       entry.starts_with("+- [< Back] Result [QR Code]\n| 1.1 <email.png> Email\n"
-                        "| 1.2 text: To: someone@example.com\\nSubject: Lunch\\n"))
+                        "| 1.2 text: To: someone@example.com\n|           Subject: Lunch\n"))
       << entry;
   EXPECT_TRUE(entry.ends_with("+- tabs: Profile | Contacts | Scan | [History] | More\n")) << entry;
   EXPECT_EQ(entry.find("keyboard"), std::string::npos) << entry;

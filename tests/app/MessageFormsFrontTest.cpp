@@ -66,6 +66,40 @@ TEST_F(MessageFormsFrontTest, APersonFillsTheSMSFormReadsTheCounterAndFinishesIt
   EXPECT_EQ(rendering(), "+- More\n");
 }
 
+// Corrections as a person makes them: the delete key, the whole text cleared, and line
+// breaks and tabs typed as escapes. What is stored is what the person meant, and the
+// counter follows each change.
+TEST_F(MessageFormsFrontTest, ErasedClearedAndMultiLineTextIsStoredAsMeant) {
+  present(std::make_shared<mendaro::TextCreatorViewController>(mendaro::TextCreatorViewController::kText));
+  apply({"type \"A first try\"", "clear", "type \"Dear Ann,\\nLunch at noon?\\tYes\"", "erase 3", "type No",
+         "type \"\\n\\\"Bob\\\" \\\\o/\"", "erase", "type /"});
+  EXPECT_EQ(rendering(),
+            "+- [Cancel] Text [Done]\n"
+            "| Enter text message:\n"
+            "| 1. text: Dear Ann,\n"
+            "|          Lunch at noon?\\tNo\n"
+            "|          \"Bob\" \\o/_\n"
+            "| counter: 763\n"
+            "+- keyboard: default | [return]\n");
+
+  apply({"button Done", "wait 1"});
+  EXPECT_EQ(lastStored(), "Dear Ann,\nLunch at noon?\tNo\n\"Bob\" \\o/");
+}
+
+// A person's finger on a form's row lands on the row's field.
+TEST_F(MessageFormsFrontTest, TappingARowFocusesItsField) {
+  present(std::make_shared<mendaro::EMailCreatorViewController>());
+  apply({"tap row 3", "type Body", "tap row 2", "type Hi", "tap row 1", "type jane@example.com"});
+  EXPECT_EQ(rendering(),
+            "+- [Cancel] Email [Done]\n"
+            "| Enter email information:\n"
+            "| 1. [jane@example.com_]\n"
+            "| 2. [Hi]\n"
+            "| 3. text: Body\n"
+            "| counter: 796\n"
+            "+- keyboard: e-mail | [Done]\n");
+}
+
 TEST_F(MessageFormsFrontTest, APersonAnswersTheFailureAlertAndMendsTheRecipient) {
   present(std::make_shared<mendaro::EMailCreatorViewController>());
   apply({"type \"jane@example\"", "tap Subject", "type Hi", "button Done"});

@@ -81,20 +81,25 @@ TEST_F(ScreenRendererTest, MailComposerListsItsAttachmentsUnderItsFields) {
   loop().runUntilIdle();
   EXPECT_EQ(rendering(),
             "+- [Cancel] New Message [Send]\n"
-            "| To:\n"
-            "| Subject: Ann Lee\n"
-            "| Body: \n"
-            "| Attachment: Ann Lee.vcf (text/x-vcard, 63 bytes)\n"
-            "| Attachment: Ann Lee.png (image/png, 12.5 KB)\n"
-            "| Attachment: one (application/octet-stream, 1 byte)\n");
+            "| 1.1 To | []\n"
+            "| 1.2 Cc | []\n"
+            "| 1.3 Bcc | []\n"
+            "| 1.4 Subject | [Ann Lee]\n"
+            "| --\n"
+            "| 2.1 Body | text: \n"
+            "| --\n"
+            "| 3.1 Ann Lee.vcf | text/x-vcard, 63 bytes\n"
+            "| 3.2 Ann Lee.png | image/png, 12.5 KB\n"
+            "| 3.3 one | application/octet-stream, 1 byte\n");
 }
 
 TEST_F(ScreenRendererTest, MessageComposerShowsRecipientsAndBody) {
   showResultAction("SMSTO:+4917012345:See you", false);
   EXPECT_EQ(rendering(),
             "+- [Cancel] New Message [Send]\n"
-            "| To: +4917012345\n"
-            "| Body: See you\n");
+            "| 1.1 To | [+4917012345]\n"
+            "| --\n"
+            "| 2.1 Body | text: See you\n");
 }
 
 TEST_F(ScreenRendererTest, TabBarMarksTheSelectedTabAndHidesUnderAPushedFullScreenPage) {

@@ -11,8 +11,6 @@
 
 namespace mendaro {
 
-using platform::foundation::utf16Length;
-
 void MessageRow::makeCell(std::weak_ptr<platform::ui::TextViewDelegate> delegate) {
   cell_ = std::make_shared<platform::ui::TextViewCell>();
   cell_->textView()->setDelegate(std::move(delegate));
@@ -49,7 +47,7 @@ void MessageRow::updateCounter(platform::ui::View& formView) {
     formView.addSubview(counter_);
   }
   const auto view = textView();
-  const long left = static_cast<long>(limit_) - static_cast<long>(view ? utf16Length(view->text()) : 0);
+  const long left = static_cast<long>(limit_) - static_cast<long>(view ? view->textLength() : 0);
   counter_->setText(std::to_string(left));
   counter_->setTextColor(left < 0 ? platform::graphics::Color{1, 0, 0, 1} : platform::graphics::Color::black());
 }
@@ -67,7 +65,7 @@ std::string MessageRow::limitedText() const {
   if (!view) return {};
   const auto& text = view->text();
   if (limit_ < 0) return {};
-  return utf16Length(text) > static_cast<std::size_t>(limit_) ? platform::foundation::utf16Prefix(text, limit_) : text;
+  return view->textLength() > static_cast<std::size_t>(limit_) ? platform::foundation::utf16Prefix(text, limit_) : text;
 }
 
 }  // namespace mendaro

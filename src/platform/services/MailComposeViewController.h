@@ -8,7 +8,14 @@
 #include <vector>
 
 #include "platform/services/MailMessage.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/TableViewController.h"
+#include "platform/ui/TextView.h"
+
+namespace platform::ui {
+class TableViewCell;
+class TextField;
+class TextViewCell;
+}  // namespace platform::ui
 
 namespace platform::services {
 
@@ -23,10 +30,13 @@ class MailComposeViewControllerDelegate {
 };
 
 // The system's mail form, filled in by the application and finished by the person (the
-// front end or a test drives `finish`, or taps the bar's Cancel and Send buttons). A mail
-// sent is written as a message file into the account's outbox folder (MailOutbox); a mail
-// sent or saved is also kept in the process-wide list `outbox()`.
-class MailComposeViewController : public ui::ViewController {
+// front end or a test drives `finish`, or taps the bar's Cancel and Send buttons). Its
+// fields are a form's: To, Cc, Bcc and Subject rows, then the body, then a row for each
+// attachment; what the application sets shows in them, and what a person types there
+// becomes the mail's at once. A mail sent is written as a message file into the account's
+// outbox folder (MailOutbox); a mail sent or saved is also kept in the process-wide list
+// `outbox()`.
+class MailComposeViewController : public ui::TableViewController, public ui::TextViewDelegate {
  public:
   static bool canSendMail();
   // None while the device cannot send mail, as the platform's initialiser gives.
@@ -34,14 +44,14 @@ class MailComposeViewController : public ui::ViewController {
 
   // Recipients not set are none, which differs from an empty list.
   const std::optional<std::vector<std::string>>& toRecipients() const { return message_.toRecipients; }
-  void setToRecipients(std::vector<std::string> recipients) { message_.toRecipients = std::move(recipients); }
+  void setToRecipients(std::vector<std::string> recipients);
   const std::optional<std::vector<std::string>>& ccRecipients() const { return message_.ccRecipients; }
-  void setCcRecipients(std::vector<std::string> recipients) { message_.ccRecipients = std::move(recipients); }
+  void setCcRecipients(std::vector<std::string> recipients);
   const std::optional<std::vector<std::string>>& bccRecipients() const { return message_.bccRecipients; }
-  void setBccRecipients(std::vector<std::string> recipients) { message_.bccRecipients = std::move(recipients); }
+  void setBccRecipients(std::vector<std::string> recipients);
 
   const std::string& subject() const { return message_.subject; }
-  void setSubject(std::string subject) { message_.subject = std::move(subject); }
+  void setSubject(std::string subject);
   const std::string& messageBody() const { return message_.body; }
   bool isBodyHTML() const { return message_.isHTML; }
   void setMessageBody(std::string body, bool isHTML);
@@ -74,11 +84,30 @@ class MailComposeViewController : public ui::ViewController {
   static std::vector<MailMessage> outbox();
   static void resetOutboxForTesting();
 
+ int numberOfSectionsInTableView(ui::TableView& tableView) override;
+  int numberOfRowsInSection(ui::TableView& tableView, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                           const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  // A person's change to the body.
+  void didChange(ui::TextView& textView) override;
+
  protected:
   MailComposeViewController();
 
  private:
+  // Takes what a person typed into a header field into the mail.
+  void headerChanged(ui::TextField& field);
+  void reloadTable();
+
   MailMessage message_;
+  std::shared_ptr<ui::TextField> toField_;
+  std::shared_ptr<ui::TextField> ccField_;
+  std::shared_ptr<ui::TextField> bccField_;
+  std::shared_ptr<ui::TextField> subjectField_;
+  std::vector<std::shared_ptr<ui::TableViewCell>> headerRows_;
+  std::shared_ptr<ui::TextViewCell> bodyRow_;
+  std::vector<std::shared_ptr<ui::TableViewCell>> attachmentRows_;
   std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
   std::optional<MailComposeResult> result_;
 };

@@ -2,9 +2,13 @@
 
 #include <mutex>
 
+#include "platform/services/ComposeRows.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextViewCell.h"
 
 namespace platform::services {
 namespace {
@@ -21,7 +25,12 @@ Outbox& outboxState() {
 
 }  // namespace
 
-MessageComposeViewController::MessageComposeViewController() { setTitle("New Message"); }
+MessageComposeViewController::MessageComposeViewController()
+    : toField_(ComposeRows::headerField(ui::KeyboardType::Default)),
+      toRow_(ComposeRows::headerRow("To", toField_)),
+      bodyRow_(ComposeRows::bodyRow("Body")) {
+  setTitle("New Message");
+}
 
 bool MessageComposeViewController::canSendText() { return ui::Device::currentDevice().canSendText(); }
 
@@ -39,7 +48,44 @@ std::shared_ptr<MessageComposeViewController> MessageComposeViewController::crea
       ui::BarButtonItem::SystemItem::Cancel, finishWith(MessageComposeResult::Cancelled)));
   composer->navigationItem().setRightBarButtonItem(
       ui::BarButtonItem::withTitle("Send", ui::BarButtonItem::Style::Done, finishWith(MessageComposeResult::Sent)));
+  composer->toField_->addEditingChangedAction(
+      ui::TextField::action(composer, &MessageComposeViewController::recipientsChanged));
+  composer->bodyRow_->textView()->setDelegate(std::weak_ptr<ui::TextViewDelegate>(composer));
   return composer;
+}
+
+void MessageComposeViewController::setRecipients(std::optional<std::vector<std::string>> recipients) {
+  message_.recipients = std::move(recipients);
+  toField_->setText(ComposeRows::recipientsText(message_.recipients));
+}
+
+void MessageComposeViewController::setBody(std::optional<std::string> body) {
+  message_.body = std::move(body);
+  bodyRow_->textView()->setText(message_.body.value_or(std::string()));
+}
+
+void MessageComposeViewController::recipientsChanged(ui::TextField& field) {
+  message_.recipients = ComposeRows::recipientsFromText(field.text());
+}
+
+void MessageComposeViewController::didChange(ui::TextView& textView) { message_.body = textView.text(); }
+
+int MessageComposeViewController::numberOfSectionsInTableView(ui::TableView& /*tableView*/) { return 2; }
+
+int MessageComposeViewController::numberOfRowsInSection(ui::TableView& /*tableView*/, int section) {
+  return section < 2 ? 1 : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> MessageComposeViewController::cellForRowAtIndexPath(
+    ui::TableView& /*tableView*/, const ui::IndexPath& indexPath) {
+  if (indexPath.row != 0) return nullptr;
+  if (indexPath.section == 0) return toRow_;
+  return indexPath.section == 1 ? bodyRow_ : nullptr;
+}
+
+double MessageComposeViewController::heightForRowAtIndexPath(ui::TableView& tableView,
+                                                            const ui::IndexPath& indexPath) {
+  return indexPath.section == 1 ? ComposeRows::kBodyHeight : tableView.rowHeight();
 }
 
 bool MessageComposeViewController::finish(MessageComposeResult result) {

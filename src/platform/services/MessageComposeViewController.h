@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/TableViewController.h"
+#include "platform/ui/TextView.h"
+
+namespace platform::ui {
+class TableViewCell;
+class TextField;
+class TextViewCell;
+}  // namespace platform::ui
 
 namespace platform::services {
 
@@ -27,9 +34,10 @@ class MessageComposeViewControllerDelegate {
 };
 
 // The system's text message form, filled in by the application and finished by the
-// person (`finish`, or the bar's Cancel and Send buttons). Sent messages go to the
-// process-wide outbox.
-class MessageComposeViewController : public ui::ViewController {
+// person (`finish`, or the bar's Cancel and Send buttons). Its fields are a form's: the To
+// row and the body; what the application sets shows in them, and what a person types there
+// becomes the message's at once. Sent messages go to the process-wide outbox.
+class MessageComposeViewController : public ui::TableViewController, public ui::TextViewDelegate {
  public:
   static bool canSendText();
   // None while the device cannot send texts.
@@ -37,11 +45,9 @@ class MessageComposeViewController : public ui::ViewController {
 
   // None until set, which differs from an empty list or text.
   const std::optional<std::vector<std::string>>& recipients() const { return message_.recipients; }
-  void setRecipients(std::optional<std::vector<std::string>> recipients) {
-    message_.recipients = std::move(recipients);
-  }
+  void setRecipients(std::optional<std::vector<std::string>> recipients);
   const std::optional<std::string>& body() const { return message_.body; }
-  void setBody(std::optional<std::string> body) { message_.body = std::move(body); }
+  void setBody(std::optional<std::string> body);
 
   std::shared_ptr<MessageComposeViewControllerDelegate> messageComposeDelegate() const { return delegate_.lock(); }
   void setMessageComposeDelegate(std::weak_ptr<MessageComposeViewControllerDelegate> delegate) {
@@ -56,11 +62,25 @@ class MessageComposeViewController : public ui::ViewController {
   static std::vector<TextMessage> outbox();
   static void resetOutboxForTesting();
 
+ int numberOfSectionsInTableView(ui::TableView& tableView) override;
+  int numberOfRowsInSection(ui::TableView& tableView, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                           const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  // A person's change to the body.
+  void didChange(ui::TextView& textView) override;
+
  protected:
   MessageComposeViewController();
 
  private:
+  // Takes what a person typed into the To field into the message.
+  void recipientsChanged(ui::TextField& field);
+
   TextMessage message_;
+  std::shared_ptr<ui::TextField> toField_;
+  std::shared_ptr<ui::TableViewCell> toRow_;
+  std::shared_ptr<ui::TextViewCell> bodyRow_;
   std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;
   std::optional<MessageComposeResult> result_;
 };

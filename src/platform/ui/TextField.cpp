@@ -1,14 +1,12 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/foundation/Text.h"
-#include "platform/ui/TextTyping.h"
 
 namespace platform::ui {
 
 TextField::TextField(Rect frame) : TextInputView(frame, "textField"), font_(graphics::Font::systemFont(kDefaultFontSize)) {}
 
 bool TextField::isClearButtonVisible() const {
-  if (text_.empty()) return false;
+  if (text_.text().empty()) return false;
   switch (clearButtonMode_) {
     case ClearButtonMode::Never: return false;
     case ClearButtonMode::WhileEditing: return isEditing();
@@ -22,13 +20,32 @@ bool TextField::typeText(std::string_view text) {
   if (!isFirstResponder()) return false;
   // Held for the whole typing, as the delegate may go while it is asked.
   const auto delegate = this->delegate();
-  for (const auto& character : typedCharacters(text)) {
-    const TextRange range{foundation::utf16Length(text_), 0};
-    if (delegate && !delegate->shouldChangeCharactersInRange(*this, range, character)) continue;
-    text_ += character;
+  EditableText::forEachTypedCharacter(text, [&](std::string_view character) {
+    const TextRange range{text_.length(), 0};
+    if (delegate && !delegate->shouldChangeCharactersInRange(*this, range, std::string(character))) return;
+    text_.append(character);
     sendEditingChanged();
-  }
+  });
   return true;
+}
+
+bool TextField::deleteBackward() {
+  if (!isFirstResponder()) return false;
+  if (const auto last = text_.lastCharacter()) deleteRange(*last);
+  return true;
+}
+
+bool TextField::deleteAllText() {
+  if (!isFirstResponder()) return false;
+  if (!text_.text().empty()) deleteRange({0, text_.wholeRange()});
+  return true;
+}
+
+void TextField::deleteRange(const EditableText::Character& from) {
+  const auto delegate = this->delegate();
+  if (delegate && !delegate->shouldChangeCharactersInRange(*this, from.range, std::string())) return;
+  text_.removeFrom(from);
+  sendEditingChanged();
 }
 
 bool TextField::pressReturn() {

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/ui/EditableText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInputView.h"
 
@@ -58,13 +59,15 @@ class TextField : public TextInputView {
     };
   }
 
-  const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& text() const { return text_.text(); }
+  void setText(std::string text) { text_.set(std::move(text)); }
+  // The text's length in UTF-16 units, known without counting.
+  std::size_t textLength() const override { return text_.length(); }
   // Empty: none.
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   // Whether a person sees the placeholder: the field is empty.
-  bool isShowingPlaceholder() const { return text_.empty() && !placeholder_.empty(); }
+  bool isShowingPlaceholder() const { return text_.text().empty() && !placeholder_.empty(); }
 
   const graphics::Font& font() const { return font_; }
   void setFont(graphics::Font font) { font_ = std::move(font); }
@@ -89,6 +92,8 @@ class TextField : public TextInputView {
   // Each character goes in at the end of the text once the delegate allows it; a refused
   // one leaves the text as it was and typing goes on with the next.
   bool typeText(std::string_view text) override;
+  bool deleteBackward() override;
+  bool deleteAllText() override;
   // Asks the delegate's shouldReturn when it answers it; nothing else happens.
   bool pressReturn() override;
   // Empties the field when the clear button shows and the delegate allows it; the field
@@ -103,8 +108,10 @@ class TextField : public TextInputView {
 
  private:
   void sendEditingChanged();
+  // A person's change of `range` to nothing, once the delegate allows it.
+  void deleteRange(const EditableText::Character& from);
 
-  std::string text_;
+  EditableText text_;
   std::string placeholder_;
   graphics::Font font_;
   graphics::Color textColor_ = graphics::Color::black();

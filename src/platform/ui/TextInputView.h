@@ -40,6 +40,15 @@ class TextInputView : public View {
   // A person's typing on the keyboard, character by character; only the view with the
   // focus takes it. Answers whether it did.
   virtual bool typeText(std::string_view text) = 0;
+  // The text's length in UTF-16 units.
+  virtual std::size_t textLength() const = 0;
+  // The keyboard's delete key: the character before the caret (at the end of the text)
+  // goes once the delegate allows it. Only the view with the focus takes it; answers whether
+  // it did, also when there was nothing left to delete.
+  virtual bool deleteBackward() = 0;
+  // Select All and the delete key: the whole text goes in one change, once the delegate
+  // allows it. Answers as deleteBackward does.
+  virtual bool deleteAllText() = 0;
   // The keyboard's return key. Answers false when the view does not hold the focus or its
   // keyboard has no return key.
   virtual bool pressReturn() = 0;

@@ -1,8 +1,6 @@
 #include "platform/ui/TextView.h"
 
-#include "platform/foundation/Text.h"
 #include "platform/graphics/TextMeasurement.h"
-#include "platform/ui/TextTyping.h"
 
 namespace platform::ui {
 
@@ -16,9 +14,9 @@ TextView::TextView(Rect frame) : TextInputView(frame, "textView"), font_(graphic
 Size TextView::contentSize() const {
   const double width = frame().size.width;
   const double lineWidth = std::max(0.0, width - 2 * kTextMargin);
-  const auto text = graphics::sizeWithFont(text_, font_, {lineWidth, kUnboundedHeight});
+  const auto text = graphics::sizeWithFont(text_.text(), font_, {lineWidth, kUnboundedHeight});
   // An empty text view still holds one line, where the caret would stand.
-  const double height = text_.empty() ? font_.sizeOfText("X").height : text.height;
+  const double height = text_.text().empty() ? font_.sizeOfText("X").height : text.height;
   return {width, height + 2 * kTextMargin};
 }
 
@@ -26,13 +24,32 @@ bool TextView::typeText(std::string_view text) {
   if (!editable_ || !isFirstResponder()) return false;
   // Held for the whole typing, as the delegate may go while it is asked.
   const auto delegate = this->delegate();
-  for (const auto& character : typedCharacters(text)) {
-    const TextRange range{foundation::utf16Length(text_), 0};
-    if (delegate && !delegate->shouldChangeTextInRange(*this, range, character)) continue;
-    text_ += character;
+  EditableText::forEachTypedCharacter(text, [&](std::string_view character) {
+    const TextRange range{text_.length(), 0};
+    if (delegate && !delegate->shouldChangeTextInRange(*this, range, std::string(character))) return;
+    text_.append(character);
     if (delegate) delegate->didChange(*this);
-  }
+  });
   return true;
+}
+
+bool TextView::deleteBackward() {
+  if (!editable_ || !isFirstResponder()) return false;
+  if (const auto last = text_.lastCharacter()) deleteRange(*last);
+  return true;
+}
+
+bool TextView::deleteAllText() {
+  if (!editable_ || !isFirstResponder()) return false;
+  if (!text_.text().empty()) deleteRange({0, text_.wholeRange()});
+  return true;
+}
+
+void TextView::deleteRange(const EditableText::Character& from) {
+  const auto delegate = this->delegate();
+  if (delegate && !delegate->shouldChangeTextInRange(*this, from.range, std::string())) return;
+  text_.removeFrom(from);
+  if (delegate) delegate->didChange(*this);
 }
 
 bool TextView::shouldBeginEditing() {

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/ui/EditableText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInputView.h"
 
@@ -52,8 +53,10 @@ class TextView : public TextInputView {
  public:
   explicit TextView(Rect frame = {});
 
-  const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& text() const { return text_.text(); }
+  void setText(std::string text) { text_.set(std::move(text)); }
+  // The text's length in UTF-16 units, known without counting.
+  std::size_t textLength() const override { return text_.length(); }
 
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -89,6 +92,8 @@ class TextView : public TextInputView {
   // Each character goes in at the end of the text once the delegate allows it, and the
   // delegate hears of each change; a refused one leaves the text as it was.
   bool typeText(std::string_view text) override;
+  bool deleteBackward() override;
+  bool deleteAllText() override;
   // The return key starts a new line.
   bool pressReturn() override { return typeText("\n"); }
 
@@ -99,8 +104,11 @@ class TextView : public TextInputView {
   void didEndEditing() override;
 
  private:
+  // A person's change of the text from `from` on to nothing, once the delegate allows it.
+  void deleteRange(const EditableText::Character& from);
+
   std::weak_ptr<TextViewDelegate> delegate_;
-  std::string text_;
+  EditableText text_;
   graphics::Font font_;
   graphics::Color textColor_ = graphics::Color::black();
   TextAlignment textAlignment_ = TextAlignment::Left;

@@ -100,6 +100,36 @@ TEST_F(TextFieldTest, TypingAsksBeforeEachCharacterAndARefusedOneLeavesTheText) 
   EXPECT_EQ(changed, (std::vector<std::string>{"a", "ab", "ab\u00E9", "ab\u00E9c"}));
 }
 
+// The delete key asks for the range of the last character in UTF-16 units, as Select All
+// and delete ask for the whole text; a refused deletion leaves the text, and the length
+// the field keeps follows every change.
+TEST_F(TextFieldTest, DeletingAsksForTheRangeOfWhatGoes) {
+  auto name = field(delegate);
+  std::vector<std::string> changed;
+  name->addEditingChangedAction([&](TextField& f) { changed.push_back(f.text()); });
+  EXPECT_FALSE(name->deleteBackward()) << "the delete key reaches only the field with the focus";
+  ASSERT_TRUE(name->becomeFirstResponder());
+  ASSERT_TRUE(name->typeText("ab\U0001F600c"));
+  delegate->log.clear();
+  changed.clear();
+
+  EXPECT_TRUE(name->deleteBackward());
+  EXPECT_TRUE(name->deleteBackward());
+  EXPECT_EQ(name->text(), "ab");
+  EXPECT_EQ(name->textLength(), 2u);
+  delegate->limit = 0;  // now refuses every change that leaves any text
+  EXPECT_TRUE(name->deleteBackward());
+  EXPECT_EQ(name->text(), "ab");
+  delegate->limit.reset();
+  EXPECT_TRUE(name->deleteAllText());
+  EXPECT_TRUE(name->deleteBackward()) << "nothing left to delete: the key is pressed all the same";
+  EXPECT_EQ(name->text(), "");
+  EXPECT_EQ(name->textLength(), 0u);
+  EXPECT_EQ(delegate->log,
+            (std::vector<std::string>{"change 4,1 ", "change 2,2 ", "change 1,1 ", "change 0,2 "}));
+  EXPECT_EQ(changed, (std::vector<std::string>{"ab\U0001F600", "ab", ""}));
+}
+
 TEST_F(TextFieldTest, ACharacterOutsideTheBasicPlaneCountsTwoUnitsAtTheLimit) {
   struct Case {
     std::size_t limit;
