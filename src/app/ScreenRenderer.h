@@ -25,7 +25,13 @@ namespace korvix::app {
 // compared with a stored copy.
 class ScreenRenderer {
  public:
+  // The screen, then what happened once since the last rendering (renderEvents).
   static std::string render(const platform::ui::Window& window);
+  // What the window shows.
+  static std::string renderScreen(const platform::ui::Window& window);
+  // The sounds played and the links handed to the system since the last time, one line
+  // each ("+- sound: ...", "+- opened: ..."); they are not shown again.
+  static std::string renderEvents();
 };
 
 }  // namespace korvix::app

@@ -99,6 +99,12 @@ bool RunLoop::hasDueCalls() const {
   return !calls_.empty() && calls_.begin()->first.first <= now_;
 }
 
+std::optional<double> RunLoop::nextDueTime() const {
+  std::lock_guard lock(mutex_);
+  if (calls_.empty()) return std::nullopt;
+  return static_cast<double>(calls_.begin()->first.first) / 1e6;
+}
+
 void RunLoop::performInBackground(Call call) {
   {
     std::lock_guard lock(backgroundMutex_);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -62,6 +63,9 @@ class RunLoop {
   bool hasPendingCalls() const;
   // Whether a call would run on the next turn without moving the clock.
   bool hasDueCalls() const;
+  // The time on the clock at which the first waiting call is due (now or earlier: it is
+  // due now), or none when no call waits.
+  std::optional<double> nextDueTime() const;
 
   // Runs `call` on the background thread, after those handed over before it.
   void performInBackground(Call call);
