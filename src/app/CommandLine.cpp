@@ -23,6 +23,8 @@ constexpr std::string_view kIntroduction =
     "                    $XDG_DATA_HOME/korvix, else ~/.local/share/korvix)\n"
     "  --resources DIR   the resource folder (default: the one beside the program)\n"
     "  --script FILE     read the gestures from FILE\n"
+  "  --verbose         write the log to standard error as well as to korvix.log in the\n"
+  "                    data folder\n"
     "  -h, --help        print this help\n"
     "\n"
     "Commands:\n";
@@ -59,6 +61,7 @@ constexpr std::string_view kGestures =
     "  background         leave the application for the home screen (foreground: come back)\n"
     "  wait 0.2           let 0.2 seconds of the virtual clock pass (a year at most)\n"
     "  show               print the screen\n"
+    "  help               print this list of gestures\n"
     "  quit               end the run\n";
 
 // Whether `argument` is `option` or `option=VALUE`; the value, if joined, goes to `joined`.
@@ -83,6 +86,10 @@ std::variant<CommandLine, std::string> CommandLine::parse(const std::vector<std:
     }
     if (argument == "-h" || argument == "--help") {
       line.help = true;
+      continue;
+    }
+    if (argument == "--verbose") {
+      line.verbose = true;
       continue;
     }
     std::optional<std::string> joined;
@@ -122,5 +129,7 @@ std::string CommandLine::usage() {
   }
   return text + std::string(kGestures);
 }
+
+std::string CommandLine::gestures() { return std::string(kGestures.substr(1)); }
 
 }  // namespace korvix::app

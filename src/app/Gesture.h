@@ -33,6 +33,7 @@ struct Gesture {
     Wait,    // wait SECONDS
     Show,
     Quit,
+    Help,  // help: the gesture list
     PinchIn,     // pinch in: to half the size
     PinchOut,    // pinch out: to twice the size
     DoubleTap,   // double-tap

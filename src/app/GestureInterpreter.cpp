@@ -207,6 +207,7 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
   switch (gesture.kind) {
     case Kind::Nothing:
     case Kind::Show:
+    case Kind::Help:
       return std::nullopt;
     case Kind::Quit:
       quit_ = true;
