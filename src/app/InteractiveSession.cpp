@@ -28,6 +28,8 @@ constexpr double kSettleSeconds = 0.5;
 // Work on other threads (a page being fetched) hands its answer to the run loop without
 // waking the wait for a keystroke: the loop looks this often.
 constexpr int kLongestWaitMilliseconds = 100;
+// The keystrokes taken before the clock is looked at again.
+constexpr int kMostKeystrokesAtOnce = 4096;
 
 // Runs what falls due within `seconds` of now, moving the clock to each call's time and
 // no further than the last one. Answers how far the clock moved.
@@ -76,16 +78,16 @@ std::optional<int> InteractiveSession::next() {
     std::fputs("\n", stdout);
     return 0;
   }
-  if (line->size() > LineReader::kMaximumLength) {
+  if (line->tooLong) {
     printError("the line is longer than " + std::to_string(LineReader::kMaximumLength) + " bytes");
     return std::nullopt;
   }
-  const auto kind = kindOf(*line);
+  const auto kind = kindOf(line->text);
   if (kind == Gesture::Kind::Help) {
     std::fputs(CommandLine::gestures().c_str(), stdout);
     return std::nullopt;
   }
-  if (const auto error = interpreter_.apply(*line)) {
+  if (const auto error = interpreter_.apply(line->text)) {
     printError(*error);
     return std::nullopt;
   }
@@ -98,16 +100,20 @@ std::optional<int> InteractiveSession::next() {
   return std::nullopt;
 }
 
-std::optional<std::string> InteractiveSession::waitForLine() {
+std::optional<LineReader::Line> InteractiveSession::waitForLine() {
   prompt_.begin();
   for (;;) {
     pollfd terminal{prompt_.descriptor(), POLLIN, 0};
-    const int ready = ::poll(&terminal, 1, waitMilliseconds());
+    int ready = ::poll(&terminal, 1, waitMilliseconds());
     if (ready < 0 && errno != EINTR) return std::nullopt;
-    if (ready > 0) {
+    // A paste arrives as many keystrokes at once: they are taken together.
+    for (int keystrokes = 0; ready > 0 && keystrokes < kMostKeystrokesAtOnce; ++keystrokes) {
       auto entry = prompt_.read();
       if (entry.kind == Prompt::Entry::Kind::End) return std::nullopt;
-      if (entry.kind == Prompt::Entry::Kind::Line) return std::move(entry.line);
+      if (entry.kind == Prompt::Entry::Kind::Line) return LineReader::Line{std::move(entry.line), false};
+      if (entry.kind == Prompt::Entry::Kind::TooLong) return LineReader::Line{"", true};
+      terminal.revents = 0;
+      ready = ::poll(&terminal, 1, 0);
     }
     if (followWallClock()) printScreen(true);
   }

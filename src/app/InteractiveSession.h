@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GestureInterpreter.h"
+#include "app/LineReader.h"
 #include "app/Prompt.h"
 
 namespace korvix::app {
@@ -27,7 +28,7 @@ class InteractiveSession {
 
  private:
   // Waits for a whole line (none: the input ended), running the phone's clock meanwhile.
-  std::optional<std::string> waitForLine();
+  std::optional<LineReader::Line> waitForLine();
   // Moves the phone's clock on by the wall time passed since the last call; answers
   // whether anything ran.
   bool followWallClock();

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/LineReader.h"
+
 namespace korvix::app {
 namespace {
 
@@ -98,9 +100,23 @@ Prompt::Entry Prompt::read() {
     end();
     return {Entry::Kind::End, ""};
   }
-  if (text.empty() || text.back() != '\n') return {};
+  if (text.empty() || text.back() != '\n') {
+    if (text.size() > LineReader::kMaximumLength) {
+      // Only so much of a line is kept, however much is pasted.
+      discarding_ = true;
+      const LineInfoW* typed = ::el_wline(editor_);
+      const auto length = static_cast<int>(typed->lastchar - typed->buffer);
+      ::el_cursor(editor_, length);
+      ::el_deletestr(editor_, length);
+    }
+    return {};
+  }
   std::string line(text.substr(0, text.size() - 1));
   end();
+  if (discarding_) {
+    discarding_ = false;
+    return {Entry::Kind::TooLong, ""};
+  }
   if (line.find_first_not_of(" \t") != std::string::npos) {
     HistEvent event;
     ::history(entries_, &event, H_ENTER, line.c_str());

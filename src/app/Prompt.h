@@ -18,9 +18,10 @@ namespace korvix::app {
 // terminal and for other work at once, and print above a half-typed line without losing it.
 class Prompt {
  public:
-  // What the terminal sent: nothing whole yet, a line, or the end of the input (Ctrl-D).
+  // What the terminal sent: nothing whole yet, a line, a line longer than a gesture line
+  // may be (not kept), or the end of the input (Ctrl-D).
   struct Entry {
-    enum class Kind { Typing, Line, End };
+    enum class Kind { Typing, Line, TooLong, End };
     Kind kind = Kind::Typing;
     std::string line;
   };
@@ -50,6 +51,8 @@ class Prompt {
   struct history* entries_ = nullptr;
   struct editline* editor_ = nullptr;
   bool editing_ = false;
+  // The line being typed grew too long: the rest of it is read and let go.
+  bool discarding_ = false;
   // The character locale before the prompt set it to read UTF-8; put back at the end.
   std::string previousLocale_;
 };
