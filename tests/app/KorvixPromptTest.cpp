@@ -52,8 +52,10 @@ TEST_F(KorvixPromptTest, UpRecallsTheLastGestureAndTheNextRunRecallsItToo) {
     ASSERT_TRUE(korvix->waitFor(kHistoryTabs, 2)) << korvix->output();
     // Ctrl-A goes to the start of the line, Ctrl-E to its end.
     korvix->type("ab\x01t\x05 5\r");
-    ASSERT_TRUE(korvix->waitFor("[More]")) << korvix->output();
-    korvix->type("\x04");  // Ctrl-D: the end of the input
+    // Ctrl-D ends the input at the prompt (before it, the terminal's own line discipline
+    // would take it).
+    ASSERT_TRUE(korvix->waitFor("[More]\n> ")) << korvix->output();
+    korvix->type("\x04");
     EXPECT_EQ(korvix->finish(), 0) << korvix->output();
     EXPECT_EQ(korvix->output().find("unknown gesture"), std::string::npos) << korvix->output();
   }
