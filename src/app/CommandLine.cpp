@@ -13,7 +13,9 @@ constexpr std::string_view kIntroduction =
     "\n"
     "Runs Korvix on its headless phone platform. Start-up shows the scan tab; then each line\n"
     "read is one gesture. From a terminal the screen is printed after start-up and after each\n"
-    "gesture, and a gesture that fails only prints why. From --script FILE or from piped input\n"
+    "gesture, and a gesture that fails only prints why; the line can be edited, Up recalls\n"
+    "the lines entered before, and the phone's clock follows the wall clock, the screen\n"
+    "printed again when it changes meanwhile. From --script FILE or from piped input\n"
     "the gestures run in order, the screen is printed at each `show`, and the first gesture\n"
     "that fails ends the run with its error and exit status 1. `quit` or the end of the input\n"
     "ends the run.\n"
@@ -23,6 +25,8 @@ constexpr std::string_view kIntroduction =
     "                    $XDG_DATA_HOME/korvix, else ~/.local/share/korvix)\n"
     "  --resources DIR   the resource folder (default: the one beside the program)\n"
     "  --script FILE     read the gestures from FILE\n"
+    "  --verbose         write the log to standard error as well as to korvix.log in the\n"
+    "                    data folder\n"
     "  -h, --help        print this help\n"
     "\n"
     "Commands:\n";
@@ -67,6 +71,7 @@ constexpr std::string_view kGestures =
     "  pace 0.5           in a script, the moment that passes before each gesture but show,\n"
     "                     wait and pace (1.5 s at first; pace 0: only wait moves the clock)\n"
     "  show               print the screen\n"
+    "  help               print this list of gestures\n"
     "  quit               end the run\n";
 
 // Whether `argument` is `option` or `option=VALUE`; the value, if joined, goes to `joined`.
@@ -91,6 +96,10 @@ std::variant<CommandLine, std::string> CommandLine::parse(const std::vector<std:
     }
     if (argument == "-h" || argument == "--help") {
       line.help = true;
+      continue;
+    }
+    if (argument == "--verbose") {
+      line.verbose = true;
       continue;
     }
     std::optional<std::string> joined;
@@ -130,5 +139,7 @@ std::string CommandLine::usage() {
   }
   return text + std::string(kGestures);
 }
+
+std::string CommandLine::gestures() { return std::string(kGestures.substr(1)); }
 
 }  // namespace korvix::app

@@ -15,6 +15,7 @@ struct CommandLine {
   std::optional<std::filesystem::path> resources;  // --resources DIR
   std::optional<std::filesystem::path> script;     // --script FILE
   bool help = false;                               // -h, --help
+  bool verbose = false;                            // --verbose
   std::vector<std::string> command;                // a shorthand and its arguments, or empty
 
   // The arguments after the program's name, or the one-line reason they are not right.
@@ -23,6 +24,8 @@ struct CommandLine {
 
   // How to use the command: its options, shorthands and gestures.
   static std::string usage();
+  // The gestures part of the usage, as `help` prints it.
+  static std::string gestures();
 };
 
 }  // namespace korvix::app

@@ -219,6 +219,7 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "foreground") return alone(Kind::Foreground, word, argument);
   if (word == "show") return alone(Kind::Show, word, argument);
   if (word == "quit") return alone(Kind::Quit, word, argument);
+  if (word == "help") return alone(Kind::Help, word, argument);
   return "unknown gesture " + echoed(word) +
          " (korvix --help lists the gestures)";
 }

@@ -39,6 +39,7 @@ struct Gesture {
     Pace,    // pace SECONDS: the moment a person takes before each gesture of a script
     Show,
     Quit,
+    Help,  // help: the gesture list
     PinchIn,     // pinch in: to half the size
     PinchOut,    // pinch out: to twice the size
     DoubleTap,   // double-tap

@@ -213,6 +213,7 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
   switch (gesture.kind) {
     case Kind::Nothing:
     case Kind::Show:
+    case Kind::Help:
     // The time between a script's gestures is its runner's (GesturePace) to keep.
     case Kind::Pace:
       return std::nullopt;

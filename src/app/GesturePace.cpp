@@ -23,10 +23,9 @@ void pass(double seconds) {
   platform::ui::runDueCalls();
 }
 
-// Runs what a touch set going: each waiting call due within kSettleGap of the clock runs,
-// the clock following it, until the next is further off (or the settling has gone on for
-// kLongestSettle, or for as many steps as a pass of the main loop takes turns).
-void settle() {
+}  // namespace
+
+double GesturePace::settle() {
   auto& loop = RunLoop::main();
   platform::ui::runDueCalls();
   const auto start = microseconds(loop.now());
@@ -34,18 +33,17 @@ void settle() {
   const auto longest = microseconds(GesturePace::kLongestSettle);
   for (int step = 0; step < platform::ui::kMaximumTurns; ++step) {
     const auto next = loop.nextDueTime();
-    if (!next) return;
+    if (!next) break;
     const auto now = microseconds(loop.now());
     const auto due = microseconds(*next);
     // A call still due now kept requeuing itself through a whole pass of due calls: it is
     // not the touch's to finish.
-    if (due <= now || due - now > gap || due - start > longest) return;
+    if (due <= now || due - now > gap || due - start > longest) break;
     loop.advance(static_cast<double>(due - now) / 1e6);
     platform::ui::runDueCalls();
   }
+  return static_cast<double>(microseconds(loop.now()) - start) / 1e6;
 }
-
-}  // namespace
 
 std::optional<std::string> GesturePace::apply(GestureInterpreter& interpreter, std::string_view line) {
   const auto parsed = Gesture::parse(line);
@@ -57,6 +55,7 @@ std::optional<std::string> GesturePace::apply(GestureInterpreter& interpreter, s
       return std::nullopt;
     case Gesture::Kind::Nothing:
     case Gesture::Kind::Show:
+    case Gesture::Kind::Help:
     case Gesture::Kind::Wait:
       return interpreter.apply(line);
     default:

@@ -13,7 +13,7 @@ class GestureInterpreter;
 // falls due meanwhile runs, as at `wait`); after it the phone finishes what the touch set
 // going at once (a transition, the hand-offs that follow it, a field taking the focus): the
 // clock runs on while the next waiting call is due within kSettleGap of the last. `show`,
-// `wait` and `pace` take no moment and need no settling; `pace S` makes the moment S
+// `help`, `wait` and `pace` take no moment and need no settling; `pace S` makes the moment S
 // seconds, and a moment of 0 leaves the clock to `wait` alone.
 class GesturePace {
  public:
@@ -33,6 +33,12 @@ class GesturePace {
   std::optional<std::string> apply(GestureInterpreter& interpreter, std::string_view line);
 
   double moment() const { return moment_; }
+
+  // Runs what a touch set going: each waiting call due within kSettleGap of the clock runs,
+  // the clock following it, until the next is further off (or the settling has gone on for
+  // kLongestSettle, or for as many steps as a pass of the main loop takes turns). Answers
+  // how far the clock moved.
+  static double settle();
 
  private:
   double moment_;

@@ -8,8 +8,9 @@
 namespace korvix::app {
 
 // Reads gesture lines, each bounded in memory: a line longer than kMaximumLength bytes is
-// read to its end but not kept, and comes back marked too long. A line may end in "\n" or
-// "\r\n"; the last one needs neither.
+// read to its end but not kept, and comes back marked too long. A line may end in "\n",
+// "\r\n" or a lone "\r" (as editors of every system save them); the last one needs none.
+// A UTF-8 byte-order mark before the first line is not part of it.
 class LineReader {
  public:
   static constexpr std::size_t kMaximumLength = 64 * 1024;
@@ -27,8 +28,18 @@ class LineReader {
   std::size_t lineNumber() const { return lineNumber_; }
 
  private:
+  // The next byte of the input, or none at its end.
+  std::optional<char> nextByte();
+  std::optional<char> streamByte();
+  void skipByteOrderMark();
+
   std::istream& in_;
   std::size_t lineNumber_ = 0;
+  bool started_ = false;
+  // A line ended in "\r": a "\n" right after it belongs to that end, not to a line of its own.
+  bool afterCarriageReturn_ = false;
+  // Bytes read ahead at the start that turned out not to be a byte-order mark.
+  std::string readAhead_;
 };
 
 }  // namespace korvix::app

@@ -202,7 +202,7 @@ void print(std::string& out, std::string_view line) {
 
 }  // namespace
 
-std::string ScreenRenderer::render(const platform::ui::Window& window, TableExtent tables) {
+std::string ScreenRenderer::renderScreen(const platform::ui::Window& window, TableExtent tables) {
   const auto screen = VisibleScreen::of(window);
   std::vector<std::string> lines;
   if (!screen.front()) {
@@ -221,6 +221,14 @@ std::string ScreenRenderer::render(const platform::ui::Window& window, TableExte
   }
   if (auto keyboard = keyboardLine(window)) lines.push_back(std::move(*keyboard));
   if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
+
+  std::string text;
+  for (const auto& line : lines) print(text, line);
+  return text;
+}
+
+std::string ScreenRenderer::renderEvents() {
+  std::vector<std::string> lines;
   // Each sound and each link handed to the system (a call, a page for another program)
   // shows once, after the gesture that played or opened it.
   for (const auto& sound : platform::media::AudioServices::takePlayedSounds()) lines.push_back("+- sound: " + sound);
@@ -231,6 +239,10 @@ std::string ScreenRenderer::render(const platform::ui::Window& window, TableExte
   std::string text;
   for (const auto& line : lines) print(text, line);
   return text;
+}
+
+std::string ScreenRenderer::render(const platform::ui::Window& window, TableExtent tables) {
+  return renderScreen(window, tables) + renderEvents();
 }
 
 }  // namespace korvix::app

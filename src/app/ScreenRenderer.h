@@ -27,8 +27,14 @@ namespace korvix::app {
 // compared with a stored copy.
 class ScreenRenderer {
  public:
-  // A table shows the rows in view, or every row (TableExtent::Whole).
+  // The screen, then what happened once since the last rendering (renderEvents). A table
+  // shows the rows in view, or every row (TableExtent::Whole).
   static std::string render(const platform::ui::Window& window, TableExtent tables = TableExtent::InView);
+  // What the window shows.
+  static std::string renderScreen(const platform::ui::Window& window, TableExtent tables = TableExtent::InView);
+  // The sounds played and the links handed to the system since the last time, one line
+  // each ("+- sound: ...", "+- opened: ..."); they are not shown again.
+  static std::string renderEvents();
 };
 
 }  // namespace korvix::app

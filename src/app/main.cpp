@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/CommandLog.h"
 #include "app/Gesture.h"
 #include "app/GestureInterpreter.h"
 #include "app/GesturePace.h"
+#include "app/InteractiveSession.h"
 #include "app/LineReader.h"
 #include "app/PrintableText.h"
 #include "app/ScreenRenderer.h"
@@ -46,50 +48,36 @@ std::string printScreen() {
   return text;
 }
 
-bool isShow(const std::string& line) {
+bool isKind(const std::string& line, Gesture::Kind kind) {
   const auto parsed = Gesture::parse(line);
   const auto* gesture = std::get_if<Gesture>(&parsed);
-  return gesture && gesture->kind == Gesture::Kind::Show;
+  return gesture && gesture->kind == kind;
 }
 
-// The gestures of one run, one per pass of the main loop. Interactively the screen is
-// printed before each prompt when something may have changed; otherwise only at `show`,
-// and the first failing gesture ends the run.
+// The gestures of a script, piped input or a shorthand's road, one per pass of the main
+// loop: the screen is printed only at `show`, and the first failing gesture ends the run.
+// (At a terminal, InteractiveSession takes the gestures.)
 class Session {
  public:
   // `preset`: the road of a shorthand, which takes the place of the input.
-  Session(std::istream& in, std::string source, bool interactive, std::optional<Shorthand::Road> preset)
-      : reader_(in), source_(std::move(source)), interactive_(interactive), preset_(std::move(preset)) {}
+  Session(std::istream& in, std::string source, std::optional<Shorthand::Road> preset)
+      : reader_(in), source_(std::move(source)), preset_(std::move(preset)) {}
 
   std::optional<int> next() {
-    if (interactive_) {
-      if (screenChanged_) printScreen();
-      screenChanged_ = false;
-      std::fputs("> ", stdout);
-      std::fflush(stdout);
-    }
     const auto line = nextLine();
-    if (!line) {
-      if (interactive_) std::fputs("\n", stdout);
-      return preset_ && preset_->status ? preset_->status(screens_) : 0;
-    }
+    if (!line) return preset_ && preset_->status ? preset_->status(screens_) : 0;
     const auto error = line->tooLong ? std::optional<std::string>("the line is longer than " +
                                                                   std::to_string(LineReader::kMaximumLength) + " bytes")
-                                     : pace_ ? pace_->apply(interpreter_, line->text)
-                                             : interpreter_.apply(line->text);
+                                     : pace_.apply(interpreter_, line->text);
     if (error && stepIfItFits_) return std::nullopt;
     if (error) {
-      if (interactive_) {
-        printError(*error);
-        return std::nullopt;
-      }
       printError(source_ + ":" + std::to_string(lineNumber_) + ": " + *error);
       return kFailure;
     }
     if (interpreter_.quitRequested()) return 0;
-    if (interactive_) {
-      screenChanged_ = true;
-    } else if (isShow(line->text)) {
+    if (isKind(line->text, Gesture::Kind::Help)) {
+      std::fputs(CommandLine::gestures().c_str(), stdout);
+    } else if (isKind(line->text, Gesture::Kind::Show)) {
       auto screen = printScreen();
       // Kept only for a road that judges them.
       if (preset_ && preset_->status) screens_.push_back(std::move(screen));
@@ -114,17 +102,15 @@ class Session {
 
   LineReader reader_;
   std::string source_;
-  bool interactive_;
   std::optional<Shorthand::Road> preset_;
   std::optional<std::vector<Shorthand::Step>> steps_;
   bool stepIfItFits_ = false;
   // The screens printed at `show`, for the road's exit status.
   std::vector<std::string> screens_;
   std::size_t lineNumber_ = 0;
-  bool screenChanged_ = true;
   GestureInterpreter interpreter_;
-  // A script's gestures take a person's time on the virtual clock; none at the terminal.
-  std::optional<GesturePace> pace_ = interactive_ ? std::nullopt : std::optional<GesturePace>(GesturePace());
+  // A script's gestures take a person's time on the virtual clock.
+  GesturePace pace_;
 };
 
 // Makes the data folder when missing and makes it the documents folder; false (with a
@@ -216,14 +202,22 @@ int run(const std::vector<std::string>& arguments) {
     }
     source = printableText(line.script->string(), kEchoLength);
   }
-  if (!useDataFolder(line.home) || !useResourceFolder(line.resources)) return kFailure;
-  removeAbandonedTemporaries(platform::foundation::SearchPaths::documentsFolder());
+  if (!useDataFolder(line.home)) return kFailure;
+  const auto folder = platform::foundation::SearchPaths::documentsFolder();
+  const CommandLog log(folder, line.verbose);
+  if (!useResourceFolder(line.resources)) return kFailure;
+  removeAbandonedTemporaries(folder);
 
-  const bool interactive = !line.script && !preset && ::isatty(STDIN_FILENO);
-  Session session(line.script ? static_cast<std::istream&>(script) : std::cin, source, interactive,
-                  std::move(preset));
-  const int status = platform::ui::applicationMain([] { return mendaro::MainInterface::load(); },
-                                                   [&session] { return session.next(); });
+  int status = 0;
+  if (!line.script && !preset && ::isatty(STDIN_FILENO)) {
+    InteractiveSession session(folder / PromptHistory::kFileName);
+    status = platform::ui::applicationMain([] { return mendaro::MainInterface::load(); },
+                                           [&session] { return session.next(); });
+  } else {
+    Session session(line.script ? static_cast<std::istream&>(script) : std::cin, source, std::move(preset));
+    status = platform::ui::applicationMain([] { return mendaro::MainInterface::load(); },
+                                           [&session] { return session.next(); });
+  }
 
   platform::foundation::UserDefaults::standard()->synchronize();
   mendaro::DBConnection::closeDatabase();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ TEST_F(KorvixCommandTest, HelpListsTheOptionsAndGestures) {
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(help.out.starts_with("usage: korvix [OPTIONS] [COMMAND [ARGUMENTS...]]\n")) << help.out;
   for (const char* part :
-       {"--home DIR", "--resources DIR", "--script FILE", "\n  help ", "tap \"Done\"", "wait 0.2", "pace 0.5"}) {
+       {"--home DIR", "--resources DIR", "--script FILE", "--verbose", "\n  help ", "tap \"Done\"", "wait 0.2", "pace 0.5"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.err, "");
@@ -121,6 +122,11 @@ TEST_F(KorvixCommandTest, PipedGesturesRunAndTheScreenIsPrintedAtShow) {
   const auto script = korvix({"--script", input.string()}, file("other", "tab 1\nshow\n"));
   EXPECT_EQ(script.exitStatus, 0) << script.err;
   EXPECT_EQ(script.out, run.out);
+
+  // Saved with a byte-order mark and old Mac line ends, the same.
+  const auto mac = korvix({"--script", file("mac", "\xEF\xBB\xBFshow\rtab 4\rwait 0.3\rshow\r").string()});
+  EXPECT_EQ(mac.exitStatus, 0) << mac.err;
+  EXPECT_EQ(mac.out, run.out);
 }
 
 TEST_F(KorvixCommandTest, AFailingGestureEndsAScriptWithItsErrorAndStatusOne) {
@@ -446,10 +452,11 @@ TEST_F(KorvixCommandTest, ADamagedHistoryIsKeptAsideAtStartToldOnceAndAFreshOneT
   EXPECT_EQ(occurrences(started.out, notice), 1u) << started.out;
   EXPECT_TRUE(started.out.ends_with("| (no rows)\n+- tabs: Profile | Contacts | Scan | [History] | More\n"))
       << started.out;
-  EXPECT_NE(started.err.find("keepAside kept " + db.string() + " aside as " + aside.string() +
-                             ": file is not a database\n"),
+  const auto log = fileText(home / "korvix.log");
+  EXPECT_NE(log.find("keepAside kept " + db.string() + " aside as " + aside.string() + ": file is not a database\n"),
             std::string::npos)
-      << started.err;
+      << log;
+  EXPECT_EQ(started.err, "") << "the log is not printed between the screens";
   EXPECT_EQ(fileText(aside), noise);
   EXPECT_EQ(fileText(aside.string() + "-journal"), std::string(1, '\0') + "left by a writer");
   EXPECT_FALSE(std::filesystem::exists(db.string() + "-journal"));
@@ -462,6 +469,34 @@ TEST_F(KorvixCommandTest, ADamagedHistoryIsKeptAsideAtStartToldOnceAndAFreshOneT
   const auto history = korvix({"history"});
   EXPECT_NE(history.out.find("| 1. <link2.png> https://example.com/after | "), std::string::npos) << history.out;
   EXPECT_EQ(history.out.find("| 2. "), std::string::npos) << history.out;
+}
+
+TEST_F(KorvixCommandTest, TheLogGoesToKorvixLogInTheDataFolderAndWithVerboseToStandardErrorToo) {
+  const auto script = file("show.gestures", "show\n");
+  const auto settings = home / "UserDefaults.json";
+  const auto keptAside = [&](const std::string& name) {
+    return "keepAside kept " + settings.string() + " aside as " + (home / name).string() + ": it does not parse as JSON";
+  };
+  std::filesystem::create_directories(home);
+  std::ofstream(settings) << "not JSON";
+  const auto quiet = korvix({"--script", script.string()});
+  EXPECT_EQ(quiet.exitStatus, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  const auto log = fileText(home / "korvix.log");
+  EXPECT_NE(log.find(keptAside("UserDefaults.json.corrupt") + "\n"), std::string::npos) << log;
+  // Each line with its time and process, as several processes may write there.
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} korvix\[\d+\] keepAside )")))
+      << log;
+
+  // A full log is kept as korvix.log.1, its last line the one that filled it.
+  std::ofstream(home / "korvix.log", std::ios::app) << std::string(1024 * 1024, '.') << "\n";
+  std::ofstream(settings) << "not JSON either";
+  const auto verbose = korvix({"--verbose", "--script", script.string()});
+  EXPECT_EQ(verbose.exitStatus, 0) << verbose.err;
+  EXPECT_EQ(verbose.err, keptAside("UserDefaults.json.corrupt.1") + "\n");
+  const auto previous = fileText(home / "korvix.log.1");
+  EXPECT_TRUE(previous.starts_with(log)) << "nothing lost";
+  EXPECT_TRUE(previous.ends_with(keptAside("UserDefaults.json.corrupt.1") + "\n"));
 }
 
 TEST_F(KorvixCommandTest, ScanFailsForAPictureTheHistoryDidNotStoreAndSaysSoOnItsScreen) {

@@ -33,5 +33,33 @@ TEST(LineReaderTest, LinesEndInNewlinesOrTheInputAndLongOnesAreNotKept) {
   EXPECT_EQ(linesOf(std::string(3 * LineReader::kMaximumLength, 'z')), Lines{"<too long>"});
 }
 
+TEST(LineReaderTest, ReadsScriptsSavedWithAByteOrderMarkOrOldMacLineEnds) {
+  using Lines = std::vector<std::string>;
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string limit(LineReader::kMaximumLength, 'x');
+  const struct {
+    std::string input;
+    Lines lines;
+  } cases[] = {
+      {bom + "tab 1\nshow\n", {"tab 1", "show"}},
+      {bom + "show", {"show"}},
+      {bom, {}},
+      {bom + "\n", {""}},
+      // Only before the first line, and only whole.
+      {"show\n" + bom + "show", {"show", bom + "show"}},
+      {bom + bom + "show", {bom + "show"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"\xEF\xBBshow", {"\xEF\xBBshow"}},
+      {"\xEF\nshow", {"\xEF", "show"}},
+      {"tab 1\rtab 2\rshow\r", {"tab 1", "tab 2", "show"}},
+      {"tab 1\r\rshow", {"tab 1", "", "show"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r\r\nb\n\r", {"a", "", "b", ""}},
+      {bom + "tab 1\r\nshow\r\n", {"tab 1", "show"}},
+      {limit + "\r" + limit + "y\rshow", {limit, "<too long>", "show"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(linesOf(c.input), c.lines) << c.input;
+}
+
 }  // namespace
 }  // namespace korvix::app

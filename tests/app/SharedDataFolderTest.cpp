@@ -181,8 +181,9 @@ TEST_F(SharedDataFolderTest, ThreeProcessesAddingContactsAndEventsAtOnceKeepEver
   for (auto& run : runs) {
     const auto child = run.get();
     EXPECT_EQ(child.exitStatus, 0) << child.err;
-    EXPECT_THAT(child.err, Not(HasSubstr("could not")));
   }
+  // The log the three share tells of no change that failed.
+  EXPECT_THAT(contents(home / "korvix.log"), Not(HasSubstr("could not")));
   for (int process = 0; process < kProcesses; ++process) {
     for (int n = 0; n < kEach; ++n) {
       const auto name = "P" + std::to_string(process) + "n" + std::to_string(n);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 namespace platform::foundation {
 namespace {
@@ -17,12 +18,21 @@ Log::Capture*& currentCapture() {
   return capture;
 }
 
+Log::Redirect*& currentRedirect() {
+  static Log::Redirect* redirect = nullptr;
+  return redirect;
+}
+
 }  // namespace
 
 void Log::write(std::string_view line) {
   std::lock_guard lock(logMutex());
   if (Capture* capture = currentCapture()) {
     capture->lines_.emplace_back(line);
+    return;
+  }
+  if (Redirect* redirect = currentRedirect()) {
+    redirect->destination_(line);
     return;
   }
   std::clog << line << '\n';
@@ -44,6 +54,17 @@ Log::Capture::Capture() {
 Log::Capture::~Capture() {
   std::lock_guard lock(logMutex());
   currentCapture() = outer_;
+}
+
+Log::Redirect::Redirect(std::function<void(std::string_view)> destination) : destination_(std::move(destination)) {
+  std::lock_guard lock(logMutex());
+  outer_ = currentRedirect();
+  currentRedirect() = this;
+}
+
+Log::Redirect::~Redirect() {
+  std::lock_guard lock(logMutex());
+  currentRedirect() = outer_;
 }
 
 std::vector<std::string> Log::Capture::lines() const {

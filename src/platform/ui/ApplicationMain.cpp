@@ -6,14 +6,16 @@
 
 namespace platform::ui {
 
-void runDueCalls() {
+std::size_t runDueCalls() {
   auto& loop = foundation::RunLoop::main();
+  std::size_t ran = 0;
   for (int turn = 0; turn < kMaximumTurns; ++turn) {
     loop.drainBackground();
     foundation::DispatchQueue::drainAll();
-    if (!loop.hasDueCalls()) return;
-    loop.runOneTurn();
+    if (!loop.hasDueCalls()) break;
+    ran += loop.runOneTurn();
   }
+  return ran;
 }
 
 int applicationMain(const MainInterfaceLoader& loadMainInterface, const EventSource& nextEvent) {

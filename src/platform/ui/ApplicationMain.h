@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,8 +27,8 @@ int applicationMain(const MainInterfaceLoader& loadMainInterface, const EventSou
 // background work handed over so far first (the run loop's and the serial queues'), then
 // each turn's calls, until nothing is due.
 // A run of calls that keeps queuing more stops after kMaximumTurns turns, so that a pass of
-// the main loop always ends.
-void runDueCalls();
+// the main loop always ends. Answers how many calls ran.
+std::size_t runDueCalls();
 inline constexpr int kMaximumTurns = 1000;
 
 }  // namespace platform::ui

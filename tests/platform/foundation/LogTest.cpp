@@ -49,6 +49,28 @@ TEST(LogTest, LinesGoToStandardErrorOnceNoCaptureIsAlive) {
   EXPECT_EQ(written, "Op::name to stderr\n");
 }
 
+TEST(LogTest, ARedirectTakesWhatNoCaptureTakesUntilItEnds) {
+  std::vector<std::string> outer;
+  std::vector<std::string> inner;
+  testing::internal::CaptureStderr();
+  {
+    Log::Redirect toOuter([&](std::string_view line) { outer.emplace_back(line); });
+    Log::write("a");
+    {
+      Log::Redirect toInner([&](std::string_view line) { inner.emplace_back(line); });
+      Log::write("Op::name", "b");
+      Log::Capture capture;
+      Log::write("captured");
+      EXPECT_THAT(capture.lines(), ElementsAre("captured"));
+    }
+    Log::write("c");
+  }
+  Log::write("d");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "d\n");
+  EXPECT_THAT(outer, ElementsAre("a", "c"));
+  EXPECT_THAT(inner, ElementsAre("Op::name b"));
+}
+
 TEST(LogTest, ConcurrentWritersLoseNoLine) {
   constexpr int kThreads = 4;
   constexpr int kLines = 250;

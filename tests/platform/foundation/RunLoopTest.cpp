@@ -4,6 +4,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,14 +128,14 @@ TEST(RunLoopClock, AdvanceRunsCallsInDueOrderWithTheClockAtEachDueTime) {
     loop.performAfterDelay(0.05, note("chained"));
   });
   loop.performOnMainThread(note("now"));
+  EXPECT_EQ(loop.nextDueTime(), std::optional<double>(0.0));
 
-  EXPECT_EQ(loop.nextDueTime(), 0.0);
   EXPECT_EQ(loop.advance(1.0), 5u);
   EXPECT_EQ(ran, (std::vector<std::string>{"now@0", "a@100", "chained@150", "b@200", "c@200"}));
   EXPECT_DOUBLE_EQ(loop.now(), 1.0);
   EXPECT_TRUE(loop.hasPendingCalls());
   EXPECT_FALSE(loop.hasDueCalls());
-  EXPECT_EQ(loop.nextDueTime(), 1.5);
+  EXPECT_EQ(loop.nextDueTime(), std::optional<double>(1.5));
   loop.advance(1.0);
   EXPECT_EQ(loop.nextDueTime(), std::nullopt);
 }

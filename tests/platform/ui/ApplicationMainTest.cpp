@@ -79,7 +79,7 @@ TEST_F(UiTest, APassOfTheMainLoopWaitsForTheQueuesAndTheirHandBacks) {
       foundation::DispatchQueue::main().async([log] { log->push_back("answer"); });
     });
   });
-  runDueCalls();
+  EXPECT_EQ(runDueCalls(), 1u);
   EXPECT_EQ(*log, Strings{"answer"});
   held.resume();
   held.drain();
@@ -93,7 +93,7 @@ TEST_F(UiTest, APassOfTheMainLoopEndsEvenWhenCallsKeepQueuingMore) {
     if (auto self = weak.lock()) foundation::RunLoop::main().performOnMainThread(*self);
   };
   loop().performOnMainThread(*repost);
-  runDueCalls();
+  EXPECT_EQ(runDueCalls(), static_cast<std::size_t>(kMaximumTurns));
   EXPECT_EQ(*turns, kMaximumTurns);
   repost.reset();
 }
