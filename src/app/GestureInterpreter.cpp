@@ -165,15 +165,8 @@ Error blockedBy(const platform::ui::Window& window) {
   return std::nullopt;
 }
 
-std::shared_ptr<platform::media::ImagePickerController> shownPicker(const VisibleScreen& screen) {
-  for (auto controller = screen.front(); controller; controller = controller->parentViewController()) {
-    if (auto picker = std::dynamic_pointer_cast<platform::media::ImagePickerController>(controller)) return picker;
-  }
-  return nullptr;
-}
-
 Error pickFromAlbum(const VisibleScreen& screen, const std::string& name) {
-  const auto picker = shownPicker(screen);
+  const auto picker = shownImagePicker(screen);
   if (!picker) return "album: no image picker on screen";
   const auto choices = picker->choices();
   if (std::find(choices.begin(), choices.end(), name) == choices.end()) {

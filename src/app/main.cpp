@@ -56,11 +56,18 @@ bool isShow(const std::string& line) {
 // and the first failing gesture ends the run.
 class Session {
  public:
-  // `preset`: the road of a shorthand, which takes the place of the input.
-  Session(std::istream& in, std::string source, bool interactive, std::optional<Shorthand::Road> preset)
-      : reader_(in), source_(std::move(source)), interactive_(interactive), preset_(std::move(preset)) {}
+  // `preset`: the gestures of a shorthand, which take the place of the input; `road`: a
+  // shorthand's road, which takes the place of both.
+  Session(std::istream& in, std::string source, bool interactive, std::optional<std::vector<std::string>> preset,
+          Shorthand::Road road)
+      : reader_(in),
+        source_(std::move(source)),
+        interactive_(interactive),
+        preset_(std::move(preset)),
+        road_(std::move(road)) {}
 
   std::optional<int> next() {
+    if (road_) return road_(interpreter_);
     if (interactive_) {
       if (screenChanged_) printScreen();
       screenChanged_ = false;
@@ -70,12 +77,11 @@ class Session {
     const auto line = nextLine();
     if (!line) {
       if (interactive_) std::fputs("\n", stdout);
-      return preset_ && preset_->status ? preset_->status(screens_) : 0;
+      return 0;
     }
     const auto error = line->tooLong ? std::optional<std::string>("the line is longer than " +
                                                                   std::to_string(LineReader::kMaximumLength) + " bytes")
                                      : interpreter_.apply(line->text);
-    if (error && stepIfItFits_) return std::nullopt;
     if (error) {
       if (interactive_) {
         printError(*error);
@@ -88,9 +94,7 @@ class Session {
     if (interactive_) {
       screenChanged_ = true;
     } else if (isShow(line->text)) {
-      auto screen = printScreen();
-      // Kept only for a road that judges them.
-      if (preset_ && preset_->status) screens_.push_back(std::move(screen));
+      printScreen();
     }
     return std::nullopt;
   }
@@ -98,12 +102,8 @@ class Session {
  private:
   std::optional<LineReader::Line> nextLine() {
     if (preset_) {
-      // Made now that start-up has run, as they name what the screens show.
-      if (!steps_) steps_ = preset_->steps ? preset_->steps() : std::vector<Shorthand::Step>{};
-      if (lineNumber_ == steps_->size()) return std::nullopt;
-      const auto& step = (*steps_)[lineNumber_++];
-      stepIfItFits_ = step.ifItFits;
-      return LineReader::Line{step.gesture, false};
+      if (lineNumber_ == preset_->size()) return std::nullopt;
+      return LineReader::Line{(*preset_)[lineNumber_++], false};
     }
     auto line = reader_.next();
     lineNumber_ = reader_.lineNumber();
@@ -113,11 +113,8 @@ class Session {
   LineReader reader_;
   std::string source_;
   bool interactive_;
-  std::optional<Shorthand::Road> preset_;
-  std::optional<std::vector<Shorthand::Step>> steps_;
-  bool stepIfItFits_ = false;
-  // The screens printed at `show`, for the road's exit status.
-  std::vector<std::string> screens_;
+  std::optional<std::vector<std::string>> preset_;
+  Shorthand::Road road_;
   std::size_t lineNumber_ = 0;
   bool screenChanged_ = true;
   GestureInterpreter interpreter_;
@@ -178,7 +175,8 @@ int run(const std::vector<std::string>& arguments) {
     return 0;
   }
 
-  std::optional<Shorthand::Road> preset;
+  std::optional<std::vector<std::string>> preset;
+  Shorthand::Road road;
   std::string source = "stdin";
   if (!line.command.empty()) {
     if (line.script) {
@@ -188,12 +186,10 @@ int run(const std::vector<std::string>& arguments) {
     const auto* shorthand = Shorthand::named(line.command.front());
     auto result = shorthand->run({line.command.begin() + 1, line.command.end()});
     if (const auto* status = std::get_if<int>(&result)) return *status;
-    if (auto* road = std::get_if<Shorthand::Road>(&result)) {
-      preset = std::move(*road);
+    if (auto* ownRoad = std::get_if<Shorthand::Road>(&result)) {
+      road = std::move(*ownRoad);
     } else {
-      std::vector<Shorthand::Step> steps;
-      for (auto& gesture : std::get<std::vector<std::string>>(result)) steps.push_back({std::move(gesture)});
-      preset = Shorthand::Road{[steps] { return steps; }, nullptr};
+      preset = std::get<std::vector<std::string>>(std::move(result));
     }
     source = "korvix " + line.command.front();
   }
@@ -215,9 +211,9 @@ int run(const std::vector<std::string>& arguments) {
   if (!useDataFolder(line.home) || !useResourceFolder(line.resources)) return kFailure;
   removeAbandonedTemporaries(platform::foundation::SearchPaths::documentsFolder());
 
-  const bool interactive = !line.script && !preset && ::isatty(STDIN_FILENO);
+  const bool interactive = !line.script && !preset && !road && ::isatty(STDIN_FILENO);
   Session session(line.script ? static_cast<std::istream&>(script) : std::cin, source, interactive,
-                  std::move(preset));
+                  std::move(preset), std::move(road));
   const int status = platform::ui::applicationMain([] { return mendaro::MainInterface::load(); },
                                                    [&session] { return session.next(); });
 
