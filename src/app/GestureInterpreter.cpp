@@ -303,7 +303,7 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
     case Kind::Switch:
       return turnSwitch(screen, gesture.text, gesture.on);
     case Kind::Camera:
-      return showToCamera(gesture.text);
+      return showToCamera(screen, gesture.text);
     case Kind::DragPin:
       return dragPin(screen, gesture.latitude, gesture.longitude);
     case Kind::Day:
