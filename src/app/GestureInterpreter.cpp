@@ -9,6 +9,7 @@
 #include "app/ControlGestures.h"
 #include "app/FieldGestures.h"
 #include "app/Gesture.h"
+#include "app/LinkFromOutside.h"
 #include "app/LiveScanScreen.h"
 #include "app/MapGestures.h"
 #include "app/MediaGestures.h"
@@ -16,7 +17,6 @@
 #include "app/TableGestures.h"
 #include "app/VisibleScreen.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/URL.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -222,14 +222,8 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
     case Kind::Foreground:
       application.enterForeground();
       return std::nullopt;
-    case Kind::Link: {
-      const auto url = platform::foundation::URL::fromString(gesture.text);
-      if (!url) return "link: " + echoed(gesture.text) + " is not a well-formed link";
-      if (!application.openURLFromApplication(*url, kSourceApplication)) {
-        return "link: the application did not take " + printableText(gesture.text, kEchoLength);
-      }
-      return std::nullopt;
-    }
+    case Kind::Link:
+      return openLinkFromOutside(gesture.text, kSourceApplication);
     default:
       break;
   }

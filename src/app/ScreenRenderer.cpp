@@ -218,11 +218,15 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   }
   if (auto keyboard = keyboardLine(window)) lines.push_back(std::move(*keyboard));
   if (screen.tabs()) lines.push_back(tabsLine(*screen.tabs()));
-  // Each sound and each link handed to the system (a call, a page for another program)
-  // shows once, after the gesture that played or opened it.
+  // Each sound, each link handed to the system (a call, a page for another program) and
+  // each thing left behind (a file written, a contact added) shows once, after the
+  // gesture that played, opened or left it.
   for (const auto& sound : platform::media::AudioServices::takePlayedSounds()) lines.push_back("+- sound: " + sound);
   for (const auto& url : platform::ui::Application::sharedApplication().takeNewlyOpenedURLs()) {
     lines.push_back("+- opened: " + url.absoluteString());
+  }
+  for (const auto& outcome : platform::ui::Application::sharedApplication().takeOutcomes()) {
+    lines.push_back("+- " + outcome.what + ": " + outcome.detail);
   }
 
   std::string text;
