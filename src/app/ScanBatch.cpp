@@ -10,6 +10,7 @@
 #include "app/MediaGestures.h"
 #include "app/PrintableText.h"
 #include "app/ScreenRenderer.h"
+#include "app/TerminalWidth.h"
 #include "app/VisibleScreen.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanViewController.h"
@@ -153,7 +154,7 @@ void ScanBatch::judge() {
   // Drawn even when it is not printed, so that what a screen shows once (a sound, a link
   // handed on) is not left for a later one.
   const auto shown = window();
-  const auto screen = shown ? ScreenRenderer::render(*shown) : std::string("+- (no window)\n");
+  const auto screen = shown ? ScreenRenderer::render(*shown, terminalColumns()) : std::string("+- (no window)\n");
   if (!raw_) {
     printOut(screen);
     return;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/HalfBlockPicture.h"
+#include "app/DrawnPicture.h"
 #include "app/CalendarRendering.h"
 #include "app/ControlRendering.h"
 #include "app/FieldRendering.h"
@@ -64,7 +64,7 @@ void addWebView(platform::ui::WebView& web, std::vector<std::string>& lines) {
 // The views of the frontmost screen that show something of their own, front to back in
 // the order they were added. Toolbars are left to the bar lines. This is where tables,
 // text fields and the camera's preview come in once screens have them.
-void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines) {
+void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines, const DrawnPicture& pictures) {
   if (!view || view->isHidden()) return;
   if (std::dynamic_pointer_cast<platform::ui::Toolbar>(view)) return;
   if (const auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view)) {
@@ -72,7 +72,9 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
     return;
   }
   if (const auto table = std::dynamic_pointer_cast<platform::ui::TableView>(view)) {
-    addTable(*table, lines, addViews);
+    addTable(*table, lines, [&pictures](const std::shared_ptr<View>& inner, std::vector<std::string>& innerLines) {
+      addViews(inner, innerLines, pictures);
+    });
     addTableOverlays(*table, lines);
     return;
   }
@@ -88,10 +90,10 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
       lines.push_back("picture: " + image->imageName());
     } else if (image->image()) {
       // A picture without a name is one to look at (a QR code): it is drawn.
-      for (auto& row : HalfBlockPicture::draw(*image->image())) lines.push_back(std::move(row));
+      pictures.addLines(*image->image(), lines);
     }
   }
-  for (const auto& subview : view->subviews()) addViews(subview, lines);
+  for (const auto& subview : view->subviews()) addViews(subview, lines, pictures);
 }
 
 std::string barLine(const VisibleScreen& screen) {
@@ -199,7 +201,7 @@ void print(std::string& out, std::string_view line) {
 
 }  // namespace
 
-std::string ScreenRenderer::render(const platform::ui::Window& window) {
+std::string ScreenRenderer::render(const platform::ui::Window& window, std::optional<std::size_t> columns) {
   const auto screen = VisibleScreen::of(window);
   std::vector<std::string> lines;
   if (!screen.front()) {
@@ -207,7 +209,9 @@ std::string ScreenRenderer::render(const platform::ui::Window& window) {
   } else {
     lines.push_back(barLine(screen));
     std::vector<std::string> content = describeScreenContent(*screen.front());
-    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content);
+    // Content lines start after "| ".
+    const auto pictures = DrawnPicture::forScreen(screen.front().get(), columns, 2);
+    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content, pictures);
     for (const auto& toolbar : screen.toolbars()) content.push_back(toolbarLine(*toolbar));
     for (const auto& line : content) lines.push_back("| " + line);
   }

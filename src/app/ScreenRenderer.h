@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace platform::ui {
@@ -21,11 +23,12 @@ namespace korvix::app {
 //
 // Buttons are in brackets, pictures show as their resource names, a hidden bar says so.
 // A picture without a resource name (a QR code) is drawn in half blocks (HalfBlockPicture).
-// The text depends only on what is on screen (no addresses, no times), so it can be
-// compared with a stored copy.
+// The text depends only on what is on screen (no addresses, no times) and on `columns`,
+// the terminal's width if it has one: a picture wider than that is not drawn but said to
+// be (DrawnPicture). So it can be compared with a stored copy.
 class ScreenRenderer {
  public:
-  static std::string render(const platform::ui::Window& window);
+  static std::string render(const platform::ui::Window& window, std::optional<std::size_t> columns = std::nullopt);
 };
 
 }  // namespace korvix::app

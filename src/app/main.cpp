@@ -19,6 +19,7 @@
 #include "app/PrintableText.h"
 #include "app/ScreenRenderer.h"
 #include "app/Shorthand.h"
+#include "app/TerminalWidth.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/history/DBConnection.h"
 #include "platform/foundation/Bundle.h"
@@ -39,7 +40,7 @@ void printError(const std::string& message) { std::fprintf(stderr, "korvix: %s\n
 
 std::string printScreen() {
   const auto window = platform::ui::Application::sharedApplication().keyWindow();
-  const auto text = window ? ScreenRenderer::render(*window) : std::string("+- (no window)\n");
+  const auto text = window ? ScreenRenderer::render(*window, terminalColumns()) : std::string("+- (no window)\n");
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
   return text;

@@ -22,6 +22,7 @@
 #include "FileSizeLimit.h"
 #include "JpegFixtures.h"
 #include "TemporaryDataFolder.h"
+#include "app/HalfBlockPicture.h"
 #include "mendaro/creator/QRImageWriter.h"
 
 namespace korvix::app {
@@ -592,6 +593,38 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
     EXPECT_EQ(lineStarting(scanned.out, "| 1.1 "), kindLine) << c.kind << "\n" << scanned.out;
     EXPECT_EQ(lineStarting(scanned.out, "| 1.2 text: "), textLine) << c.kind << "\n" << scanned.out;
     if (c.shows) EXPECT_EQ(textLine, c.shows) << c.kind;
+  }
+}
+
+TEST_F(KorvixCommandTest, AQRCodeWiderThanTheTerminalIsNotDrawnButNamedByItsFile) {
+  // 300 letters: a code of 63 modules, 71 columns with its quiet zone, 73 after "| ".
+  const auto script = file("wide.gestures", "link qr:" + std::string(300, 'a') +
+                                                "\nwait 0.5\nbutton \"Done\"\nwait 0.5\nbutton \"QR Code\"\nwait 0.5\n"
+                                                "show\n");
+  const auto run = [&](const char* columns) {
+    return ChildProcess::run(KORVIX_EXECUTABLE, {"--script", script.string()}, scratch / "run",
+                             {{"KORVIX_HOME", home.string()}, {"COLUMNS", columns}});
+  };
+  const std::string notDrawn = "| picture not drawn: it needs 73 columns, the terminal has 72; see qrcode.png in the "
+                               "data folder\n";
+  const auto narrow = run("72");
+  EXPECT_EQ(narrow.exitStatus, 0) << narrow.err;
+  EXPECT_NE(narrow.out.find("+- [< Back] QR Code [Action]\n" + notDrawn), std::string::npos) << narrow.out;
+  EXPECT_EQ(narrow.out.find(HalfBlockPicture::kBothLight), std::string::npos) << narrow.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / "qrcode.png"));
+
+  // Wide enough, or no width known (a pipe, a file): drawn whole, every row as wide.
+  for (const char* columns : {"73", "", "eighty"}) {
+    SCOPED_TRACE(columns);
+    const auto drawn = run(columns);
+    EXPECT_EQ(drawn.exitStatus, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("picture not drawn"), std::string::npos) << drawn.out;
+    const auto row = "| " + [] {
+      std::string quietZone;
+      for (int i = 0; i < 71; ++i) quietZone += HalfBlockPicture::kBothLight;
+      return quietZone;
+    }() + "\n";
+    EXPECT_NE(drawn.out.find("[Action]\n" + row), std::string::npos) << drawn.out;
   }
 }
 
