@@ -28,8 +28,8 @@ class DrawnPicture {
 
   // For the pictures of the screen in front (none: no screen). The QR code screen keeps
   // the code it shows as qrcode.png.
-  static DrawnPicture forScreen(const platform::ui::ViewController* front,
-                                std::optional<std::size_t> terminalColumns, std::size_t margin);
+  static DrawnPicture forScreen(const platform::ui::ViewController* front, std::optional<std::size_t> terminalColumns,
+                                std::size_t margin);
 
   void addLines(const platform::graphics::Image& picture, std::vector<std::string>& lines) const;
 

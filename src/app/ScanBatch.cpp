@@ -60,9 +60,7 @@ void printOut(const std::string& text) {
   std::fflush(stdout);
 }
 
-void printError(const std::string& message) {
-  std::fputs(("korvix: scan: " + message + "\n").c_str(), stderr);
-}
+void printError(const std::string& message) { std::fputs(("korvix: scan: " + message + "\n").c_str(), stderr); }
 
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -76,7 +74,6 @@ std::optional<int> ScanBatch::next(GestureInterpreter& interpreter) {
   while (steps_.empty()) {
     if (index_ == pictures_.size()) return finish();
     plan();
-    ++index_;
   }
   const auto step = std::move(steps_.front());
   steps_.pop_front();
@@ -85,9 +82,9 @@ std::optional<int> ScanBatch::next(GestureInterpreter& interpreter) {
 }
 
 void ScanBatch::plan() {
-  name_ = pictures_[index_];
+  name_ = pictures_[index_++];
   if (!raw_) {
-    printOut("picture " + std::to_string(index_ + 1) + " of " + std::to_string(pictures_.size()) + ": " +
+    printOut("picture " + std::to_string(index_) + " of " + std::to_string(pictures_.size()) + ": " +
              printableText(name_) + "\n");
   }
   std::error_code error;
@@ -139,7 +136,8 @@ void ScanBatch::fail(const std::string& reason) {
   printError(reason);
   steps_.clear();
   picture_.reset();
-  outcomes_.push_back(Outcome::NotScanned);
+  // A step after the judgement that fails does not make the picture count twice.
+  if (outcomes_.size() < index_) outcomes_.push_back(Outcome::NotScanned);
 }
 
 void ScanBatch::judge() {
@@ -171,8 +169,8 @@ int ScanBatch::finish() const {
   const auto count = [this](Outcome outcome) {
     return static_cast<std::size_t>(std::count(outcomes_.begin(), outcomes_.end(), outcome));
   };
-  std::string line = counted(pictures_.size(), "picture", "pictures") + ": " + std::to_string(count(Outcome::Read)) +
-                     " read";
+  std::string line =
+      counted(pictures_.size(), "picture", "pictures") + ": " + std::to_string(count(Outcome::Read)) + " read";
   if (const auto notSaved = count(Outcome::NotSaved)) line += ", " + std::to_string(notSaved) + " read but not saved";
   if (const auto noCode = count(Outcome::NoCode)) line += ", " + std::to_string(noCode) + " without a code";
   if (const auto notScanned = count(Outcome::NotScanned)) line += ", " + std::to_string(notScanned) + " not scanned";

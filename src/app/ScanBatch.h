@@ -46,7 +46,7 @@ class ScanBatch {
  private:
   enum class Outcome { Read, NotSaved, NoCode, NotScanned };
 
-  // The steps of the picture at `index_`.
+  // The steps of the next picture.
   void plan();
   void pick();
   // What the picture came to, and its screen or its text.
@@ -57,6 +57,7 @@ class ScanBatch {
 
   std::vector<std::string> pictures_;
   bool raw_;
+  // How many pictures have had their turn, the current one included.
   std::size_t index_ = 0;
   std::string name_;
   std::deque<std::function<void(GestureInterpreter&)>> steps_;
