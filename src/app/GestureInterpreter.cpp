@@ -9,6 +9,7 @@
 #include "app/ControlGestures.h"
 #include "app/FieldGestures.h"
 #include "app/Gesture.h"
+#include "app/LinkFromOutside.h"
 #include "app/LiveScanScreen.h"
 #include "app/MapGestures.h"
 #include "app/MediaGestures.h"
@@ -17,7 +18,6 @@
 #include "app/TableScrolling.h"
 #include "app/VisibleScreen.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/URL.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -171,15 +171,8 @@ Error blockedBy(const platform::ui::Window& window) {
   return std::nullopt;
 }
 
-std::shared_ptr<platform::media::ImagePickerController> shownPicker(const VisibleScreen& screen) {
-  for (auto controller = screen.front(); controller; controller = controller->parentViewController()) {
-    if (auto picker = std::dynamic_pointer_cast<platform::media::ImagePickerController>(controller)) return picker;
-  }
-  return nullptr;
-}
-
 Error pickFromAlbum(const VisibleScreen& screen, const std::string& name) {
-  const auto picker = shownPicker(screen);
+  const auto picker = shownImagePicker(screen);
   if (!picker) return "album: no image picker on screen";
   const auto choices = picker->choices();
   if (std::find(choices.begin(), choices.end(), name) == choices.end()) {
@@ -238,14 +231,8 @@ std::optional<std::string> GestureInterpreter::apply(std::string_view line) {
     case Kind::Foreground:
       application.enterForeground();
       return std::nullopt;
-    case Kind::Link: {
-      const auto url = platform::foundation::URL::fromString(gesture.text);
-      if (!url) return "link: " + echoed(gesture.text) + " is not a well-formed link";
-      if (!application.openURLFromApplication(*url, kSourceApplication)) {
-        return "link: the application did not take " + printableText(gesture.text, kEchoLength);
-      }
-      return std::nullopt;
-    }
+    case Kind::Link:
+      return openLinkFromOutside(gesture.text, kSourceApplication);
     default:
       break;
   }
@@ -330,7 +317,7 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
     case Kind::Switch:
       return lookingThroughTable(screen, [&] { return turnSwitch(screen, gesture.text, gesture.on); });
     case Kind::Camera:
-      return showToCamera(gesture.text);
+      return showToCamera(screen, gesture.text);
     case Kind::DragPin:
       return dragPin(screen, gesture.latitude, gesture.longitude);
     case Kind::Day:

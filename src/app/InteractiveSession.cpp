@@ -13,6 +13,7 @@
 #include "app/GesturePace.h"
 #include "app/LineReader.h"
 #include "app/ScreenRenderer.h"
+#include "app/TerminalWidth.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
@@ -128,7 +129,7 @@ int InteractiveSession::waitMilliseconds() const {
 
 void InteractiveSession::printScreen(bool onlyWhenChanged) {
   const auto window = platform::ui::Application::sharedApplication().keyWindow();
-  auto screen = window ? ScreenRenderer::renderScreen(*window) : std::string("+- (no window)\n");
+  auto screen = window ? ScreenRenderer::renderScreen(*window, TableExtent::InView, terminalColumns()) : std::string("+- (no window)\n");
   const auto events = ScreenRenderer::renderEvents();
   if (onlyWhenChanged && screen == lastScreen_ && events.empty()) return;
   lastScreen_ = std::move(screen);

@@ -9,6 +9,7 @@
 
 #include "app/MediaGestures.h"
 #include "app/PrintableText.h"
+#include "app/VisibleScreen.h"
 #include "mendaro/scan/ScanOverlayView.h"
 #include "mendaro/scan/ScanWidgetViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -63,6 +64,7 @@ void addLiveScanLines(platform::ui::ViewController& screen, std::vector<std::str
     }
     lines.push_back(marks);
   }
+  if (scan->lastFrameHeldNoCode()) lines.push_back("last frame: no code");
   if (overlay.backgroundColor() && overlay.backgroundColor()->alpha > 0) lines.push_back("overlay tinted");
   if (scan->flashButton()) lines.push_back(std::string("torch: ") + (scan->torchIsOn() ? "on" : "off"));
 }
@@ -74,13 +76,19 @@ std::optional<std::string> liveScanBarLabel(platform::ui::ViewController& screen
   return std::nullopt;
 }
 
-std::optional<std::string> showToCamera(const std::string& file) {
+std::optional<std::string> showToCamera(const VisibleScreen& screen, const std::string& file) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return "camera: no such file " + echoed(file);
   const auto picture = pictureOf(file);
   if (const auto* reason = std::get_if<std::string>(&picture)) return "camera: " + *reason;
   const auto& image = *std::get<std::shared_ptr<const platform::graphics::Image>>(picture);
-  if (platform::media::CaptureDevice::deliverPicture(image) == 0) return "camera: the camera is not running";
+  // A person aims the phone so that the code fills the crop square of the zoom step in use:
+  // the picture fills that square in the middle of the frame, where the screen cuts it out.
+  std::optional<platform::graphics::Size> aimedAt;
+  if (const auto scan = screen.front() ? liveScan(*screen.front()) : nullptr) {
+    aimedAt = scan->overlayView()->cropRect().size;
+  }
+  if (platform::media::CaptureDevice::deliverPicture(image, aimedAt) == 0) return "camera: the camera is not running";
   auto& loop = platform::foundation::RunLoop::main();
   for (int turn = 0; turn < kMostTurns && loop.hasDueCalls(); ++turn) loop.runOneTurn();
   return std::nullopt;

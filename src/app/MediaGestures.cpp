@@ -6,12 +6,22 @@
 #include <variant>
 
 #include "app/PrintableText.h"
+#include "app/VisibleScreen.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/LocationManager.h"
 #include "platform/media/Pasteboard.h"
 
 namespace korvix::app {
+
+namespace {
+
+bool takesPictures(const platform::media::ImagePickerController& picker) {
+  const auto& types = picker.mediaTypes();
+  return std::find(types.begin(), types.end(), platform::media::ImagePickerController::kMediaTypeImage) != types.end();
+}
+
+}  // namespace
 
 std::variant<std::shared_ptr<const platform::graphics::Image>, std::string> pictureOf(const std::string& path) {
   std::error_code error;
@@ -40,18 +50,28 @@ std::optional<std::string> pastePictureFile(const std::string& path) {
 }
 
 std::optional<std::string> pickPictureFile(platform::media::ImagePickerController& picker, const std::string& path) {
-  const auto& types = picker.mediaTypes();
-  if (std::find(types.begin(), types.end(), platform::media::ImagePickerController::kMediaTypeImage) == types.end()) {
-    return "album: this picker takes no pictures";
-  }
+  if (!takesPictures(picker)) return "album: this picker takes no pictures";
   auto picture = pictureOf(path);
   if (auto* reason = std::get_if<std::string>(&picture)) return "album: " + *reason;
+  return pickPicture(picker, std::get<std::shared_ptr<const platform::graphics::Image>>(std::move(picture)), path);
+}
+
+std::optional<std::string> pickPicture(platform::media::ImagePickerController& picker,
+                                       std::shared_ptr<const platform::graphics::Image> picture,
+                                       const std::string& path) {
+  if (!takesPictures(picker)) return "album: this picker takes no pictures";
   std::error_code error;
   const auto absolute = std::filesystem::absolute(path, error);
-  picker.finishPicking({std::string(platform::media::ImagePickerController::kMediaTypeImage),
-                        std::get<std::shared_ptr<const platform::graphics::Image>>(std::move(picture)),
+  picker.finishPicking({std::string(platform::media::ImagePickerController::kMediaTypeImage), std::move(picture),
                         error ? std::filesystem::path(path) : absolute});
   return std::nullopt;
+}
+
+std::shared_ptr<platform::media::ImagePickerController> shownImagePicker(const VisibleScreen& screen) {
+  for (auto controller = screen.front(); controller; controller = controller->parentViewController()) {
+    if (auto picker = std::dynamic_pointer_cast<platform::media::ImagePickerController>(controller)) return picker;
+  }
+  return nullptr;
 }
 
 std::optional<std::string> moveDevice(double latitude, double longitude) {

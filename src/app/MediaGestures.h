@@ -14,6 +14,8 @@ class ImagePickerController;
 
 namespace korvix::app {
 
+class VisibleScreen;
+
 // Gestures that bring something from outside the device in: a picture file put on the
 // pasteboard or picked in the album picker, and where the device is. Each answers none
 // when done, else a one-line reason, and changes nothing on failure.
@@ -28,6 +30,13 @@ std::optional<std::string> pastePictureFile(const std::string& path);
 // there is no file at `path`, so the caller can say what the album holds instead: see
 // `isPictureFile`.
 std::optional<std::string> pickPictureFile(platform::media::ImagePickerController& picker, const std::string& path);
+// Picks `picture`, read already from the file at `path`, in `picker` in the same way.
+std::optional<std::string> pickPicture(platform::media::ImagePickerController& picker,
+                                       std::shared_ptr<const platform::graphics::Image> picture,
+                                       const std::string& path);
+// The image picker on screen: the frontmost screen or the picker it lies in; none when
+// there is no picker.
+std::shared_ptr<platform::media::ImagePickerController> shownImagePicker(const VisibleScreen& screen);
 // Whether `path` names a file (not a folder) that may be read as a picture.
 bool isPictureFile(const std::string& path);
 // Moves the device to the latitude and longitude, in degrees.

@@ -31,6 +31,13 @@ std::string controlEscape(UChar32 c) {
   return {};
 }
 
+// The invisible marks that reorder the text around them on the terminal: the bidi
+// embeddings, overrides and isolates, and the directional marks (LRM, RLM, ALM). A text
+// holding them could show its words in another order than it has them.
+bool isBidiControl(UChar32 c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
 
 std::string printableText(std::string_view text, std::size_t maxCharacters) {
@@ -55,9 +62,11 @@ std::string printableText(std::string_view text, std::size_t maxCharacters) {
       width = piece.size();
     } else {
       piece.assign(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-      // C1 controls (U+0080 to U+009F) move terminals about as C0 ones do.
-      if (c >= 0x80 && c <= 0x9F) {
-        piece = hexEscape(bytes[start]) + hexEscape(bytes[start + 1]);
+      // C1 controls (U+0080 to U+009F) move terminals about as C0 ones do; bidi controls
+      // reorder what the line shows.
+      if ((c >= 0x80 && c <= 0x9F) || isBidiControl(c)) {
+        piece.clear();
+        for (auto at = start; at < i; ++at) piece += hexEscape(bytes[at]);
         width = piece.size();
       }
     }

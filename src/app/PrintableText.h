@@ -12,7 +12,8 @@ inline constexpr std::size_t kEchoLength = 80;
 
 // `text` as it may be printed on a line of the terminal: line breaks, tabs and other
 // control characters show as "\n", "\r", "\t" or "\xNN", and each byte that is not part
-// of well-formed UTF-8 as "\xNN". A text longer than `maxCharacters` characters (counting
+// of well-formed UTF-8 as "\xNN"; so do the bytes of the bidi controls, which would
+// reorder the line around them. A text longer than `maxCharacters` characters (counting
 // what is printed) is cut, never inside a character or an escape, and ends with "…".
 std::string printableText(std::string_view text, std::size_t maxCharacters = std::string_view::npos);
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/HalfBlockPicture.h"
+#include "app/DrawnPicture.h"
 #include "app/CalendarRendering.h"
 #include "app/ControlRendering.h"
 #include "app/FieldRendering.h"
@@ -64,7 +64,7 @@ void addWebView(platform::ui::WebView& web, std::vector<std::string>& lines) {
 // The views of the frontmost screen that show something of their own, front to back in
 // the order they were added. Toolbars are left to the bar lines. This is where tables,
 // text fields and the camera's preview come in once screens have them.
-void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines,
+void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines, const DrawnPicture& pictures,
               TableExtent tables = TableExtent::InView) {
   if (!view || view->isHidden()) return;
   if (std::dynamic_pointer_cast<platform::ui::Toolbar>(view)) return;
@@ -73,7 +73,12 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
     return;
   }
   if (const auto table = std::dynamic_pointer_cast<platform::ui::TableView>(view)) {
-    addTable(*table, lines, [](const auto& inner, auto& innerLines) { addViews(inner, innerLines); }, tables);
+    addTable(
+        *table, lines,
+        [&pictures](const std::shared_ptr<View>& inner, std::vector<std::string>& innerLines) {
+          addViews(inner, innerLines, pictures);
+        },
+        tables);
     addTableOverlays(*table, lines);
     return;
   }
@@ -89,10 +94,10 @@ void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines
       lines.push_back("picture: " + image->imageName());
     } else if (image->image()) {
       // A picture without a name is one to look at (a QR code): it is drawn.
-      for (auto& row : HalfBlockPicture::draw(*image->image())) lines.push_back(std::move(row));
+      pictures.addLines(*image->image(), lines);
     }
   }
-  for (const auto& subview : view->subviews()) addViews(subview, lines, tables);
+  for (const auto& subview : view->subviews()) addViews(subview, lines, pictures, tables);
 }
 
 std::string barLine(const VisibleScreen& screen) {
@@ -202,7 +207,8 @@ void print(std::string& out, std::string_view line) {
 
 }  // namespace
 
-std::string ScreenRenderer::renderScreen(const platform::ui::Window& window, TableExtent tables) {
+std::string ScreenRenderer::renderScreen(const platform::ui::Window& window, TableExtent tables,
+                                         std::optional<std::size_t> columns) {
   const auto screen = VisibleScreen::of(window);
   std::vector<std::string> lines;
   if (!screen.front()) {
@@ -210,7 +216,9 @@ std::string ScreenRenderer::renderScreen(const platform::ui::Window& window, Tab
   } else {
     lines.push_back(barLine(screen));
     std::vector<std::string> content = describeScreenContent(*screen.front());
-    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content, tables);
+    // Content lines start after "| ".
+    const auto pictures = DrawnPicture::forScreen(screen.front().get(), columns, 2);
+    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content, pictures, tables);
     for (const auto& toolbar : screen.toolbars()) content.push_back(toolbarLine(*toolbar));
     for (const auto& line : content) lines.push_back("| " + line);
   }
@@ -229,11 +237,15 @@ std::string ScreenRenderer::renderScreen(const platform::ui::Window& window, Tab
 
 std::string ScreenRenderer::renderEvents() {
   std::vector<std::string> lines;
-  // Each sound and each link handed to the system (a call, a page for another program)
-  // shows once, after the gesture that played or opened it.
+  // Each sound, each link handed to the system (a call, a page for another program) and
+  // each thing left behind (a file written, a contact added) shows once, after the
+  // gesture that played, opened or left it.
   for (const auto& sound : platform::media::AudioServices::takePlayedSounds()) lines.push_back("+- sound: " + sound);
   for (const auto& url : platform::ui::Application::sharedApplication().takeNewlyOpenedURLs()) {
     lines.push_back("+- opened: " + url.absoluteString());
+  }
+  for (const auto& outcome : platform::ui::Application::sharedApplication().takeOutcomes()) {
+    lines.push_back("+- " + outcome.what + ": " + outcome.detail);
   }
 
   std::string text;
@@ -241,8 +253,9 @@ std::string ScreenRenderer::renderEvents() {
   return text;
 }
 
-std::string ScreenRenderer::render(const platform::ui::Window& window, TableExtent tables) {
-  return renderScreen(window, tables) + renderEvents();
+std::string ScreenRenderer::render(const platform::ui::Window& window, TableExtent tables,
+                                   std::optional<std::size_t> columns) {
+  return renderScreen(window, tables, columns) + renderEvents();
 }
 
 }  // namespace korvix::app

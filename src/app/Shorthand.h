@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,21 +10,15 @@
 
 namespace korvix::app {
 
-// A shorthand command runs a whole road of gestures: `korvix help`, `korvix history`. It answers the gestures to run as a script after start-up, or an exit
-// status when it has done its work by itself (printing help).
+class GestureInterpreter;
+
+// A shorthand command runs a whole road of gestures: `korvix help`, `korvix history`. It
+// answers an exit status when it has done its work by itself (printing help), the
+// gestures to run as a script after start-up, or a road that runs itself.
 struct Shorthand {
-  // One gesture of a road; one that only fits some screens (an alert that may be up) is
-  // passed over quietly when it does not fit.
-  struct Step {
-    std::string gesture;
-    bool ifItFits = false;
-  };
-  // A road whose gestures name what the screens show, so they are made after start-up,
-  // and whose exit status comes from the screens printed at its `show`s.
-  struct Road {
-    std::function<std::vector<Step>()> steps;
-    std::function<int(const std::vector<std::string>& screens)> status;
-  };
+  // A road that runs after start-up, one step each pass of the main loop, through the
+  // gesture interpreter; it prints what it shows itself and ends with the exit status.
+  using Road = std::function<std::optional<int>(GestureInterpreter& interpreter)>;
   using Result = std::variant<int, std::vector<std::string>, Road>;
 
   std::string_view name;

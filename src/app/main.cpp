@@ -22,6 +22,7 @@
 #include "app/PrintableText.h"
 #include "app/ScreenRenderer.h"
 #include "app/Shorthand.h"
+#include "app/TerminalWidth.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/history/DBConnection.h"
 #include "platform/foundation/Bundle.h"
@@ -42,7 +43,7 @@ void printError(const std::string& message) { std::fprintf(stderr, "korvix: %s\n
 
 std::string printScreen() {
   const auto window = platform::ui::Application::sharedApplication().keyWindow();
-  const auto text = window ? ScreenRenderer::render(*window) : std::string("+- (no window)\n");
+  const auto text = window ? ScreenRenderer::render(*window, TableExtent::InView, terminalColumns()) : std::string("+- (no window)\n");
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
   return text;
@@ -59,17 +60,18 @@ bool isKind(const std::string& line, Gesture::Kind kind) {
 // (At a terminal, InteractiveSession takes the gestures.)
 class Session {
  public:
-  // `preset`: the road of a shorthand, which takes the place of the input.
-  Session(std::istream& in, std::string source, std::optional<Shorthand::Road> preset)
-      : reader_(in), source_(std::move(source)), preset_(std::move(preset)) {}
+  // `preset`: the gestures of a shorthand, which take the place of the input; `road`: a
+  // shorthand's road, which takes the place of both.
+  Session(std::istream& in, std::string source, std::optional<std::vector<std::string>> preset, Shorthand::Road road)
+      : reader_(in), source_(std::move(source)), preset_(std::move(preset)), road_(std::move(road)) {}
 
   std::optional<int> next() {
+    if (road_) return road_(interpreter_);
     const auto line = nextLine();
-    if (!line) return preset_ && preset_->status ? preset_->status(screens_) : 0;
+    if (!line) return 0;
     const auto error = line->tooLong ? std::optional<std::string>("the line is longer than " +
                                                                   std::to_string(LineReader::kMaximumLength) + " bytes")
                                      : pace_.apply(interpreter_, line->text);
-    if (error && stepIfItFits_) return std::nullopt;
     if (error) {
       printError(source_ + ":" + std::to_string(lineNumber_) + ": " + *error);
       return kFailure;
@@ -78,9 +80,7 @@ class Session {
     if (isKind(line->text, Gesture::Kind::Help)) {
       std::fputs(CommandLine::gestures().c_str(), stdout);
     } else if (isKind(line->text, Gesture::Kind::Show)) {
-      auto screen = printScreen();
-      // Kept only for a road that judges them.
-      if (preset_ && preset_->status) screens_.push_back(std::move(screen));
+      printScreen();
     }
     return std::nullopt;
   }
@@ -88,12 +88,8 @@ class Session {
  private:
   std::optional<LineReader::Line> nextLine() {
     if (preset_) {
-      // Made now that start-up has run, as they name what the screens show.
-      if (!steps_) steps_ = preset_->steps ? preset_->steps() : std::vector<Shorthand::Step>{};
-      if (lineNumber_ == steps_->size()) return std::nullopt;
-      const auto& step = (*steps_)[lineNumber_++];
-      stepIfItFits_ = step.ifItFits;
-      return LineReader::Line{step.gesture, false};
+      if (lineNumber_ == preset_->size()) return std::nullopt;
+      return LineReader::Line{(*preset_)[lineNumber_++], false};
     }
     auto line = reader_.next();
     lineNumber_ = reader_.lineNumber();
@@ -102,11 +98,8 @@ class Session {
 
   LineReader reader_;
   std::string source_;
-  std::optional<Shorthand::Road> preset_;
-  std::optional<std::vector<Shorthand::Step>> steps_;
-  bool stepIfItFits_ = false;
-  // The screens printed at `show`, for the road's exit status.
-  std::vector<std::string> screens_;
+  std::optional<std::vector<std::string>> preset_;
+  Shorthand::Road road_;
   std::size_t lineNumber_ = 0;
   GestureInterpreter interpreter_;
   // A script's gestures take a person's time on the virtual clock.
@@ -168,7 +161,8 @@ int run(const std::vector<std::string>& arguments) {
     return 0;
   }
 
-  std::optional<Shorthand::Road> preset;
+  std::optional<std::vector<std::string>> preset;
+  Shorthand::Road road;
   std::string source = "stdin";
   if (!line.command.empty()) {
     if (line.script) {
@@ -178,12 +172,10 @@ int run(const std::vector<std::string>& arguments) {
     const auto* shorthand = Shorthand::named(line.command.front());
     auto result = shorthand->run({line.command.begin() + 1, line.command.end()});
     if (const auto* status = std::get_if<int>(&result)) return *status;
-    if (auto* road = std::get_if<Shorthand::Road>(&result)) {
-      preset = std::move(*road);
+    if (auto* ownRoad = std::get_if<Shorthand::Road>(&result)) {
+      road = std::move(*ownRoad);
     } else {
-      std::vector<Shorthand::Step> steps;
-      for (auto& gesture : std::get<std::vector<std::string>>(result)) steps.push_back({std::move(gesture)});
-      preset = Shorthand::Road{[steps] { return steps; }, nullptr};
+      preset = std::get<std::vector<std::string>>(std::move(result));
     }
     source = "korvix " + line.command.front();
   }
@@ -209,12 +201,13 @@ int run(const std::vector<std::string>& arguments) {
   removeAbandonedTemporaries(folder);
 
   int status = 0;
-  if (!line.script && !preset && ::isatty(STDIN_FILENO)) {
+  if (!line.script && !preset && !road && ::isatty(STDIN_FILENO)) {
     InteractiveSession session(folder / PromptHistory::kFileName);
     status = platform::ui::applicationMain([] { return mendaro::MainInterface::load(); },
                                            [&session] { return session.next(); });
   } else {
-    Session session(line.script ? static_cast<std::istream&>(script) : std::cin, source, std::move(preset));
+    Session session(line.script ? static_cast<std::istream&>(script) : std::cin, source, std::move(preset),
+                    std::move(road));
     status = platform::ui::applicationMain([] { return mendaro::MainInterface::load(); },
                                            [&session] { return session.next(); });
   }

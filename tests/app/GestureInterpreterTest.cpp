@@ -110,7 +110,7 @@ class GestureInterpreterTest : public FrontTest {
       if (const auto error = pace.apply(interpreter, gesture)) {
         transcript += "! " + *error + "\n";
       } else if (line.substr(trimmedStart).starts_with("show")) {
-        transcript += withoutPort(rendering());
+        transcript += withoutMailTimes(withoutPort(rendering()));
       }
     }
     return transcript;
@@ -137,6 +137,11 @@ class GestureInterpreterTest : public FrontTest {
 
   // Entries are stamped with the real time, which a stored transcript leaves out: the
   // result screen's stamp and the history list's date and time.
+  // A sent mail's file is named after the moment it was sent.
+  static std::string withoutMailTimes(const std::string& transcript) {
+    return std::regex_replace(transcript, std::regex("Outbox/[0-9]{8}-[0-9]{6}-[0-9]{3}\\.eml"),
+                              "Outbox/(when sent).eml");
+  }
   static std::string withoutTimes(const std::string& transcript) {
     const auto stamped = std::regex_replace(transcript, std::regex("\\| 1\\.3 [^\\n]*"), "| 1.3 (when stored)");
     return std::regex_replace(stamped, std::regex("\\| [0-9]+/[0-9]+/[0-9]+ \\| [^\\n]*"), "| (date) | (time)");
@@ -267,9 +272,17 @@ TEST_F(GestureInterpreterTest, LinkIsHandedOverAsFromAnotherApplication) {
   application().setDelegate(delegate);
   EXPECT_EQ(interpreter.apply("link qrhttp://example.com/a?b=c"), std::nullopt);
   EXPECT_EQ(delegate->links, std::vector<std::string>{"qrhttp://example.com/a?b=c from korvix"});
+  EXPECT_THAT(rendering(), ::testing::Not(::testing::HasSubstr("ignored link")));
+
+  // A link of another program's scheme never reaches Korvix; one it refuses goes nowhere.
+  EXPECT_EQ(interpreter.apply("link http://example.com/page"), std::nullopt);
   delegate->answer = false;
-  EXPECT_EQ(interpreter.apply("link qrhttp://example.com/x"),
-            "link: the application did not take qrhttp://example.com/x");
+  EXPECT_EQ(interpreter.apply("link QR:refused"), std::nullopt);
+  EXPECT_EQ(delegate->links, (std::vector<std::string>{"qrhttp://example.com/a?b=c from korvix",
+                                                       "QR:refused from korvix"}));
+  const auto screen = rendering();
+  EXPECT_THAT(screen, ::testing::HasSubstr("+- ignored link: http://example.com/page\n+- ignored link: QR:refused\n"));
+  EXPECT_THAT(rendering(), ::testing::Not(::testing::HasSubstr("ignored link"))) << "said once";
 }
 
 TEST_F(GestureInterpreterTest, WaitMovesTheClockAndQuitIsRemembered) {

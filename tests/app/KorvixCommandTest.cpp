@@ -23,6 +23,7 @@
 #include "FileSizeLimit.h"
 #include "JpegFixtures.h"
 #include "TemporaryDataFolder.h"
+#include "app/HalfBlockPicture.h"
 #include "mendaro/creator/QRImageWriter.h"
 
 namespace korvix::app {
@@ -394,6 +395,7 @@ TEST_F(KorvixCommandTest, ScanPrintsEachPicturesResultScreenAndFailsForAPictureW
   EXPECT_EQ(mixed.exitStatus, 1) << mixed.err;
   EXPECT_NE(mixed.out.find("+- notice (error): No code found\n"), std::string::npos) << mixed.out;
   EXPECT_NE(mixed.out.find("https://example.com/scan"), std::string::npos) << "the next picture still goes";
+  EXPECT_TRUE(mixed.out.ends_with("\n2 pictures: 1 read, 1 without a code\n")) << mixed.out;
 
   // Newest first: the second run's link, then the first run's photo, card and link.
   const auto history = korvix({"history"});
@@ -404,15 +406,95 @@ TEST_F(KorvixCommandTest, ScanPrintsEachPicturesResultScreenAndFailsForAPictureW
   EXPECT_NE(at("| 4. <link2.png> https://example.com/scan | "), std::string::npos) << history.out;
   EXPECT_EQ(at("| 5. "), std::string::npos) << "the picture without a code stored nothing\n" << history.out;
 
+  const auto mixedRaw = korvix({"scan", "--raw", blank, link});
+  EXPECT_EQ(mixedRaw.exitStatus, 1);
+  EXPECT_EQ(mixedRaw.out, "https://example.com/scan\n");
+  EXPECT_EQ(mixedRaw.err, "korvix: scan: \"" + blank + "\": no code found\n" +
+                              "korvix: scan: 2 pictures: 1 read, 1 without a code\n");
+
   const auto none = korvix({"scan"});
   EXPECT_EQ(none.exitStatus, 2);
   EXPECT_EQ(none.err, "korvix: scan needs at least one picture file\n");
 
-  // A file that is not there is named before anything is scanned.
-  const auto missing = korvix({"scan", link, (pictures / "gone.png").string()});
-  EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_TRUE(missing.err.starts_with("korvix: scan: no picture file \"")) << missing.err;
-  EXPECT_EQ(missing.out, "");
+  const auto unknown = korvix({"scan", "--all", link});
+  EXPECT_EQ(unknown.exitStatus, 2);
+  EXPECT_EQ(unknown.err, "korvix: scan takes only --raw and picture files, not --all\n");
+}
+
+// The texts of the history's entries, oldest first.
+std::vector<std::string> storedTexts(const std::filesystem::path& database) {
+  sqlite3* db = nullptr;
+  std::vector<std::string> texts;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT text FROM SCAN ORDER BY id", -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return texts;
+}
+
+// Lines of `text` that begin with `start`.
+std::vector<std::string> linesStarting(const std::string& text, const std::string& start) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto end = text.find('\n', at);
+    auto line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.starts_with(start)) lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST_F(KorvixCommandTest, ScanNamesEachPictureGoesOnPastFilesThatAreNoPicturesAndCountsThem) {
+  const auto pictures = scratch / "pictures";
+  std::filesystem::create_directories(pictures);
+  const auto qr = [&](const std::string& name, const std::string& text) {
+    const auto path = pictures / name;
+    EXPECT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<int>(text.size()), path.c_str(), 4),
+              0);
+    return path.string();
+  };
+  // A text with a tab and a bidi override: the screen escapes both, --raw leaves them be.
+  const std::string note = "tab\there \u202Eright";
+  const auto link = qr("link.png", "https://example.com/batch");
+  const auto code = qr("note.png", note);
+  const auto gone = (pictures / "gone.png").string();
+  const auto words = file("words.txt", "no picture in here\n").string();
+
+  const auto run = korvix({"scan", gone, words, link, code});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(linesStarting(run.out, "picture "),
+            (std::vector<std::string>{"picture 1 of 4: " + gone, "picture 2 of 4: " + words,
+                                      "picture 3 of 4: " + link, "picture 4 of 4: " + code}))
+      << run.out;
+  EXPECT_NE(run.out.find("| 1.2 text: https://example.com/batch\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("| 1.2 text: tab\\there \\xE2\\x80\\xAEright\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n4 pictures: 2 read, 2 not scanned\n")) << run.out;
+  // One line each, naming the file, and no line of the road's inner script.
+  EXPECT_EQ(run.err, "korvix: scan: no such file \"" + gone + "\"\n" + "korvix: scan: \"" + words +
+                         "\" is not a picture that can be read\n");
+  EXPECT_EQ(storedTexts(home / "scans.2.0.sqlite"), (std::vector<std::string>{"https://example.com/batch", note}));
+
+  // For a pipe: the texts as they are, one a line, and nothing else.
+  const auto raw = korvix({"scan", "--raw", gone, words, link, code});
+  EXPECT_EQ(raw.exitStatus, 1);
+  EXPECT_EQ(raw.out, "https://example.com/batch\n" + note + "\n");
+  EXPECT_NE(raw.err.find("korvix: scan: no such file \"" + gone + "\"\n"), std::string::npos) << raw.err;
+  EXPECT_TRUE(raw.err.ends_with("korvix: scan: 4 pictures: 2 read, 2 not scanned\n")) << raw.err;
+
+  const auto good = korvix({"scan", "--raw", "--", link});
+  EXPECT_EQ(good.exitStatus, 0) << good.err;
+  EXPECT_EQ(good.out, "https://example.com/batch\n");
+  EXPECT_EQ(good.err, "korvix: scan: 1 picture: 1 read\n");
 }
 
 // A QR code picture of `text` at `path`.
@@ -621,6 +703,38 @@ TEST_F(KorvixCommandTest, ACreatedEntrysQRCodeScansBackAsTheSameResult) {
     EXPECT_EQ(lineStarting(scanned.out, "| 1.1 "), kindLine) << c.kind << "\n" << scanned.out;
     EXPECT_EQ(lineStarting(scanned.out, "| 1.2 text: "), textLine) << c.kind << "\n" << scanned.out;
     if (c.shows) EXPECT_EQ(textLine, c.shows) << c.kind;
+  }
+}
+
+TEST_F(KorvixCommandTest, AQRCodeWiderThanTheTerminalIsNotDrawnButNamedByItsFile) {
+  // 300 letters: a code of 63 modules, 71 columns with its quiet zone, 73 after "| ".
+  const auto script = file("wide.gestures", "link qr:" + std::string(300, 'a') +
+                                                "\nwait 0.5\nbutton \"Done\"\nwait 0.5\nbutton \"QR Code\"\nwait 0.5\n"
+                                                "show\n");
+  const auto run = [&](const char* columns) {
+    return ChildProcess::run(KORVIX_EXECUTABLE, {"--script", script.string()}, scratch / "run",
+                             {{"KORVIX_HOME", home.string()}, {"COLUMNS", columns}});
+  };
+  const std::string notDrawn = "| picture not drawn: it needs 73 columns, the terminal has 72; see qrcode.png in the "
+                               "data folder\n";
+  const auto narrow = run("72");
+  EXPECT_EQ(narrow.exitStatus, 0) << narrow.err;
+  EXPECT_NE(narrow.out.find("+- [< Back] QR Code [Action]\n" + notDrawn), std::string::npos) << narrow.out;
+  EXPECT_EQ(narrow.out.find(HalfBlockPicture::kBothLight), std::string::npos) << narrow.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / "qrcode.png"));
+
+  // Wide enough, or no width known (a pipe, a file): drawn whole, every row as wide.
+  for (const char* columns : {"73", "", "eighty"}) {
+    SCOPED_TRACE(columns);
+    const auto drawn = run(columns);
+    EXPECT_EQ(drawn.exitStatus, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("picture not drawn"), std::string::npos) << drawn.out;
+    const auto row = "| " + [] {
+      std::string quietZone;
+      for (int i = 0; i < 71; ++i) quietZone += HalfBlockPicture::kBothLight;
+      return quietZone;
+    }() + "\n";
+    EXPECT_NE(drawn.out.find("[Action]\n" + row), std::string::npos) << drawn.out;
   }
 }
 

@@ -15,6 +15,9 @@
 #include "mendaro/scan/ScanDelegate.h"
 #include "mendaro/scan/ScanWidgetViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileData.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PngCodec.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioServices.h"
 #include "platform/media/CaptureDevice.h"
@@ -143,6 +146,47 @@ TEST_F(LiveScanGesturesTest, TheCameraSeesAPictureFileAndTheScanIsShownWithItsSo
   // Once the screen has gone, the camera is not running.
   navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
   EXPECT_EQ(interpreter.apply("camera " + file("code.png")), "camera: the camera is not running");
+}
+
+TEST_F(LiveScanGesturesTest, APictureFillsTheCropSquareOfEachZoomStepAsAPhoneAimedAtIt) {
+  open();
+  // As qrencode writes a code unless told otherwise: 3-pixel modules, a quiet zone of four.
+  // Scaled to the whole frame, the crop square would cut its finder patterns off.
+  const std::string text = "https://example.com/aimed";
+  ASSERT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()), file("code.png").c_str(), 4),
+            0);
+  const auto blank = platform::graphics::PngCodec::encode(
+      platform::graphics::Image(90, 90, std::vector<std::uint8_t>(90 * 90 * 4, 255)));
+  ASSERT_TRUE(blank);
+  ASSERT_EQ(platform::foundation::writeToFileAtomically(file("blank.png"), std::string(blank->begin(), blank->end())),
+            std::nullopt);
+  const auto showAgain = [&] {
+    navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    navigation->popViewControllerAnimated(false);
+    loop().drainBackground();
+    loop().runUntilIdle();
+  };
+
+  for (const int step : {0, 1, 2}) {
+    SCOPED_TRACE(step);
+    scan->zoomSegmentCtrl()->setSelectedSegmentIndex(step);
+    scan->segmentAction(*scan->zoomSegmentCtrl());
+    EXPECT_EQ(interpreter.apply("camera " + file("blank.png")), std::nullopt);
+    EXPECT_NE(rendering().find("| last frame: no code\n"), std::string::npos) << rendering();
+
+    EXPECT_EQ(interpreter.apply("camera " + file("code.png")), std::nullopt);
+    EXPECT_EQ(recorder->texts.size(), static_cast<std::size_t>(step + 1));
+    EXPECT_EQ(recorder->texts.back(), text);
+    EXPECT_EQ(rendering().find("last frame"), std::string::npos) << "the last frame held the code";
+    // Decoding starts again when the screen is shown again.
+    showAgain();
+  }
+  // A frame without a code is forgotten when the screen goes and comes back.
+  EXPECT_EQ(interpreter.apply("camera " + file("blank.png")), std::nullopt);
+  EXPECT_NE(rendering().find("| last frame: no code\n"), std::string::npos);
+  showAgain();
+  EXPECT_EQ(rendering().find("last frame"), std::string::npos);
 }
 
 TEST_F(LiveScanGesturesTest, WithoutACameraTheTextSaysSo) {

@@ -17,6 +17,13 @@ TEST(PrintableTextTest, EscapesControlsAndBrokenUtf8AndCutsWholeCharacters) {
       {"Grüße, 東京 🙂", none, "Grüße, 東京 🙂"},
       {std::string("a\0b\r\n\t\x1B[2J\x7F", 11), none, "a\\x00b\\r\\n\\t\\x1B[2J\\x7F"},
       {"\xC2\x85next line", none, "\\xC2\\x85next line"},  // U+0085, a C1 control
+      // Bidi controls would show the rest of the line in another order: U+202E (RLO),
+      // U+200F (RLM), U+2066 and U+2069 (isolates), U+061C (ALM). Their neighbours, a
+      // zero-width joiner among them, stay as they are.
+      {"txt.\u202Eexe", none, "txt.\\xE2\\x80\\xAEexe"},
+      {"a\u200Fb\u2066c\u2069\u061Cd", none, "a\\xE2\\x80\\x8Fb\\xE2\\x81\\xA6c\\xE2\\x81\\xA9\\xD8\\x9Cd"},
+      {"\u200D\u2065\u202F\u200E", none, "\u200D\u2065\u202F\\xE2\\x80\\x8E"},
+      {"ab\u202A", 4, "ab\u2026"},
       // Ill-formed: a lone continuation byte, a lead byte cut short, an overlong form.
       {"\x80 \xE6\x9D \xC0\xAF end", none, "\\x80 \\xE6\\x9D \\xC0\\xAF end"},
       {"exactly ten", 11, "exactly ten"},

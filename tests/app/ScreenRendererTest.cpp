@@ -182,6 +182,29 @@ TEST_F(ScreenRendererTest, ALineBreakOfEitherKindGoesOnUnderTheFrameAndControlCh
   }
 }
 
+TEST_F(ScreenRendererTest, APictureWiderThanTheTerminalSaysSoInsteadOfWrapping) {
+  // 30 × 4 pixels of alternating columns: 30 modules across, two rows of half blocks.
+  std::vector<std::uint8_t> stripes;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const std::uint8_t v = x % 2 == 0 ? 0 : 255;
+      stripes.insert(stripes.end(), {v, v, v, 255});
+    }
+  }
+  auto screen = std::make_shared<platform::ui::ViewController>();
+  screen->setTitle("Picture");
+  screen->view()->addSubview(std::make_shared<platform::ui::ImageView>(
+      std::make_shared<platform::graphics::Image>(30, 4, std::move(stripes))));
+  show(NavigationController::initWithRootViewController(screen));
+
+  const auto drawn = rendering();
+  EXPECT_EQ(ScreenRenderer::render(window(), TableExtent::InView, 32), drawn) << "30 columns after \"| \" fit in 32";
+  EXPECT_NE(drawn.find("|  \u2588 \u2588"), std::string::npos) << drawn;
+  // A picture that is not the QR code screen's names no file.
+  EXPECT_EQ(ScreenRenderer::render(window(), TableExtent::InView, 31),
+            "+- Picture\n| picture not drawn: it needs 32 columns, the terminal has 31\n");
+}
+
 TEST_F(ScreenRendererTest, AnEmptyWindowSaysSo) { EXPECT_EQ(rendering(), "+- (no screen)\n"); }
 
 }  // namespace

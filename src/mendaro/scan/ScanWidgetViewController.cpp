@@ -139,6 +139,7 @@ void ScanWidgetViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   // Without a session no frame comes; the screen does not pretend to decode.
   decoding_ = capture_.captureSession() != nullptr;
+  lastFrameHeldNoCode_ = false;
   overlayView_->setPoints(std::nullopt);
   overlayView_->setCropRect(cropSquare());
   view()->addSubview(overlayView_);
@@ -198,6 +199,7 @@ void ScanWidgetViewController::didOutputSampleBuffer(platform::media::CaptureOut
   const bool found = decoder->decodeImage(picture, Rect{{0, 0}, {static_cast<double>(picture->width()),
                                                                   static_cast<double>(picture->height())}});
   decoding_ = !found;
+  lastFrameHeldNoCode_ = !found;
 }
 
 void ScanWidgetViewController::didDecodeImage(XDecoder& decoder, const ImagePtr& image, const ImagePtr& subset,

@@ -121,6 +121,9 @@ class ScanWidgetViewController : public platform::ui::ViewController,
   const std::shared_ptr<platform::media::CaptureSession>& captureSession() const { return capture_.captureSession(); }
   const std::shared_ptr<platform::media::CaptureVideoPreviewLayer>& prevLayer() const { return capture_.prevLayer(); }
   bool decoding() const { return decoding_; }
+  // Whether the last frame decoded since the screen appeared held no code, so that what
+  // the camera sees can be told apart from what it has not been shown yet.
+  bool lastFrameHeldNoCode() const { return lastFrameHeldNoCode_; }
   // None on a device without a camera flash.
   const std::shared_ptr<platform::ui::Button>& flashButton() const { return flashButton_; }
   const std::shared_ptr<platform::ui::SegmentedControl>& zoomSegmentCtrl() const { return zoomSegmentCtrl_; }
@@ -145,6 +148,7 @@ class ScanWidgetViewController : public platform::ui::ViewController,
   platform::media::SystemSound beepSound_;
   CaptureRig capture_;
   bool decoding_ = false;
+  bool lastFrameHeldNoCode_ = false;
   std::shared_ptr<platform::ui::Button> flashButton_;
   int padding_ = kPaddings[0];
   std::shared_ptr<platform::ui::SegmentedControl> zoomSegmentCtrl_;

@@ -39,6 +39,8 @@ class AddressBook {
 
   // Whether the file was too large to read, so that this opening never writes it.
   bool isReadOnly() const { return readOnly_; }
+  // Whether this is a book of no file (createInMemory), whose saves nobody else sees.
+  bool isInMemory() const { return file_.empty(); }
 
   // In record-id order.
   std::vector<std::shared_ptr<Person>> people() const;

@@ -1,5 +1,6 @@
 #include "platform/addressbook/NewPersonViewController.h"
 
+#include "platform/addressbook/ContactOutcome.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
@@ -182,6 +183,7 @@ bool NewPersonViewController::done() {
     addressBook_->removeRecord(person);
     return refused();
   }
+  if (!addressBook_->isInMemory()) tellContactSaved(kContactAdded, *person);
   report(person);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/addressbook/ContactOutcome.h"
 #include "platform/addressbook/PeoplePickerNavigationController.h"
 #include "platform/addressbook/PersonViewController.h"
 #include "platform/ui/Application.h"
@@ -130,6 +131,7 @@ bool UnknownPersonViewController::createNewContact() {
     tellSaveFailed();
     return false;
   }
+  if (!book->isInMemory()) tellContactSaved(kContactAdded, *displayedPerson_);
   resolve(displayedPerson_);
   return true;
 }
@@ -152,6 +154,7 @@ bool UnknownPersonViewController::addToExistingContact(RecordID existingRecordID
     tellSaveFailed();
     return false;
   }
+  if (!book->isInMemory()) tellContactSaved(kAddedToContact, *merged);
   resolve(merged);
   return true;
 }

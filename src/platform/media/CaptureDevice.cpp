@@ -63,13 +63,13 @@ void CaptureDevice::setTorchMode(TorchMode mode) {
   torchMode_ = mode;
 }
 
-std::size_t CaptureDevice::deliverPicture(const graphics::Image& picture) {
+std::size_t CaptureDevice::deliverPicture(const graphics::Image& picture, std::optional<graphics::Size> area) {
   const auto camera = defaultDeviceWithMediaType(MediaType::Video);
   if (!camera) return 0;
-  return CaptureSession::deliverFrames(*camera, [&picture](SessionPreset preset) {
+  return CaptureSession::deliverFrames(*camera, [&picture, area](SessionPreset preset) {
     const auto dimensions = CaptureSession::dimensionsOfPreset(preset);
     return std::make_shared<const SampleBuffer>(
-        pixelBufferShowingPicture(picture, dimensions.width, dimensions.height));
+        pixelBufferShowingPicture(picture, dimensions.width, dimensions.height, area));
   });
 }
 

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "platform/graphics/Geometry.h"
 #include "platform/media/MediaType.h"
 
 namespace platform::graphics {
@@ -48,9 +50,11 @@ class CaptureDevice {
   // video data output with a delegate gets a frame of its preset's size, posted to the
   // output's queue, so the delegate has it on a later turn. A picture of exactly that size
   // is the frame as it is (turned as the picture is shown); any other is scaled to fit,
-  // keeping its proportions, and centred on white, as paper around a code. Answers how
-  // many sessions got the frame: 0 when none runs.
-  static std::size_t deliverPicture(const graphics::Image& picture);
+  // keeping its proportions, and centred on white, as paper around a code. With `area`,
+  // in frame pixels, it fits that part of the middle of the frame instead, as a picture a
+  // person holds the camera up to so that it fills what they aim at. Answers how many
+  // sessions got the frame: 0 when none runs.
+  static std::size_t deliverPicture(const graphics::Image& picture, std::optional<graphics::Size> area = std::nullopt);
   // The same for a frame made beforehand, handed on as it is whatever the preset.
   static std::size_t deliverSampleBuffer(std::shared_ptr<const SampleBuffer> sampleBuffer);
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
+#include "platform/ui/Application.h"
 
 namespace platform::media {
 namespace {
@@ -126,6 +127,7 @@ bool Pasteboard::store(Kind kind, std::string_view bytes) {
     foundation::Log::write(kLogName, "cannot write " + fileOf(kind).string() + ": " + *error);
     return false;
   }
+  ui::Application::sharedApplication().recordFileOutcome("copied", fileOf(kind));
   return true;
 }
 

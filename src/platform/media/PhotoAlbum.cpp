@@ -11,6 +11,7 @@
 #include "platform/foundation/SearchPaths.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
+#include "platform/ui/Application.h"
 
 namespace platform::media {
 namespace {
@@ -89,6 +90,7 @@ PhotoAlbum::SaveResult PhotoAlbum::saveImage(const graphics::Image& image) {
                                                         written.error.value_or(""));
     return {std::nullopt, "The picture could not be written to the photo album."};
   }
+  ui::Application::sharedApplication().recordFileOutcome("saved", *written.path);
   return {written.path->filename().string(), std::nullopt};
 }
 

@@ -35,21 +35,33 @@ void put(std::vector<std::uint8_t>& bytes, std::size_t offset, const Colour& col
 }  // namespace
 
 std::shared_ptr<PixelBuffer> pixelBufferShowingPicture(const graphics::Image& picture, std::size_t width,
-                                                       std::size_t height) {
+                                                       std::size_t height, std::optional<graphics::Size> area) {
   const std::size_t bytesPerRow = width * kBytesPerPixel;
   std::vector<std::uint8_t> bytes(bytesPerRow * height, 255);  // white paper
 
   const auto shown = picture.size();
   const auto pictureWidth = static_cast<std::size_t>(shown.width);
   const auto pictureHeight = static_cast<std::size_t>(shown.height);
-  if (pictureWidth > 0 && pictureHeight > 0 && width > 0 && height > 0) {
+
+  // The part of the frame the picture fills, in whole pixels: at least one, at most the
+  // frame. A picture of the frame's size is a whole frame whatever the area.
+  const auto within = [](double wanted, std::size_t most) -> std::size_t {
+    if (!(wanted >= 1)) return std::min<std::size_t>(most, 1);
+    return wanted >= static_cast<double>(most) ? most : static_cast<std::size_t>(wanted);
+  };
+  const bool wholeFrame = !area || (pictureWidth == width && pictureHeight == height);
+  const std::size_t areaWidth = wholeFrame ? width : within(area->width, width);
+  const std::size_t areaHeight = wholeFrame ? height : within(area->height, height);
+  if (pictureWidth > 0 && pictureHeight > 0 && areaWidth > 0 && areaHeight > 0) {
     // The largest size of the picture's proportions that fits, rounded to whole pixels.
-    std::size_t fitWidth = width;
-    std::size_t fitHeight = height;
-    if (pictureWidth * height > pictureHeight * width) {
-      fitHeight = std::clamp<std::size_t>((pictureHeight * width + pictureWidth / 2) / pictureWidth, 1, height);
+    std::size_t fitWidth = areaWidth;
+    std::size_t fitHeight = areaHeight;
+    if (pictureWidth * areaHeight > pictureHeight * areaWidth) {
+      fitHeight =
+          std::clamp<std::size_t>((pictureHeight * areaWidth + pictureWidth / 2) / pictureWidth, 1, areaHeight);
     } else {
-      fitWidth = std::clamp<std::size_t>((pictureWidth * height + pictureHeight / 2) / pictureHeight, 1, width);
+      fitWidth =
+          std::clamp<std::size_t>((pictureWidth * areaHeight + pictureHeight / 2) / pictureHeight, 1, areaWidth);
     }
     const std::size_t left = (width - fitWidth) / 2;
     const std::size_t top = (height - fitHeight) / 2;

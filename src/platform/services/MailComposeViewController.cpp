@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/services/ComposeRows.h"
 #include "platform/services/MailOutbox.h"
+#include "platform/ui/Application.h"
 #include "platform/services/PlainFileName.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
@@ -168,6 +169,7 @@ bool MailComposeViewController::finish(MailComposeResult result, std::optional<s
       ui::NoticePanel::showPanelInView(view(), ui::NoticePanel::Style::Error, std::string(kNotSentNotice), reason);
       return false;
     }
+    ui::Application::sharedApplication().recordFileOutcome("mailed", *written.path);
     message.file = std::move(written.path);
   }
   result_ = result;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/services/ComposeRows.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationItem.h"
@@ -92,8 +93,15 @@ bool MessageComposeViewController::finish(MessageComposeResult result) {
   if (result_) return false;
   result_ = result;
   if (result == MessageComposeResult::Sent) {
-    std::lock_guard lock(outboxState().mutex);
-    outboxState().messages.push_back(message_);
+    {
+      std::lock_guard lock(outboxState().mutex);
+      outboxState().messages.push_back(message_);
+    }
+    std::string to;
+    for (const auto& recipient : message_.recipients.value_or(std::vector<std::string>{})) {
+      to += (to.empty() ? " to " : ", ") + recipient;
+    }
+    ui::Application::sharedApplication().recordOutcome("sent", "text message" + to);
   }
   // The delegate usually dismisses the composer, which may drop the last other owner.
   auto keepAlive = shared_from_this();

@@ -307,6 +307,7 @@ std::optional<PrintError> PrintInteractionController::print() {
       folder, [&name](int n) { return name + (n == 0 ? "" : " " + std::to_string(n + 1)) + ".pdf"; }, kMostNames, pdf);
   if (!written) return jobFailed("The print job could not be written: " + written.error.value_or("") + ".");
   lastPrintedFile_ = std::move(written.path);
+  ui::Application::sharedApplication().recordFileOutcome("printed", *lastPrintedFile_);
   return std::nullopt;
 }
 

@@ -77,6 +77,8 @@ void send(const QueuedShare& share) {
     record.barTint = SharingKit::barTintForService(share.service);
   }
   state().shared.push_back(std::move(record));
+  // A copy says so where it lands, on the pasteboard.
+  if (share.service != SharingKit::kCopy) ui::Application::sharedApplication().recordOutcome("shared", share.service);
 }
 
 // The device's own copy: the item's text (a web address item's address; a picture

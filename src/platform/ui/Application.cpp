@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SearchPaths.h"
 #include "platform/media/AudioServices.h"
 #include "platform/media/LocationManager.h"
 #include "platform/services/PrintInteractionController.h"
@@ -54,6 +56,7 @@ void Application::resetForTesting() {
   application.interfaceOrientation_ = InterfaceOrientation::Portrait;
   application.statusBarHidden_ = false;
   application.transitions_.clear();
+  application.takeOutcomes();
   Device::resetForTesting();
   media::LocationManager::resetForTesting();
   media::AudioServices::resetForTesting();
@@ -79,6 +82,25 @@ std::shared_ptr<Window> Application::presentationWindow() {
 bool Application::openURL(const foundation::URL& url) {
   openedURLs_.push_back(url);
   return canOpenURL(url);
+}
+
+void Application::recordOutcome(std::string what, std::string detail) {
+  std::lock_guard lock(outcomesMutex_);
+  if (outcomes_.size() == kMostOutcomes) outcomes_.pop_front();
+  outcomes_.push_back({std::move(what), std::move(detail)});
+}
+
+void Application::recordFileOutcome(std::string what, const std::filesystem::path& file) {
+  const auto inDataFolder = file.lexically_relative(foundation::SearchPaths::documentsFolder());
+  const bool below = !inDataFolder.empty() && *inDataFolder.begin() != "..";
+  recordOutcome(std::move(what), (below ? inDataFolder : file).string());
+}
+
+std::vector<Application::Outcome> Application::takeOutcomes() {
+  std::lock_guard lock(outcomesMutex_);
+  std::vector<Outcome> taken(std::make_move_iterator(outcomes_.begin()), std::make_move_iterator(outcomes_.end()));
+  outcomes_.clear();
+  return taken;
 }
 
 std::vector<foundation::URL> Application::takeNewlyOpenedURLs() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,8 +50,8 @@ class ApplicationDelegate {
 class Application {
  public:
   static Application& sharedApplication();
-  // Forgets the delegate, the window, the links handed over, the recorded transitions and
-  // the schemes the system opens; the interface is portrait again and the status bar
+  // Forgets the delegate, the window, the links handed over, the outcomes, the recorded
+  // transitions and the schemes the system opens; the interface is portrait again and the status bar
   // shown. Also resets the device, its position and the record of sounds played.
   static void resetForTesting();
 
@@ -107,6 +109,23 @@ class Application {
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
 
+  // --- what is left behind ------------------------------------------------------------------
+  // Something an action left outside the screens, which a person would want to be told of:
+  // a file written where they find it, a contact added, a message sent. `what` names it
+  // ("printed"), `detail` says which ("Printed/qrcode.png.pdf").
+  struct Outcome {
+    std::string what;
+    std::string detail;
+    bool operator==(const Outcome&) const = default;
+  };
+  // At most this many wait to be taken; the oldest go first.
+  static constexpr std::size_t kMostOutcomes = 1024;
+  void recordOutcome(std::string what, std::string detail);
+  // A file written: named by its path in the data folder, or in full when it lies elsewhere.
+  void recordFileOutcome(std::string what, const std::filesystem::path& file);
+  // The outcomes since the last call, oldest first, each once. Any thread may record and take.
+  std::vector<Outcome> takeOutcomes();
+
   // --- what happened on screen --------------------------------------------------------------
   const std::vector<Transition>& transitions() const { return transitions_; }
   void recordTransition(Transition transition) { transitions_.push_back(std::move(transition)); }
@@ -123,6 +142,8 @@ class Application {
   InterfaceOrientation interfaceOrientation_ = InterfaceOrientation::Portrait;
   bool statusBarHidden_ = false;
   std::vector<Transition> transitions_;
+  mutable std::mutex outcomesMutex_;
+  std::deque<Outcome> outcomes_;
 };
 
 }  // namespace platform::ui

@@ -34,6 +34,7 @@ namespace {
 using testing::texts;
 using ui::NavigationController;
 using Texts = std::vector<std::pair<std::string, std::optional<std::string>>>;
+using Outcomes = std::vector<ui::Application::Outcome>;
 
 std::shared_ptr<Person> makePerson(std::optional<std::string> first, std::optional<std::string> last = std::nullopt,
                                    Texts phones = {}) {
@@ -113,9 +114,11 @@ TEST_F(PersonScreensTest, CreatingANewContactSavesItAndResolvesToIt) {
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(testing::text(*stored[0], kABPersonFirstNameProperty), "Ann");
   EXPECT_EQ(texts(*stored[0], kABPersonPhoneProperty), (Texts{{"+47 555", std::string(kABPersonPhoneMobileLabel)}}));
+  EXPECT_EQ(application().takeOutcomes(), (Outcomes{{"contact added", "Ann Lee"}}));
 
   // A second tap finds the contact made already: nothing more happens.
   EXPECT_FALSE(screen->createNewContact());
+  EXPECT_TRUE(application().takeOutcomes().empty());
   EXPECT_EQ(resolutions_->people.size(), 1u);
   EXPECT_EQ(AddressBook::create()->people().size(), 1u);
   // The screen leaves only when its delegate takes it away.
@@ -133,6 +136,7 @@ TEST_F(PersonScreensTest, AddingToAnExistingContactMergesIntoIt) {
   ASSERT_TRUE(screen->addToExistingContact(ids[0]));
   ASSERT_EQ(resolutions_->people.size(), 1u);
   EXPECT_EQ(resolutions_->people[0]->recordID(), ids[0]);
+  EXPECT_EQ(application().takeOutcomes(), (Outcomes{{"added to contact", "Bo Lee"}}));
 
   const auto stored = AddressBook::create()->people();
   ASSERT_EQ(stored.size(), 1u);
@@ -278,11 +282,13 @@ TEST_F(PersonScreensTest, AContactTheBookCannotSaveIsToldOnceAndTheScreenStays) 
     EXPECT_TRUE(resolutions_->people.empty());
     EXPECT_TRUE(delegate->people.empty());
     EXPECT_EQ(fileText(folder_.path() / "AddressBook.vcf"), before);
+    EXPECT_TRUE(application().takeOutcomes().empty()) << "nothing saved, nothing said";
   }
   // The form stays with what was typed, and Done saves it once there is room.
   EXPECT_TRUE(navigation_->modalViewController());
   EXPECT_TRUE(form->done());
   EXPECT_EQ(AddressBook::create()->people().size(), 2u);
+  EXPECT_EQ(application().takeOutcomes(), (Outcomes{{"contact added", "Åse"}}));
 }
 
 TEST_F(PersonScreensTest, TheNewContactFormSavesOnDoneAndReportsNoneOnCancel) {
@@ -313,11 +319,21 @@ TEST_F(PersonScreensTest, TheNewContactFormSavesOnDoneAndReportsNoneOnCancel) {
     navigation_->dismissModalViewControllerAnimated(false);
   }
 
+  EXPECT_EQ(application().takeOutcomes(), (Outcomes{{"contact added", "Åse"}})) << "Done alone said so";
+
   // Without a delegate, the form takes itself away.
   auto form = std::make_shared<NewPersonViewController>();
   navigation_->presentModalViewController(form, false);
   form->cancel();
   EXPECT_FALSE(navigation_->modalViewController());
+
+  // A book of no file is nobody's address book: its save leaves nothing to tell of.
+  auto scratch = std::make_shared<NewPersonViewController>();
+  scratch->setAddressBook(AddressBook::createInMemory());
+  navigation_->presentModalViewController(scratch, false);
+  ASSERT_FALSE(scratch->displayedPerson()->setValue(kABPersonFirstNameProperty, std::string("Own card")));
+  EXPECT_TRUE(scratch->done());
+  EXPECT_TRUE(application().takeOutcomes().empty());
 }
 
 TEST_F(PersonScreensTest, TouchingANumberCallsItUnlessTheDelegateSaysNo) {

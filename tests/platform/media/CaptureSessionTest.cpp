@@ -417,6 +417,48 @@ TEST_F(CaptureTest, APictureOfAnotherSizeIsScaledToFitAndCentredOnWhite) {
   }
 }
 
+TEST_F(CaptureTest, APictureAimedAtAPartOfTheViewFillsThatPartInTheMiddleOfTheFrame) {
+  CameraRig rig;  // 480 × 360
+  rig.session->startRunning();
+  const RGB white{255, 255, 255};
+
+  // 2 × 1, black then red, aimed at a 160-pixel square: 160 × 80 in the middle of the frame.
+  CaptureDevice::deliverPicture(Image(2, 1, {0, 0, 0, 255, 255, 0, 0, 255}), graphics::Size{160, 160});
+  loop().runOneTurn();
+  // A picture of the frame's own size is the whole frame, whatever it is aimed at.
+  CaptureDevice::deliverPicture(flatImage(480, 360, {0, 0, 255, 255}), graphics::Size{80, 80});
+  loop().runOneTurn();
+  // An area larger than the frame, or of no size, is held to the frame and to a pixel.
+  CaptureDevice::deliverPicture(flatImage(10, 10, {0, 0, 0, 255}), graphics::Size{1e12, 1e12});
+  loop().runOneTurn();
+  CaptureDevice::deliverPicture(flatImage(10, 10, {0, 0, 0, 255}), graphics::Size{0, -5});
+  loop().runOneTurn();
+
+  ASSERT_EQ(rig.recorder->frames.size(), 4u);
+  const auto& aimed = rig.recorder->frames[0];
+  EXPECT_EQ(aimed.at(159, 180), white);
+  EXPECT_EQ(aimed.at(160, 140), (RGB{0, 0, 0}));
+  EXPECT_EQ(aimed.at(239, 219), (RGB{0, 0, 0}));
+  EXPECT_EQ(aimed.at(240, 140), (RGB{255, 0, 0}));
+  EXPECT_EQ(aimed.at(319, 219), (RGB{255, 0, 0}));
+  EXPECT_EQ(aimed.at(320, 180), white);
+  EXPECT_EQ(aimed.at(200, 139), white);
+  EXPECT_EQ(aimed.at(200, 220), white);
+
+  const auto& whole = rig.recorder->frames[1];
+  for (const auto& [x, y] : {std::pair<std::size_t, std::size_t>{0, 0}, {240, 180}, {479, 359}}) {
+    EXPECT_EQ(whole.at(x, y), (RGB{0, 0, 255}));
+  }
+  const auto& large = rig.recorder->frames[2];
+  EXPECT_EQ(large.at(59, 180), white);
+  EXPECT_EQ(large.at(60, 0), (RGB{0, 0, 0}));
+  EXPECT_EQ(large.at(419, 359), (RGB{0, 0, 0}));
+  const auto& dot = rig.recorder->frames[3];
+  EXPECT_EQ(dot.at(239, 179), (RGB{0, 0, 0}));
+  EXPECT_EQ(dot.at(240, 179), white);
+  EXPECT_EQ(dot.at(239, 180), white);
+}
+
 TEST_F(CaptureTest, APreparedFrameIsHandedOnAsItIsEvenWhenItsSizesAreWrong) {
   CameraRig rig;
   rig.session->startRunning();

@@ -18,6 +18,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/media/Pasteboard.h"
+#include "platform/ui/Application.h"
 
 namespace platform::media {
 namespace {
@@ -64,8 +65,14 @@ TEST_F(PasteboardTest, TheGeneralPasteboardLivesInTheDataFolderAndStartsEmpty) {
 
 TEST_F(PasteboardTest, APictureAndThenATextOutliveTheProcessEachReplacingTheOther) {
   const auto picture = std::make_shared<const graphics::Image>(flatImage(3, 2, {200, 10, 20, 128}));
+  auto& application = ui::Application::sharedApplication();
+  application.takeOutcomes();
   ASSERT_TRUE(Pasteboard::generalPasteboard().setString("earlier"));
   ASSERT_TRUE(Pasteboard::generalPasteboard().setImage(picture));
+  // Each copy is said, by the file it is kept in within the data folder.
+  EXPECT_EQ(application.takeOutcomes(), (std::vector<ui::Application::Outcome>{
+                                            {"copied", "Pasteboard/pasteboard.txt"},
+                                            {"copied", "Pasteboard/pasteboard.png"}}));
 
   // A later process: nothing but the folder is shared.
   {
@@ -96,6 +103,7 @@ TEST_F(PasteboardTest, APictureAndThenATextOutliveTheProcessEachReplacingTheOthe
   ASSERT_TRUE(Pasteboard(folder_).setImage(picture));
   ASSERT_TRUE(Pasteboard(folder_).setImage(nullptr));
   EXPECT_EQ(Pasteboard(folder_).image(), nullptr);
+  EXPECT_EQ(application.takeOutcomes().size(), 3u) << "taking an item off copies nothing";
 }
 
 TEST_F(PasteboardTest, WhenBothFilesAreThereTheNewerOneCounts) {
@@ -154,6 +162,7 @@ TEST_F(PasteboardTest, AFileThatDoesNotReadIsKeptAsideAndThePasteboardReadsEmpty
 TEST_F(PasteboardTest, APasteboardThatCannotBeWrittenKeepsWhatItHadAndSaysWhy) {
   writeFile(folder_, std::string("a file where the folder belongs"));
   foundation::Log::Capture log;
+  ui::Application::sharedApplication().takeOutcomes();
   Pasteboard pasteboard(folder_);
   EXPECT_FALSE(pasteboard.setString("text"));
   EXPECT_FALSE(pasteboard.setImage(std::make_shared<const graphics::Image>(flatImage(1, 1, {0, 0, 0, 255}))));
@@ -162,6 +171,7 @@ TEST_F(PasteboardTest, APasteboardThatCannotBeWrittenKeepsWhatItHadAndSaysWhy) {
   EXPECT_THAT(log.lines()[0], HasSubstr(folder_.string()));
   EXPECT_THAT(log.lines()[2], HasSubstr("without pixels"));
   EXPECT_EQ(contentsOf(folder_), "a file where the folder belongs");
+  EXPECT_TRUE(ui::Application::sharedApplication().takeOutcomes().empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/ui/Application.h"
 
 namespace platform::media {
 namespace {
@@ -50,6 +51,8 @@ TEST_F(PhotoAlbumTest, TheAlbumIsTheDataFolderPhotoAlbumAndSortsFilesByExtension
 TEST_F(PhotoAlbumTest, SavingWritesADecodablePngUnderTheNextFreeName) {
   writeFile(PhotoAlbum::folder() / "IMG_0001.png", std::string("a person's own file"));
   const auto red = flatImage(3, 2, {255, 0, 0, 255});
+  auto& application = ui::Application::sharedApplication();
+  application.takeOutcomes();
 
   const auto first = PhotoAlbum::saveImage(red);
   const auto second = PhotoAlbum::saveImage(flatImage(1, 1, {0, 0, 255, 128}));
@@ -59,6 +62,9 @@ TEST_F(PhotoAlbumTest, SavingWritesADecodablePngUnderTheNextFreeName) {
   EXPECT_EQ(second.fileName, "IMG_0003.png");
   EXPECT_EQ(first.error, std::nullopt);
   EXPECT_EQ(PhotoAlbum::pictures(), (Strings{"IMG_0001.png", "IMG_0002.png", "IMG_0003.png"}));
+  // Each saved picture is said, by its place in the data folder.
+  EXPECT_EQ(application.takeOutcomes(), (std::vector<ui::Application::Outcome>{
+                                            {"saved", "PhotoAlbum/IMG_0002.png"}, {"saved", "PhotoAlbum/IMG_0003.png"}}));
 
   const auto decoded = graphics::PngCodec::decodeFile(PhotoAlbum::folder() / "IMG_0002.png");
   ASSERT_TRUE(decoded);
@@ -69,6 +75,7 @@ TEST_F(PhotoAlbumTest, SavingWritesADecodablePngUnderTheNextFreeName) {
 }
 
 TEST_F(PhotoAlbumTest, SavingFailsWithAReasonAndWritesNothing) {
+  ui::Application::sharedApplication().takeOutcomes();
   // A picture without pixels.
   const auto empty = PhotoAlbum::saveImage(graphics::Image(0, 0, {}));
   EXPECT_FALSE(empty);
@@ -81,6 +88,7 @@ TEST_F(PhotoAlbumTest, SavingFailsWithAReasonAndWritesNothing) {
   EXPECT_FALSE(blocked);
   EXPECT_EQ(blocked.fileName, std::nullopt);
   EXPECT_TRUE(blocked.error.has_value());
+  EXPECT_TRUE(ui::Application::sharedApplication().takeOutcomes().empty()) << "nothing saved, nothing said";
 }
 
 TEST_F(PhotoAlbumTest, SaveToPhotosAlbumReportsOnTheNextTurnWithTheSameImage) {

@@ -154,6 +154,16 @@ TEST_F(MailComposeTest, EachResultReachesTheDelegateOnceAndOnlySentOrSavedMailIs
     if (test.kept) {
       EXPECT_EQ(outbox[0].result, test.result);
     }
+    // Only a sent mail leaves a file behind, and says where.
+    const auto outcomes = application().takeOutcomes();
+    if (test.result == MailComposeResult::Sent) {
+      ASSERT_EQ(outcomes.size(), 1u);
+      EXPECT_EQ(outcomes[0].what, "mailed");
+      ASSERT_TRUE(outbox[0].file);
+      EXPECT_EQ(outcomes[0].detail, "Outbox/" + outbox[0].file->filename().string());
+    } else {
+      EXPECT_TRUE(outcomes.empty());
+    }
     EXPECT_EQ(root->modalViewController(), nullptr);
   }
 }

@@ -77,6 +77,8 @@ TEST_F(MessageComposeTest, SendingKeepsRecipientsAndBodyIncludingNone) {
   EXPECT_EQ(outbox[1].recipients, std::nullopt);
   EXPECT_EQ(outbox[1].body, std::nullopt);
   EXPECT_EQ(root->modalViewController(), nullptr);
+  EXPECT_EQ(application().takeOutcomes(),
+            (std::vector<ui::Application::Outcome>{{"sent", "text message to +15551234"}, {"sent", "text message"}}));
 }
 
 TEST_F(MessageComposeTest, CancelledOrFailedSendsNothingAndFinishesOnce) {
@@ -92,6 +94,7 @@ TEST_F(MessageComposeTest, CancelledOrFailedSendsNothingAndFinishesOnce) {
     loop().runUntilIdle();
     EXPECT_EQ(delegate->results, std::vector{result});
     EXPECT_TRUE(MessageComposeViewController::outbox().empty());
+    EXPECT_TRUE(application().takeOutcomes().empty());
     EXPECT_EQ(root->modalViewController(), nullptr);
   }
 }

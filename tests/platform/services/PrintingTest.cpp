@@ -229,6 +229,8 @@ TEST_F(PrintingTest, PrintWritesThePictureFittedOnOnePdfPageAndCompletesOnALater
   const auto file = PrintInteractionController::printedFolder() / "qrcode.png.pdf";
   EXPECT_EQ(printedFiles(), (std::vector<std::string>{"qrcode.png.pdf"}));
   EXPECT_EQ(controller->lastPrintedFile(), file);
+  EXPECT_EQ(application().takeOutcomes(),
+            (std::vector<ui::Application::Outcome>{{"printed", "Printed/qrcode.png.pdf"}}));
   const auto pdf = contents(file);
   EXPECT_TRUE(pdf.starts_with("%PDF-"));
   EXPECT_NE(pdf.find("/Count 1\n"), std::string::npos) << "one page";

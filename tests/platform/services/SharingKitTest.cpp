@@ -247,6 +247,9 @@ TEST_F(SharingKitTest, OfflineNetworkSharesWaitForAFlushWhileLocalOnesGoAtOnce) 
   ASSERT_EQ(SharingKit::sharedItems().size(), 1u);
   EXPECT_EQ(SharingKit::sharedItems()[0].service, "Email");
   ASSERT_EQ(SharingKit::offlineQueue().size(), 2u);
+  // A share is said when it goes, not while it waits.
+  using Outcomes = std::vector<ui::Application::Outcome>;
+  EXPECT_EQ(application().takeOutcomes(), (Outcomes{{"shared", "Email"}}));
 
   EXPECT_EQ(SharingKit::flushOfflineQueue(), 0u);  // still offline: they stay
   EXPECT_EQ(SharingKit::offlineQueue().size(), 2u);
@@ -266,6 +269,7 @@ TEST_F(SharingKitTest, OfflineNetworkSharesWaitForAFlushWhileLocalOnesGoAtOnce) 
   EXPECT_EQ(shared[2].request->httpMethod(), "POST");
   EXPECT_EQ(shared[2].request->httpBody(), "status=note");
   EXPECT_EQ(SharingKit::flushOfflineQueue(), 0u);
+  EXPECT_EQ(application().takeOutcomes(), (Outcomes{{"shared", "Microblog"}, {"shared", "Social Network"}}));
 }
 
 TEST_F(SharingKitTest, TheLoginLinkMatchesOnlyTheConfiguredApplicationId) {
@@ -395,6 +399,10 @@ TEST_F(SharingKitTest, CopyPutsTheItemOnThePasteboardAndSaysSo) {
     EXPECT_EQ(window().notices().back()->title(), SharingKit::kCopiedNotice);
   }
   EXPECT_EQ(SharingKit::sharedItems().size(), cases.size());
+  // Each copy is said once, where it landed.
+  const auto outcomes = application().takeOutcomes();
+  ASSERT_EQ(outcomes.size(), cases.size());
+  for (const auto& outcome : outcomes) EXPECT_EQ(outcome.what, "copied");
 
   // A pasteboard that cannot be written: told, and nothing shared.
   loop().advance(ui::NoticePanel::kDefaultHideAfter);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryDataFolder.h"
 #include "UiTestSupport.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Device.h"
@@ -91,6 +92,32 @@ TEST_F(UiTest, TheDelegateIsNotKeptAndWithoutOneTheSystemsEventsAreHarmless) {
   EXPECT_TRUE(application().launch());
   application().enterBackground();
   EXPECT_FALSE(application().openURLFromApplication(url("qrcode:abc"), "x"));
+}
+
+TEST_F(UiTest, WhatIsLeftBehindIsTakenOnceOldestFirstAndFilesAreNamedFromTheDataFolder) {
+  using Outcomes = std::vector<Application::Outcome>;
+  const korvix::testing::TemporaryDataFolder data;
+  application().recordOutcome("contact added", "Ann Lee");
+  application().recordFileOutcome("printed", data.path() / "Printed" / "a b.pdf");
+  application().recordFileOutcome("saved", "/elsewhere/IMG_0001.png");
+  application().recordFileOutcome("saved", data.path().parent_path() / "other" / "x.png");
+  EXPECT_EQ(application().takeOutcomes(),
+            (Outcomes{{"contact added", "Ann Lee"},
+                      {"printed", "Printed/a b.pdf"},
+                      {"saved", "/elsewhere/IMG_0001.png"},
+                      {"saved", (data.path().parent_path() / "other" / "x.png").string()}}));
+  EXPECT_TRUE(application().takeOutcomes().empty());
+
+  // Left untaken, the record keeps the latest only.
+  for (std::size_t i = 0; i <= Application::kMostOutcomes; ++i) application().recordOutcome("sent", std::to_string(i));
+  const auto kept = application().takeOutcomes();
+  ASSERT_EQ(kept.size(), Application::kMostOutcomes);
+  EXPECT_EQ(kept.front().detail, "1");
+  EXPECT_EQ(kept.back().detail, std::to_string(Application::kMostOutcomes));
+
+  application().recordOutcome("sent", "text message");
+  resetAll();
+  EXPECT_TRUE(application().takeOutcomes().empty());
 }
 
 TEST_F(UiTest, ResetBringsBackAFreshApplicationAndDevice) {

@@ -1,0 +1,34 @@
+#include "app/TerminalWidth.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace korvix::app {
+namespace {
+
+// No terminal is wider; a larger value is not a width.
+constexpr std::size_t kMostColumns = 100'000;
+
+}  // namespace
+
+std::optional<std::size_t> terminalColumns() {
+  if (::isatty(STDOUT_FILENO)) {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  }
+  const char* variable = std::getenv("COLUMNS");
+  if (!variable) return std::nullopt;
+  const std::string_view text(variable);
+  std::size_t columns = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), columns);
+  if (error != std::errc() || end != text.data() + text.size() || columns == 0 || columns > kMostColumns) {
+    return std::nullopt;
+  }
+  return columns;
+}
+
+}  // namespace korvix::app
