@@ -221,7 +221,7 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
   if (word == "quit") return alone(Kind::Quit, word, argument);
   if (word == "help") return alone(Kind::Help, word, argument);
   return "unknown gesture " + echoed(word) +
-         " (korvix --help lists the gestures)";
+         " (help lists the gestures)";
 }
 
 }  // namespace korvix::app

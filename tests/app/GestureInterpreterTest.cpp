@@ -177,7 +177,7 @@ TEST_F(GestureInterpreterTest, AGestureThatFitsNothingExplainsAndChangesNothing)
       {"camera frame.png", "camera: no such file \"frame.png\""},
       {"link \"not a link\"", "link: \"not a link\" is not a well-formed link"},
       {"swipe",
-       "unknown gesture \"swipe\" (korvix --help lists the gestures)"},
+       "unknown gesture \"swipe\" (help lists the gestures)"},
       {"pinch in", "pinch in: nothing on this screen takes it"},
       {"tap picture", "tap picture: nothing on this screen takes it"},
   };
@@ -319,7 +319,7 @@ TEST_F(GestureInterpreterTest, AnErrorEchoesWhatWasTypedShortEscapedAndOnOneLine
   const auto cut = [](std::size_t zs) { return "ab\\x00c\\xFF" + std::string(zs, 'z') + "\u2026"; };
   const std::pair<std::string, std::string> cases[] = {
       {raw, "unknown gesture \"" + cut(68) +
-                "\" (korvix --help lists the gestures)"},
+                "\" (help lists the gestures)"},
       {"tap " + raw, "no button \"" + cut(68) + "\" on screen (there are: Edit, Add, Action, ArrowLeft.png, Share)"},
       {"tap \"" + raw, "tap: unfinished quoted text \"" + cut(67)},
       {"tab " + raw, "tab: expected a number from 1, got \"" + cut(68) + "\""},
