@@ -151,7 +151,7 @@ struct Picture {
   std::string group;  // its size
 };
 
-struct PictureSpec {
+struct PictureRecipe {
   int width;
   int height;
   const char* code;  // "qr-ours", "qr-qrencode", "ean13" or "none"
@@ -177,7 +177,7 @@ std::optional<std::vector<Picture>> makePictures(const fs::path& convert, const 
   if (!writeEan13("590123412345", ean)) return std::nullopt;
   const std::map<std::string, fs::path> codes = {{"qr-ours", qrOurs}, {"qr-qrencode", qrTheirs}, {"ean13", ean}};
 
-  const PictureSpec specs[] = {
+  const PictureRecipe recipes[] = {
       {640, 480, "qr-ours", true, false, 1},        {640, 480, "qr-qrencode", false, false, 2},
       {640, 480, "ean13", true, false, 3},          {640, 480, "qr-qrencode", true, true, 4},
       {640, 480, "none", true, false, 5},           {640, 480, "ean13", false, false, 6},
@@ -187,28 +187,28 @@ std::optional<std::vector<Picture>> makePictures(const fs::path& convert, const 
       {4000, 3000, "ean13", true, true, 13},        {4000, 3000, "none", true, false, 14},
   };
   std::vector<Picture> pictures;
-  for (const auto& spec : specs) {
-    const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
-    const auto file = folder / ("photo-" + std::to_string(spec.seed) + "-" + size + "-" + spec.code +
-                                (spec.turned ? "-exif6" : "") + (spec.jpeg ? ".jpg" : ".png"));
+  for (const auto& recipe : recipes) {
+    const std::string size = std::to_string(recipe.width) + "x" + std::to_string(recipe.height);
+    const auto file = folder / ("photo-" + std::to_string(recipe.seed) + "-" + size + "-" + recipe.code +
+                                (recipe.turned ? "-exif6" : "") + (recipe.jpeg ? ".jpg" : ".png"));
     // A soft random scene a quarter of the size, scaled up, with grain over the whole.
-    std::string command = quoted(convert) + " -seed " + std::to_string(spec.seed) + " -size " +
-                          std::to_string(spec.width / 4) + "x" + std::to_string(spec.height / 4) +
+    std::string command = quoted(convert) + " -seed " + std::to_string(recipe.seed) + " -size " +
+                          std::to_string(recipe.width / 4) + "x" + std::to_string(recipe.height / 4) +
                           " plasma:fractal -blur 0x1 -resize " + size + "!";
-    if (const auto code = codes.find(spec.code); code != codes.end()) {
-      const int side = spec.height * 2 / 5;
+    if (const auto code = codes.find(recipe.code); code != codes.end()) {
+      const int side = recipe.height * 2 / 5;
       command += " \\( " + quoted(code->second) + " -resize " + std::to_string(side) + "x" + std::to_string(side) +
-                 " -background white -rotate " + std::to_string(spec.seed % 2 == 0 ? 4 : -3) + " \\) -gravity center" +
-                 " -geometry +" + std::to_string(spec.width / 10) + "+" + std::to_string(spec.height / 20) +
+                 " -background white -rotate " + std::to_string(recipe.seed % 2 == 0 ? 4 : -3) + " \\) -gravity center" +
+                 " -geometry +" + std::to_string(recipe.width / 10) + "+" + std::to_string(recipe.height / 20) +
                  " -composite";
     }
     command += " -attenuate 0.4 +noise Gaussian";
     // Stored a quarter turned back, so that the EXIF orientation shows it upright.
-    if (spec.turned) command += " -rotate -90";
-    if (spec.jpeg) command += " -quality 90";
+    if (recipe.turned) command += " -rotate -90";
+    if (recipe.jpeg) command += " -quality 90";
     command += " " + quoted(file);
     if (!shell(command)) return std::nullopt;
-    if (spec.turned && !addExifOrientation(file)) return std::nullopt;
+    if (recipe.turned && !addExifOrientation(file)) return std::nullopt;
     pictures.push_back({file, size});
   }
   return pictures;
