@@ -10,8 +10,10 @@
 
 namespace platform::graphics {
 
-// PNG pictures through libpng; any colour type and bit depth decodes to RGBA, and a
-// picture encodes as 8-bit RGBA. Sizes that DecodeLimits refuses give none.
+// PNG pictures through libpng; any colour type and bit depth decodes to RGBA. A picture
+// encodes at 8 bits a sample with no more channels than its pixels need: grey when all
+// are opaque greys, RGB when all are opaque, RGBA otherwise. Sizes that DecodeLimits
+// refuses give none.
 class PngCodec {
  public:
   static std::optional<Image> decode(std::span<const std::uint8_t> bytes);

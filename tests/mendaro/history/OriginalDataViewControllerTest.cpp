@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,79 @@ TEST_F(OriginalDataViewControllerTest, AnEntryWithPictureAndPlaceShowsThemAndSha
   ASSERT_FALSE(window().notices().empty());
   EXPECT_TRUE(window().notices().back()->isVisible());
   EXPECT_EQ(window().notices().back()->title(), "Copied");
+}
+
+// A stored picture comes back from the store pixel for pixel, in as few channels as its
+// pixels need. The pictures are small stand-ins for the album's: a noisy photo, the same
+// with see-through parts, a grey code, and the nearly-grey and nearly-opaque ones that
+// must keep their colour and their alpha.
+TEST_F(OriginalDataViewControllerTest, TheStoredPictureDecodesToTheSamePixelsWithTheChannelsItNeeds) {
+  static constexpr int kWidth = 97;
+  static constexpr int kHeight = 61;
+  const auto make = [](auto colourOf) {
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        noise = noise * 1103515245U + 12345U;
+        const auto pixel = colourOf(x, y, static_cast<std::uint8_t>(noise >> 24));
+        rgba.insert(rgba.end(), pixel.begin(), pixel.end());
+      }
+    }
+    return std::make_shared<const platform::graphics::Image>(kWidth, kHeight, std::move(rgba));
+  };
+  using Pixel = std::array<std::uint8_t, 4>;
+  const auto photo = [](int x, int y, std::uint8_t grain) {
+    return Pixel{static_cast<std::uint8_t>(x * 2 + grain / 8), static_cast<std::uint8_t>(y * 3 + grain / 16),
+                 static_cast<std::uint8_t>(grain), 0xff};
+  };
+  const auto module = [](int x, int y) { return ((x / 7) * 3 + (y / 7) * 5) % 4 < 2; };
+  struct Case {
+    const char* name;
+    std::shared_ptr<const platform::graphics::Image> picture;
+    int colourType;  // of the stored PNG: 0 grey, 2 RGB, 6 RGBA
+  };
+  const Case cases[] = {
+      {"photo", make(photo), 2},
+      {"photo with see-through parts", make([&](int x, int y, std::uint8_t grain) {
+         auto pixel = photo(x, y, grain);
+         pixel[3] = static_cast<std::uint8_t>(x < 10 ? 0 : x * 2 + y);
+         return pixel;
+       }),
+       6},
+      {"grey code", make([&](int x, int y, std::uint8_t grain) {
+         const auto level = static_cast<std::uint8_t>(module(x, y) ? grain / 8 : 0xff - grain / 8);
+         return Pixel{level, level, level, 0xff};
+       }),
+       0},
+      {"grey but one pixel", make([&](int x, int y, std::uint8_t) {
+         const std::uint8_t level = module(x, y) ? 0x10 : 0xf0;
+         return Pixel{level, level, static_cast<std::uint8_t>(x == kWidth - 1 && y == kHeight - 1 ? 0xf1 : level),
+                      0xff};
+       }),
+       2},
+      {"opaque but one pixel", make([&](int x, int y, std::uint8_t) {
+         const std::uint8_t level = module(x, y) ? 0x10 : 0xf0;
+         return Pixel{level, level, level, static_cast<std::uint8_t>(x == 40 && y == 30 ? 0xfe : 0xff)};
+       }),
+       6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openEntry(c.name, c.picture, 0, 0);
+    const auto stored = store().getBinData(original->scan()->ident());
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_GT(stored->size(), 25U);
+    EXPECT_EQ((*stored)[25], c.colourType) << "the colour type in the header";
+    const auto footer = std::dynamic_pointer_cast<platform::ui::ImageView>(originalTable->footerViewForSection(1));
+    ASSERT_TRUE(footer);
+    ASSERT_TRUE(footer->image());
+    EXPECT_EQ(footer->image()->width(), kWidth);
+    EXPECT_EQ(footer->image()->height(), kHeight);
+    EXPECT_TRUE(footer->image()->rgba() == c.picture->rgba()) << "the same pixels";
+    screen->dismissModalViewControllerAnimated(false);
+    navigation->popViewControllerAnimated(false);
+  }
 }
 
 TEST_F(OriginalDataViewControllerTest, ThePlaceShowsInDegreesAndMinutesUnlessTheStoreKnowsNone) {

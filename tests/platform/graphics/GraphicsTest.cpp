@@ -282,6 +282,15 @@ TEST(PngCodecTest, EncodesAPictureThatDecodesToTheSamePixels) {
   EXPECT_FALSE(PngCodec::encode(Image(0, 0, {})).has_value());
 }
 
+// libpng refuses a row wider than a million pixels: the error comes back as none, with
+// nothing of the attempt left behind (the leak checker would say).
+TEST(PngCodecTest, AWriteLibpngRefusesGivesNone) {
+  constexpr int kWidth = 1'000'001;
+  const Image wide(kWidth, 1, Bytes(static_cast<std::size_t>(kWidth) * 4, 0xff));
+  EXPECT_FALSE(PngCodec::encode(wide).has_value());
+  EXPECT_TRUE(PngCodec::encode(Image(2, 1, Bytes(8, 0xff))).has_value()) << "the next write is unharmed";
+}
+
 // --- Image::named and the bundle's icons ---
 
 class IconTest : public testing::TestWithParam<const char*> {};
