@@ -224,4 +224,10 @@ std::variant<Gesture, std::string> Gesture::parse(std::string_view line) {
          " (help lists the gestures)";
 }
 
+std::optional<Gesture::Kind> Gesture::kindOf(std::string_view line) {
+  const auto parsed = parse(line);
+  const auto* gesture = std::get_if<Gesture>(&parsed);
+  return gesture ? std::optional(gesture->kind) : std::nullopt;
+}
+
 }  // namespace korvix::app

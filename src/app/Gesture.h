@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -64,6 +65,8 @@ struct Gesture {
   // `\n` (line break), `\t` (tab), `\"` and `\\`; a text that is a single word may go
   // without quotes, as it is written.
   static std::variant<Gesture, std::string> parse(std::string_view line);
+  // The kind of gesture `line` is, or none when it is not one.
+  static std::optional<Kind> kindOf(std::string_view line);
 };
 
 }  // namespace korvix::app

@@ -30,12 +30,6 @@ constexpr int kLongestWaitMilliseconds = 100;
 // The keystrokes taken before the clock is looked at again.
 constexpr int kMostKeystrokesAtOnce = 4096;
 
-std::optional<Gesture::Kind> kindOf(const std::string& line) {
-  const auto parsed = Gesture::parse(line);
-  const auto* gesture = std::get_if<Gesture>(&parsed);
-  return gesture ? std::optional(gesture->kind) : std::nullopt;
-}
-
 // Whether a gesture sets off work on the phone that a person would let finish before looking.
 bool touchesThePhone(Gesture::Kind kind) {
   using Kind = Gesture::Kind;
@@ -68,7 +62,7 @@ std::optional<int> InteractiveSession::next() {
     printError("the line is longer than " + std::to_string(LineReader::kMaximumLength) + " bytes");
     return std::nullopt;
   }
-  const auto kind = kindOf(line->text);
+  const auto kind = Gesture::kindOf(line->text);
   if (kind == Gesture::Kind::Help) {
     std::fputs(CommandLine::gestures().c_str(), stdout);
     return std::nullopt;

@@ -49,12 +49,6 @@ std::string printScreen() {
   return text;
 }
 
-bool isKind(const std::string& line, Gesture::Kind kind) {
-  const auto parsed = Gesture::parse(line);
-  const auto* gesture = std::get_if<Gesture>(&parsed);
-  return gesture && gesture->kind == kind;
-}
-
 // The gestures of a script, piped input or a shorthand's road, one per pass of the main
 // loop: the screen is printed only at `show`, and the first failing gesture ends the run.
 // (At a terminal, InteractiveSession takes the gestures.)
@@ -77,9 +71,10 @@ class Session {
       return kFailure;
     }
     if (interpreter_.quitRequested()) return 0;
-    if (isKind(line->text, Gesture::Kind::Help)) {
+    const auto kind = Gesture::kindOf(line->text);
+    if (kind == Gesture::Kind::Help) {
       std::fputs(CommandLine::gestures().c_str(), stdout);
-    } else if (isKind(line->text, Gesture::Kind::Show)) {
+    } else if (kind == Gesture::Kind::Show) {
       printScreen();
     }
     return std::nullopt;
