@@ -52,8 +52,19 @@ class KorvixCommandTest : public ::testing::Test {
     return ChildProcess::run(KORVIX_EXECUTABLE, arguments, scratch / "run", {{"KORVIX_HOME", home.string()}}, input);
   }
 
+  // A QR code of `text`, made by the project's writer in `pictures`.
+  std::string qr(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(pictures);
+    const auto path = pictures / name;
+    EXPECT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<int>(text.size()), path.c_str(), 4),
+              0);
+    return path.string();
+  }
+
   std::filesystem::path scratch = korvix::testing::TemporaryDataFolder::makeUniqueFolder();
   std::filesystem::path home = scratch / "home";
+  std::filesystem::path pictures = scratch / "pictures";
 
   void TearDown() override { std::filesystem::remove_all(scratch); }
 };
@@ -359,15 +370,6 @@ std::vector<std::uint8_t> cameraPhotoOf(const std::string& text) {
 }
 
 TEST_F(KorvixCommandTest, ScanPrintsEachPicturesResultScreenAndFailsForAPictureWithoutACode) {
-  const auto pictures = scratch / "pictures";
-  std::filesystem::create_directories(pictures);
-  const auto qr = [&](const std::string& name, const std::string& text) {
-    const auto path = pictures / name;
-    EXPECT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
-                                         static_cast<int>(text.size()), path.c_str(), 4),
-              0);
-    return path.string();
-  };
   const auto link = qr("link.png", "https://example.com/scan");
   const auto card = qr("card.png", "MECARD:N:Doe,John;TEL:5550100;;");
   const auto photo = (pictures / "photo.jpg").string();
@@ -454,15 +456,6 @@ std::vector<std::string> linesStarting(const std::string& text, const std::strin
 }
 
 TEST_F(KorvixCommandTest, ScanNamesEachPictureGoesOnPastFilesThatAreNoPicturesAndCountsThem) {
-  const auto pictures = scratch / "pictures";
-  std::filesystem::create_directories(pictures);
-  const auto qr = [&](const std::string& name, const std::string& text) {
-    const auto path = pictures / name;
-    EXPECT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
-                                         static_cast<int>(text.size()), path.c_str(), 4),
-              0);
-    return path.string();
-  };
   // A text with a tab and a bidi override: the screen escapes both, --raw leaves them be.
   const std::string note = "tab\there \u202Eright";
   const auto link = qr("link.png", "https://example.com/batch");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,23 @@ ChildProcess ChildProcess::run(const std::filesystem::path& program, const std::
   child.out = contents(outPath);
   child.err = contents(errPath);
   return child;
+}
+
+int ChildProcess::reap(pid_t pid, std::chrono::milliseconds patience, const std::function<void()>& meanwhile) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    meanwhile();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<std::string> ChildProcess::environmentWith(const std::map<std::string, std::string>& environment) {

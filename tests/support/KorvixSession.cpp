@@ -120,29 +120,15 @@ void KorvixSession::closeInput() {
 int KorvixSession::finish(std::chrono::seconds patience) {
   closeInput();
   if (pid_ <= 0) return exitStatus_;
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) break;
-    if (done < 0 && errno != EINTR) {
-      pid_ = -1;
-      return exitStatus_;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      break;
-    }
-    // Drain what it prints, so that a full pipe cannot hold it.
+  // Drain what it prints meanwhile, so that a full pipe cannot hold it.
+  exitStatus_ = ChildProcess::reap(pid_, patience, [this] {
     char buffer[8192];
     pollfd ready{output_, POLLIN, 0};
     if (::poll(&ready, 1, 20) > 0 && ::read(output_, buffer, sizeof buffer) < 0 && errno != EINTR) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-  }
+  });
   pid_ = -1;
-  exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return exitStatus_;
 }
 

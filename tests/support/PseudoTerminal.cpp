@@ -89,30 +89,16 @@ bool PseudoTerminal::waitFor(std::string_view text, std::size_t times, std::chro
 
 int PseudoTerminal::finish(std::chrono::milliseconds patience) {
   if (pid_ <= 0) return exitStatus_;
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  int status = 0;
-  for (;;) {
-    const auto done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) break;
-    if (done < 0 && errno != EINTR) {
-      pid_ = -1;
-      return exitStatus_;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      pid_ = -1;
-      return exitStatus_;
-    }
-    // Read on meanwhile: a program whose output is not read blocks on it.
+  // Read on meanwhile: a program whose output is not read blocks on it.
+  const int status = ChildProcess::reap(pid_, patience, [this] {
     if (!readSome(std::chrono::milliseconds(50))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  });
   // What it printed last is still in the terminal.
   for (pollfd ready{terminal_, POLLIN, 0}; terminal_ >= 0 && ::poll(&ready, 1, 0) > 0;) {
     if (!readSome(std::chrono::milliseconds(0))) break;
   }
   pid_ = -1;
-  if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
+  if (status >= 0) exitStatus_ = status;
   return exitStatus_;
 }
 
