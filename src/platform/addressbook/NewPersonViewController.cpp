@@ -183,8 +183,16 @@ bool NewPersonViewController::done() {
     addressBook_->removeRecord(person);
     return refused();
   }
-  if (!addressBook_->isInMemory()) tellContactSaved(kContactAdded, *person);
+  const bool onDevice = !addressBook_->isInMemory();
+  const auto recordID = person->recordID();
   report(person);
+  // The delegate may take the record out again (a form that only makes a card of it):
+  // only a contact the device's book still holds was added.
+  if (onDevice) {
+    if (const auto book = AddressBook::create(); book && book->personWithRecordID(recordID)) {
+      tellContactSaved(kContactAdded, *person);
+    }
+  }
   return true;
 }
 

@@ -291,6 +291,28 @@ TEST_F(PersonScreensTest, AContactTheBookCannotSaveIsToldOnceAndTheScreenStays) 
   EXPECT_EQ(application().takeOutcomes(), (Outcomes{{"contact added", "Åse"}}));
 }
 
+// A delegate that only wants the card: it takes the saved record out of the book again.
+struct CardOnly : NewPersonViewDelegate {
+  void didCompleteWithNewPerson(NewPersonViewController&, const std::shared_ptr<Person>& person) override {
+    const auto book = AddressBook::create();
+    if (const auto record = book->personWithRecordID(person->recordID())) {
+      if (!book->removeRecord(record)) book->save();
+    }
+  }
+};
+
+TEST_F(PersonScreensTest, AContactTheDelegateTakesOutAgainIsNotSaidToBeAdded) {
+  auto delegate = std::make_shared<CardOnly>();
+  auto form = std::make_shared<NewPersonViewController>();
+  form->setNewPersonViewDelegate(delegate);
+  navigation_->presentModalViewController(NavigationController::initWithRootViewController(form), false);
+  ASSERT_FALSE(form->displayedPerson()->setValue(kABPersonFirstNameProperty, std::string("Åse")));
+  ASSERT_TRUE(form->navigationItem().rightBarButtonItem()->tap());
+
+  EXPECT_TRUE(AddressBook::create()->people().empty());
+  EXPECT_TRUE(application().takeOutcomes().empty());
+}
+
 TEST_F(PersonScreensTest, TheNewContactFormSavesOnDoneAndReportsNoneOnCancel) {
   auto delegate = std::make_shared<NewPeople>();
   for (const bool save : {true, false}) {
