@@ -5,18 +5,20 @@
 #include <variant>
 #include <vector>
 
-#include "app/CalendarGestures.h"
-#include "app/ControlGestures.h"
-#include "app/FieldGestures.h"
 #include "app/Gesture.h"
 #include "app/LinkFromOutside.h"
-#include "app/LiveScanScreen.h"
-#include "app/MapGestures.h"
 #include "app/MediaGestures.h"
 #include "app/PrintableText.h"
-#include "app/TableGestures.h"
-#include "app/TableScrolling.h"
 #include "app/VisibleScreen.h"
+#include "app/gestures/Listed.h"
+#include "app/screen/faces/CalendarFace.h"
+#include "app/screen/faces/ControlFace.h"
+#include "app/screen/faces/Faces.h"
+#include "app/screen/faces/FieldFace.h"
+#include "app/screen/faces/LiveScanFace.h"
+#include "app/screen/faces/MapFace.h"
+#include "app/screen/faces/TableFace.h"
+#include "app/screen/faces/TableScrolling.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/ActionSheet.h"
@@ -24,7 +26,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -38,15 +39,6 @@ using Kind = Gesture::Kind;
 using platform::ui::BarButtonItem;
 using Error = std::optional<std::string>;
 
-// What the person typed and what the screen shows may hold anything: an error echoes it
-// short and on one line.
-std::string listed(const std::vector<std::string>& labels) {
-  if (labels.empty()) return "none";
-  std::string out;
-  for (const auto& label : labels) out += (out.empty() ? "" : ", ") + printableText(label, kEchoLength);
-  return out;
-}
-
 // A picture may be named with or without its file extension.
 bool matches(const std::string& label, std::string_view wanted) {
   if (label == wanted) return true;
@@ -55,21 +47,21 @@ bool matches(const std::string& label, std::string_view wanted) {
 }
 
 // Something on screen a tap can reach: a bar button (or the back button), a toolbar
-// item, a tab, or a button or menu item in the screen's content.
-struct Target {
+// item, a tab, or what the screen's content offers (a button, a menu item, a field).
+struct TapTarget {
   std::string label;
   std::shared_ptr<BarButtonItem> item;  // none for the back button, tabs and content
   std::optional<std::size_t> tab;
-  std::optional<ContentButton> content = std::nullopt;
+  std::optional<Target> content = std::nullopt;
 };
 
-std::vector<Target> barTargets(const VisibleScreen& screen) {
-  std::vector<Target> targets;
+std::vector<TapTarget> barTargets(const VisibleScreen& screen) {
+  std::vector<TapTarget> targets;
   for (const auto& button : screen.barButtons()) targets.push_back({button.label, button.item, std::nullopt});
   return targets;
 }
 
-std::vector<Target> tapTargets(const VisibleScreen& screen) {
+std::vector<TapTarget> tapTargets(const VisibleScreen& screen) {
   auto targets = barTargets(screen);
   for (const auto& toolbar : screen.toolbars()) {
     for (const auto& item : toolbar->items()) {
@@ -85,13 +77,12 @@ std::vector<Target> tapTargets(const VisibleScreen& screen) {
       if (!image.empty() && image != targets.back().label) targets.push_back({image, nullptr, index});
     }
   }
-  for (auto& button : contentButtons(screen)) targets.push_back({button.label, nullptr, std::nullopt, button});
-  for (auto& field : textInputTargets(screen)) targets.push_back({field.label, nullptr, std::nullopt, field});
+  for (auto& target : screen.contentTargets()) targets.push_back({target.label, nullptr, std::nullopt, target});
   return targets;
 }
 
-Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, const VisibleScreen& screen) {
-  const auto found = std::find_if(targets.begin(), targets.end(), [&](const Target& target) {
+Error tapTarget(const std::vector<TapTarget>& targets, std::string_view wanted, const VisibleScreen& screen) {
+  const auto found = std::find_if(targets.begin(), targets.end(), [&](const TapTarget& target) {
     return matches(target.label, wanted) ||
            (!target.item && !target.tab && !target.content && wanted == "< " + std::string(VisibleScreen::kBackLabel));
   });
@@ -115,8 +106,8 @@ Error tapTarget(const std::vector<Target>& targets, std::string_view wanted, con
   }
   if (!found->item->isEnabled()) return echoed(found->label) + " is disabled";
   // A button of the screen's own in the bar takes the tap itself.
-  if (const auto button = std::dynamic_pointer_cast<platform::ui::Button>(found->item->customView())) {
-    button->tap();
+  if (const auto own = readView(found->item->customView()); own && own->kind == Element::Kind::Button) {
+    own->touch();
     return std::nullopt;
   }
   found->item->tap();
@@ -260,9 +251,11 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
     }
     case Kind::Tap:
       // What is named may be further down a long table, where a person scrolls to it.
-      return lookingThroughTable(screen, [&screen, &gesture]() -> Error {
-        auto error = tapTarget(tapTargets(screen), gesture.text, screen);
-        if (error && tapTableRowTitled(screen, gesture.text)) return std::nullopt;
+      // Each look reads the screen again: the rows in view have changed.
+      return lookingThroughTable(screen, [&window, &gesture]() -> Error {
+        const auto now = VisibleScreen::of(window);
+        auto error = tapTarget(tapTargets(now), gesture.text, now);
+        if (error && tapTableRowTitled(now, gesture.text)) return std::nullopt;
         return error;
       });
     case Kind::Button:
@@ -315,7 +308,7 @@ std::optional<std::string> GestureInterpreter::perform(const Gesture& gesture, p
     case Kind::Clear:
       return clearFocus(screen, window);
     case Kind::Switch:
-      return lookingThroughTable(screen, [&] { return turnSwitch(screen, gesture.text, gesture.on); });
+      return lookingThroughTable(screen, [&] { return turnSwitch(VisibleScreen::of(window), gesture.text, gesture.on); });
     case Kind::Camera:
       return showToCamera(screen, gesture.text);
     case Kind::DragPin:

@@ -42,7 +42,7 @@ std::shared_ptr<platform::ui::Window> window() { return platform::ui::Applicatio
 std::shared_ptr<mendaro::ScanViewController> newestResultScreen() {
   const auto shown = window();
   const auto tabs =
-      std::dynamic_pointer_cast<platform::ui::TabBarController>(shown ? shown->rootViewController() : nullptr);
+      VisibleScreen::asTabs(shown ? shown->rootViewController() : nullptr);
   if (!tabs) return nullptr;
   for (const auto& tab : tabs->viewControllers()) {
     const auto scanTab = std::dynamic_pointer_cast<mendaro::ScanNavigationController>(tab);

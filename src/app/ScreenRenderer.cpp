@@ -4,38 +4,25 @@
 #include <vector>
 
 #include "app/DrawnPicture.h"
-#include "app/CalendarRendering.h"
-#include "app/ControlRendering.h"
-#include "app/FieldRendering.h"
-#include "app/MapRendering.h"
 #include "app/PrintableText.h"
-#include "app/ScreenContent.h"
-#include "app/TableOverlayRendering.h"
-#include "app/TableRendering.h"
 #include "app/VisibleScreen.h"
+#include "app/screen/faces/FieldFace.h"
+#include "app/screen/faces/FormFace.h"
 #include "platform/media/AudioServices.h"
-#include "platform/ui/Application.h"
-#include "platform/services/HTMLText.h"
 #include "platform/services/PrintPanel.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NoticePanel.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace korvix::app {
 namespace {
-
-using platform::ui::View;
 
 std::string button(const std::string& label) { return "[" + label + "]"; }
 
@@ -50,54 +37,6 @@ std::string toolbarLine(const platform::ui::Toolbar& toolbar) {
     if (item && !VisibleScreen::isSpace(*item)) line += " " + itemText(*item);
   }
   return line;
-}
-
-void addWebView(platform::ui::WebView& web, std::vector<std::string>& lines) {
-  const auto& engine = web.engine();
-  const auto title = platform::services::HTMLText::title(engine.html());
-  lines.push_back("page: " + (title.empty() ? std::string("(untitled)") : title));
-  const auto& request = web.request();
-  lines.push_back("address: " + (request ? request->url().absoluteString() : std::string("(none)")) +
-                  (web.isLoading() ? " (loading)" : ""));
-}
-
-// The views of the frontmost screen that show something of their own, front to back in
-// the order they were added. Toolbars are left to the bar lines. This is where tables,
-// text fields and the camera's preview come in once screens have them.
-void addViews(const std::shared_ptr<View>& view, std::vector<std::string>& lines, const DrawnPicture& pictures,
-              TableExtent tables = TableExtent::InView) {
-  if (!view || view->isHidden()) return;
-  if (std::dynamic_pointer_cast<platform::ui::Toolbar>(view)) return;
-  if (const auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view)) {
-    addWebView(*web, lines);
-    return;
-  }
-  if (const auto table = std::dynamic_pointer_cast<platform::ui::TableView>(view)) {
-    addTable(
-        *table, lines,
-        [&pictures](const std::shared_ptr<View>& inner, std::vector<std::string>& innerLines) {
-          addViews(inner, innerLines, pictures);
-        },
-        tables);
-    addTableOverlays(*table, lines);
-    return;
-  }
-  if (const auto segments = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(view)) {
-    lines.push_back("segments: " + segmentsText(*segments));
-    return;
-  }
-  if (addFieldLines(*view, lines) || addControlLines(*view, lines)) return;
-  if (addMapLines(*view, lines)) return;
-  if (addCalendarLines(*view, lines)) return;
-  if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
-    if (!image->imageName().empty()) {
-      lines.push_back("picture: " + image->imageName());
-    } else if (image->image()) {
-      // A picture without a name is one to look at (a QR code): it is drawn.
-      pictures.addLines(*image->image(), lines);
-    }
-  }
-  for (const auto& subview : view->subviews()) addViews(subview, lines, pictures, tables);
 }
 
 std::string barLine(const VisibleScreen& screen) {
@@ -215,10 +154,10 @@ std::string ScreenRenderer::renderScreen(const platform::ui::Window& window, Tab
     lines.push_back("+- (no screen)");
   } else {
     lines.push_back(barLine(screen));
-    std::vector<std::string> content = describeScreenContent(*screen.front());
+    std::vector<std::string> content = formLines(*screen.front());
     // Content lines start after "| ".
     const auto pictures = DrawnPicture::forScreen(screen.front().get(), columns, 2);
-    if (screen.front()->isViewLoaded()) addViews(screen.front()->view(), content, pictures, tables);
+    printElements(screen.content(), {tables, pictures}, content);
     for (const auto& toolbar : screen.toolbars()) content.push_back(toolbarLine(*toolbar));
     for (const auto& line : content) lines.push_back("| " + line);
   }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/TableRendering.h"
+#include "app/screen/Element.h"
 
 namespace platform::ui {
 class Window;
@@ -16,7 +16,7 @@ namespace korvix::app {
 //
 //   +- [Cancel] New Message [Send]          the navigation bar: left button, title, right
 //   | To: a@b.c                             the frontmost screen's content
-//   | 1. <text.png> a note | 1/2/24 (selected)   a table row (see TableRendering.h)
+//   | 1. <text.png> a note | 1/2/24 (selected)   a table row (see faces/TableFace.h)
 //   | toolbar: [Action] [ArrowLeft.png (disabled)] [Organize]
 //   +- alert: Call | Call +15550100? | [Cancel] [Call]
 //   +- sheet: Select Browser Type | [iPhone] [Cancel]

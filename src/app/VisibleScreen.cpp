@@ -1,13 +1,11 @@
 #include "app/VisibleScreen.h"
 
-#include "app/LiveScanScreen.h"
-#include "app/TableRendering.h"
+#include "app/screen/faces/Faces.h"
+#include "app/screen/faces/LiveScanFace.h"
 
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Toolbar.h"
@@ -19,23 +17,28 @@ namespace {
 
 using platform::ui::BarButtonItem;
 
-void collectToolbars(const std::shared_ptr<platform::ui::View>& view,
-                     std::vector<std::shared_ptr<platform::ui::Toolbar>>& found) {
+using Kind = Element::Kind;
+
+// Every shown view under `view`, depth first in the order added; those a face knows become
+// elements, each marked with the element it lies in and whether it is faded.
+void walk(const std::shared_ptr<platform::ui::View>& view, std::optional<std::size_t> within, bool faded,
+          std::vector<Element>& found) {
   if (!view || view->isHidden()) return;
-  if (auto toolbar = std::dynamic_pointer_cast<platform::ui::Toolbar>(view)) {
-    found.push_back(std::move(toolbar));
-    return;
+  faded = faded || view->alpha() <= 0;
+  if (auto element = readView(view)) {
+    element->within = within;
+    element->faded = faded;
+    found.push_back(std::move(*element));
+    within = found.size() - 1;
   }
-  for (const auto& subview : view->subviews()) collectToolbars(subview, found);
+  for (const auto& subview : view->subviews()) walk(subview, within, faded, found);
 }
 
 std::string titleOf(platform::ui::ViewController& screen) {
   const auto& item = screen.navigationItem();
-  if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(item.titleView())) {
-    if (!image->imageName().empty()) return "<" + image->imageName() + ">";
-  }
-  if (const auto segments = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(item.titleView())) {
-    return "{" + segmentsText(*segments) + "}";
+  if (const auto title = readView(item.titleView())) {
+    if (title->kind == Kind::Picture && !title->text.empty()) return "<" + title->text + ">";
+    if (title->kind == Kind::Segments) return "{" + title->text + "}";
   }
   return item.title().empty() ? screen.title() : item.title();
 }
@@ -56,8 +59,8 @@ std::string VisibleScreen::label(const BarButtonItem& item) {
     case BarButtonItem::Kind::Image:
       return item.imageName();
     case BarButtonItem::Kind::CustomView:
-      if (const auto segments = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(item.customView())) {
-        return "{" + segmentsText(*segments) + "}";
+      if (const auto view = readView(item.customView()); view && view->kind == Kind::Segments) {
+        return "{" + view->text + "}";
       }
       // A spinner or another view of its own: its kind is all a text can say of it.
       return item.customView() ? "(" + item.customView()->kind() + ")" : "(view)";
@@ -68,6 +71,35 @@ std::string VisibleScreen::label(const BarButtonItem& item) {
 std::string VisibleScreen::tabLabel(const platform::ui::ViewController& tab) {
   const auto& item = *tab.tabBarItem();
   return item.title().empty() ? item.imageName() : item.title();
+}
+
+std::shared_ptr<platform::ui::TabBarController> VisibleScreen::asTabs(
+    const std::shared_ptr<platform::ui::ViewController>& screen) {
+  return std::dynamic_pointer_cast<platform::ui::TabBarController>(screen);
+}
+
+std::vector<Element> VisibleScreen::elementsIn(const std::shared_ptr<platform::ui::View>& view) {
+  std::vector<Element> found;
+  walk(view, std::nullopt, false, found);
+  return found;
+}
+
+std::vector<Target> VisibleScreen::contentTargets() const {
+  std::vector<Target> targets;
+  for (const auto& element : content_) {
+    if (element.kind != Kind::Button && element.kind != Kind::Menu) continue;
+    if (liesWithin(content_, element, Kind::Toolbar) || liesWithin(content_, element, Kind::Button) ||
+        liesWithin(content_, element, Kind::Menu)) {
+      continue;
+    }
+    targets.insert(targets.end(), element.targets.begin(), element.targets.end());
+  }
+  for (const auto& element : content_) {
+    if (element.kind == Kind::TextField || element.kind == Kind::TextView) {
+      targets.insert(targets.end(), element.targets.begin(), element.targets.end());
+    }
+  }
+  return targets;
 }
 
 VisibleScreen VisibleScreen::of(const platform::ui::Window& window) {
@@ -108,12 +140,17 @@ VisibleScreen VisibleScreen::of(const platform::ui::Window& window) {
     }
   }
 
+  if (front.isViewLoaded()) screen.content_ = elementsIn(front.view());
   // Toolbars inside the screen's own view come first: they sit above the stack's.
   std::vector<std::shared_ptr<platform::ui::Toolbar>> inside;
-  if (front.isViewLoaded()) collectToolbars(front.view(), inside);
+  for (const auto& element : screen.content_) {
+    if (element.kind == Kind::Toolbar && !liesWithin(screen.content_, element, Kind::Toolbar)) {
+      inside.push_back(std::static_pointer_cast<platform::ui::Toolbar>(element.view));
+    }
+  }
   screen.toolbars_.insert(screen.toolbars_.begin(), inside.begin(), inside.end());
 
-  if (auto tabs = std::dynamic_pointer_cast<platform::ui::TabBarController>(fullScreen);
+  if (auto tabs = asTabs(fullScreen);
       tabs && !tabs->viewControllers().empty() && !tabs->isTabBarHidden()) {
     screen.tabs_ = std::move(tabs);
   }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FrontTestSupport.h"
-#include "app/ControlRendering.h"
+#include "app/screen/faces/ControlFace.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"

@@ -1,10 +1,10 @@
-#include "app/TableScrolling.h"
+#include "app/screen/faces/TableScrolling.h"
 
 #include <algorithm>
 #include <variant>
 
 #include "app/Gesture.h"
-#include "app/TableGestures.h"
+#include "app/screen/faces/TableFace.h"
 #include "platform/ui/TableView.h"
 
 namespace korvix::app {

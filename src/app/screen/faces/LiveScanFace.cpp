@@ -1,4 +1,4 @@
-#include "app/LiveScanScreen.h"
+#include "app/screen/faces/LiveScanFace.h"
 
 #include <cmath>
 #include <filesystem>

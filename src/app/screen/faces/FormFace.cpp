@@ -1,11 +1,11 @@
-#include "app/ScreenContent.h"
+#include "app/screen/faces/FormFace.h"
 
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <variant>
 
-#include "app/LiveScanScreen.h"
+#include "app/screen/faces/LiveScanFace.h"
 #include "platform/addressbook/PersonCard.h"
 #include "platform/addressbook/PersonViewController.h"
 #include "platform/addressbook/UnknownPersonViewController.h"
@@ -100,7 +100,7 @@ std::vector<std::string> describeAlbum(const platform::media::PhotoAlbumViewCont
 
 }  // namespace
 
-std::vector<std::string> describeScreenContent(platform::ui::ViewController& screen) {
+std::vector<std::string> formLines(platform::ui::ViewController& screen) {
   if (std::vector<std::string> lines; addLiveScanLines(screen, lines), !lines.empty()) return lines;
   if (auto* editor = dynamic_cast<platform::eventkit::EventEditViewController*>(&screen)) return describeEvent(*editor);
   if (const auto* card = dynamic_cast<const platform::eventkit::EventViewController*>(&screen)) {

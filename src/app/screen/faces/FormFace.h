@@ -13,6 +13,6 @@ namespace korvix::app {
 // system's forms (the event editor), the card of an unknown
 // person, the files of the image picker's album. Empty for a screen that shows nothing
 // more than its views. New kinds of screens add their case here.
-std::vector<std::string> describeScreenContent(platform::ui::ViewController& screen);
+std::vector<std::string> formLines(platform::ui::ViewController& screen);
 
 }  // namespace korvix::app
