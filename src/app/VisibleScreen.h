@@ -49,8 +49,9 @@ class VisibleScreen {
   const std::vector<Element>& content() const { return content_; }
   // The same walk of the views under `view` (a bar's title view, a view inside a table row).
   static std::vector<Element> elementsIn(const std::shared_ptr<platform::ui::View>& view);
-  // What `tap "..."` may name in the content: the buttons and menu items (not those inside
-  // a toolbar, a button or a menu, which take the tap themselves), then the fields.
+  // What `tap "..."` may name in the content: the buttons and menu items, then the fields.
+  // A button inside a toolbar is reached as the toolbar's item, one inside a button or a
+  // menu through that.
   std::vector<Target> contentTargets() const;
 
   // Toolbars on show: those inside the frontmost screen's view, then the stack's own.

@@ -200,6 +200,23 @@ class GroupedScreen : public platform::ui::TableViewController {
   void didSelectRowAtIndexPath(TableView&, const IndexPath& path) override { selected.push_back(path); }
 };
 
+// A fully transparent table still shows in the screen's text, but the table gestures do not
+// find it.
+TEST_F(TableGesturesTest, AFadedTableIsPrintedButTakesNoTableGesture) {
+  auto screen = std::make_shared<GroupedScreen>();
+  screen->setTitle("Result");
+  show(NavigationController::initWithRootViewController(screen));
+  const auto shown = rendering();
+  screen->tableView()->setAlpha(0);
+
+  EXPECT_EQ(rendering(), shown);
+  EXPECT_EQ(interpreter.apply("tap row 2.2"), "tap row 2.2: there is no table on this screen");
+  EXPECT_EQ(interpreter.apply("delete row 2.1"), "delete row 2.1: there is no table on this screen");
+  EXPECT_EQ(interpreter.apply("scroll to 1.1"), "scroll to 1.1: there is no table on this screen");
+  EXPECT_TRUE(screen->selected.empty());
+  EXPECT_EQ(screen->rows[1].size(), 2U);
+}
+
 TEST_F(TableGesturesTest, AGroupedTableShowsItsSectionsAndNamesRowsBySectionAndRow) {
   auto screen = std::make_shared<GroupedScreen>();
   screen->setTitle("Result");
