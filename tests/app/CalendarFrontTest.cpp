@@ -7,7 +7,7 @@
 #include "CalendarDataSourceDouble.h"
 #include "DeviceSettings.h"
 #include "FrontTestSupport.h"
-#include "app/Gesture.h"
+#include "app/command/Gesture.h"
 #include "platform/eventkit/MonthCalendarViewController.h"
 #include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/Date.h"

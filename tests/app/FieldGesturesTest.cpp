@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FrontTestSupport.h"
-#include "app/Gesture.h"
+#include "app/command/Gesture.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SwitchCell.h"

@@ -12,8 +12,8 @@
 
 #include "LoopbackHttpServer.h"
 #include "UiTestSupport.h"
-#include "app/GestureInterpreter.h"
-#include "app/ScreenRenderer.h"
+#include "app/gestures/GestureInterpreter.h"
+#include "app/screen/ScreenRenderer.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/results/ParsedResult.h"
 #include "mendaro/results/ResultAction.h"

@@ -12,7 +12,7 @@
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
 #include "../mendaro/creator/QRCodeTestSupport.h"
-#include "app/GesturePace.h"
+#include "app/command/GesturePace.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/QRCodeViewController.h"
 #include "mendaro/creator/QRImageWriter.h"

@@ -1,7 +1,7 @@
 // Parsing of the gesture language, line by line.
 #include <gtest/gtest.h>
 
-#include "app/Gesture.h"
+#include "app/command/Gesture.h"
 
 namespace korvix::app {
 namespace {

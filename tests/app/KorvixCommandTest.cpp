@@ -23,7 +23,7 @@
 #include "FileSizeLimit.h"
 #include "JpegFixtures.h"
 #include "TemporaryDataFolder.h"
-#include "app/HalfBlockPicture.h"
+#include "app/screen/HalfBlockPicture.h"
 #include "mendaro/creator/QRImageWriter.h"
 
 namespace korvix::app {

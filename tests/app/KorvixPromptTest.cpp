@@ -10,7 +10,7 @@
 #include "JpegFixtures.h"
 #include "PseudoTerminal.h"
 #include "TemporaryDataFolder.h"
-#include "app/CommandLine.h"
+#include "app/command/CommandLine.h"
 
 namespace korvix::app {
 namespace {

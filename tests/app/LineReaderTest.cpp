@@ -1,4 +1,4 @@
-#include "app/LineReader.h"
+#include "app/command/LineReader.h"
 
 #include <gtest/gtest.h>
 

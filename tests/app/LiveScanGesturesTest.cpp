@@ -10,7 +10,7 @@
 
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
-#include "app/GestureInterpreter.h"
+#include "app/gestures/GestureInterpreter.h"
 #include "mendaro/creator/QRImageWriter.h"
 #include "mendaro/scan/ScanDelegate.h"
 #include "mendaro/scan/ScanWidgetViewController.h"

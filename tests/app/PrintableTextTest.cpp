@@ -1,7 +1,7 @@
 // Texts from outside made fit for one line of the terminal.
 #include <gtest/gtest.h>
 
-#include "app/PrintableText.h"
+#include "app/screen/PrintableText.h"
 
 namespace korvix::app {
 namespace {

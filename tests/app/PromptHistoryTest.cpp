@@ -1,4 +1,4 @@
-#include "app/PromptHistory.h"
+#include "app/command/PromptHistory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "FileText.h"
 #include "TemporaryDataFolder.h"
-#include "app/LineReader.h"
+#include "app/command/LineReader.h"
 
 namespace korvix::app {
 namespace {

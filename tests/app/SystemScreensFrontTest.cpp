@@ -11,7 +11,7 @@
 #include "DeviceSettings.h"
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
-#include "app/GestureInterpreter.h"
+#include "app/gestures/GestureInterpreter.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/QRImageWriter.h"
 #include "mendaro/history/DBConnection.h"

@@ -13,7 +13,7 @@
 #include "DeviceSettings.h"
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
-#include "app/GesturePace.h"
+#include "app/command/GesturePace.h"
 #include "mendaro/history/ArchiveController.h"
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Database.h"

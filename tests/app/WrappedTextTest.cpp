@@ -1,4 +1,4 @@
-#include "app/WrappedText.h"
+#include "app/screen/WrappedText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/gestures/Listed.h"
 
-#include "app/PrintableText.h"
+#include "app/screen/PrintableText.h"
 
 namespace korvix::app {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/PrintableText.h"
-#include "app/VisibleScreen.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/VisibleScreen.h"
 #include "platform/eventkit/MonthGridView.h"
 #include "platform/foundation/CalendarDay.h"
 

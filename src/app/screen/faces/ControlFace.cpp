@@ -1,8 +1,8 @@
 #include "app/screen/faces/ControlFace.h"
 
-#include "app/DrawnPicture.h"
-#include "app/PrintableText.h"
-#include "app/VisibleScreen.h"
+#include "app/screen/DrawnPicture.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/VisibleScreen.h"
 #include "app/gestures/Listed.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Gesture.h"
+#include "app/command/Gesture.h"
 #include "app/screen/Element.h"
 
 namespace platform::ui {

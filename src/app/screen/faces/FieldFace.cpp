@@ -3,9 +3,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/PrintableText.h"
-#include "app/VisibleScreen.h"
-#include "app/WrappedText.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/VisibleScreen.h"
+#include "app/screen/WrappedText.h"
 #include "app/gestures/Listed.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"

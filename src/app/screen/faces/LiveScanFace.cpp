@@ -7,9 +7,9 @@
 #include <system_error>
 #include <variant>
 
-#include "app/MediaGestures.h"
-#include "app/PrintableText.h"
-#include "app/VisibleScreen.h"
+#include "app/gestures/DeviceGestures.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/VisibleScreen.h"
 #include "mendaro/scan/ScanOverlayView.h"
 #include "mendaro/scan/ScanWidgetViewController.h"
 #include "platform/foundation/RunLoop.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/VisibleScreen.h"
+#include "app/screen/VisibleScreen.h"
 #include "platform/foundation/Text.h"
 #include "platform/map/Annotation.h"
 #include "platform/map/AnnotationView.h"

@@ -3,10 +3,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/Gesture.h"
-#include "app/PrintableText.h"
+#include "app/command/Gesture.h"
+#include "app/screen/PrintableText.h"
 #include "app/screen/faces/TableScrolling.h"
-#include "app/VisibleScreen.h"
+#include "app/screen/VisibleScreen.h"
 #include "app/screen/faces/Faces.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/BarButtonItem.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "app/Gesture.h"
+#include "app/command/Gesture.h"
 #include "app/screen/faces/TableFace.h"
 #include "platform/ui/TableView.h"
 

@@ -1,4 +1,4 @@
-#include "app/PromptHistory.h"
+#include "app/command/PromptHistory.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <utility>
 
-#include "app/LineReader.h"
+#include "app/command/LineReader.h"
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"

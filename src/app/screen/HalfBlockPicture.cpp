@@ -1,4 +1,4 @@
-#include "app/HalfBlockPicture.h"
+#include "app/screen/HalfBlockPicture.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "app/DrawnPicture.h"
+#include "app/screen/DrawnPicture.h"
 
-#include "app/HalfBlockPicture.h"
+#include "app/screen/HalfBlockPicture.h"
 #include "mendaro/creator/QRCodeViewController.h"
 #include "platform/graphics/Image.h"
 

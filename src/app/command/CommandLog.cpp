@@ -1,4 +1,4 @@
-#include "app/CommandLog.h"
+#include "app/command/CommandLog.h"
 
 #include <unistd.h>
 

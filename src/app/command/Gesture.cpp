@@ -1,9 +1,9 @@
-#include "app/Gesture.h"
+#include "app/command/Gesture.h"
 
 #include <charconv>
 #include <optional>
 
-#include "app/PrintableText.h"
+#include "app/screen/PrintableText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 

@@ -1,14 +1,14 @@
-#include "app/Shorthand.h"
+#include "app/command/Shorthand.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "app/CommandLine.h"
-#include "app/GestureInterpreter.h"
-#include "app/PrintableText.h"
-#include "app/ScanBatch.h"
-#include "app/ScreenRenderer.h"
+#include "app/command/CommandLine.h"
+#include "app/gestures/GestureInterpreter.h"
+#include "app/screen/PrintableText.h"
+#include "app/command/ScanBatch.h"
+#include "app/screen/ScreenRenderer.h"
 #include "platform/ui/Application.h"
 
 namespace korvix::app {

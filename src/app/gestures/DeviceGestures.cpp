@@ -1,12 +1,12 @@
-#include "app/MediaGestures.h"
+#include "app/gestures/DeviceGestures.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <variant>
 
-#include "app/PrintableText.h"
-#include "app/VisibleScreen.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/VisibleScreen.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/LocationManager.h"

@@ -1,4 +1,4 @@
-#include "app/Prompt.h"
+#include "app/command/Prompt.h"
 
 #include <histedit.h>
 #include <langinfo.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/LineReader.h"
+#include "app/command/LineReader.h"
 
 namespace korvix::app {
 namespace {

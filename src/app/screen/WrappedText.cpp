@@ -1,11 +1,11 @@
-#include "app/WrappedText.h"
+#include "app/screen/WrappedText.h"
 
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "app/PrintableText.h"
+#include "app/screen/PrintableText.h"
 
 namespace korvix::app {
 namespace {

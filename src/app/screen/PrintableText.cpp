@@ -1,4 +1,4 @@
-#include "app/PrintableText.h"
+#include "app/screen/PrintableText.h"
 
 #include <unicode/utf8.h>
 

@@ -1,6 +1,6 @@
-#include "app/LinkFromOutside.h"
+#include "app/gestures/LinkFromOutside.h"
 
-#include "app/PrintableText.h"
+#include "app/screen/PrintableText.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/services/SharingConfiguration.h"

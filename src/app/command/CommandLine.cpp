@@ -1,9 +1,9 @@
-#include "app/CommandLine.h"
+#include "app/command/CommandLine.h"
 
 #include <string_view>
 
-#include "app/PrintableText.h"
-#include "app/Shorthand.h"
+#include "app/screen/PrintableText.h"
+#include "app/command/Shorthand.h"
 
 namespace korvix::app {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/GesturePace.h"
+#include "app/command/GesturePace.h"
 
 #include <cmath>
 #include <variant>
 
-#include "app/Gesture.h"
-#include "app/GestureInterpreter.h"
+#include "app/command/Gesture.h"
+#include "app/gestures/GestureInterpreter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationMain.h"
 

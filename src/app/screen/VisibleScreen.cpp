@@ -1,4 +1,4 @@
-#include "app/VisibleScreen.h"
+#include "app/screen/VisibleScreen.h"
 
 #include "app/screen/faces/Faces.h"
 #include "app/screen/faces/LiveScanFace.h"

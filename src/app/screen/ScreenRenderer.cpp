@@ -1,11 +1,11 @@
-#include "app/ScreenRenderer.h"
+#include "app/screen/ScreenRenderer.h"
 
 #include <memory>
 #include <vector>
 
-#include "app/DrawnPicture.h"
-#include "app/PrintableText.h"
-#include "app/VisibleScreen.h"
+#include "app/screen/DrawnPicture.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/VisibleScreen.h"
 #include "app/screen/faces/FieldFace.h"
 #include "app/screen/faces/FormFace.h"
 #include "platform/media/AudioServices.h"

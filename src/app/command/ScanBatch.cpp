@@ -1,4 +1,4 @@
-#include "app/ScanBatch.h"
+#include "app/command/ScanBatch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include <system_error>
 #include <variant>
 
-#include "app/GestureInterpreter.h"
-#include "app/MediaGestures.h"
-#include "app/PrintableText.h"
-#include "app/ScreenRenderer.h"
-#include "app/TerminalWidth.h"
-#include "app/VisibleScreen.h"
+#include "app/gestures/GestureInterpreter.h"
+#include "app/gestures/DeviceGestures.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/ScreenRenderer.h"
+#include "app/command/TerminalWidth.h"
+#include "app/screen/VisibleScreen.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanViewController.h"
 #include "mendaro/scan/ScanNavigationController.h"

@@ -1,4 +1,4 @@
-#include "app/InteractiveSession.h"
+#include "app/command/InteractiveSession.h"
 
 #include <poll.h>
 
@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <variant>
 
-#include "app/CommandLine.h"
-#include "app/Gesture.h"
-#include "app/GesturePace.h"
-#include "app/LineReader.h"
-#include "app/ScreenRenderer.h"
-#include "app/TerminalWidth.h"
+#include "app/command/CommandLine.h"
+#include "app/command/Gesture.h"
+#include "app/command/GesturePace.h"
+#include "app/command/LineReader.h"
+#include "app/screen/ScreenRenderer.h"
+#include "app/command/TerminalWidth.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"

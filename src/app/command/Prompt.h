@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/PromptHistory.h"
+#include "app/command/PromptHistory.h"
 
 // libedit's handles, from <histedit.h>.
 struct editline;

@@ -1,4 +1,4 @@
-#include "app/TerminalWidth.h"
+#include "app/command/TerminalWidth.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

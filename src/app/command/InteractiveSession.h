@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/GestureInterpreter.h"
-#include "app/LineReader.h"
-#include "app/Prompt.h"
+#include "app/gestures/GestureInterpreter.h"
+#include "app/command/LineReader.h"
+#include "app/command/Prompt.h"
 
 namespace korvix::app {
 

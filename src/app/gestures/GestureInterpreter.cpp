@@ -1,15 +1,15 @@
-#include "app/GestureInterpreter.h"
+#include "app/gestures/GestureInterpreter.h"
 
 #include <algorithm>
 #include <functional>
 #include <variant>
 #include <vector>
 
-#include "app/Gesture.h"
-#include "app/LinkFromOutside.h"
-#include "app/MediaGestures.h"
-#include "app/PrintableText.h"
-#include "app/VisibleScreen.h"
+#include "app/command/Gesture.h"
+#include "app/gestures/LinkFromOutside.h"
+#include "app/gestures/DeviceGestures.h"
+#include "app/screen/PrintableText.h"
+#include "app/screen/VisibleScreen.h"
 #include "app/gestures/Listed.h"
 #include "app/screen/faces/CalendarFace.h"
 #include "app/screen/faces/ControlFace.h"
