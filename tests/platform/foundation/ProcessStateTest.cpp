@@ -8,6 +8,11 @@
 
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/LocationManager.h"
+#include "platform/services/HTTPCookieStorage.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 
 namespace platform::foundation {
 namespace {
@@ -41,6 +46,33 @@ TEST(ProcessState, ResetsRunInOrderTheLastOnesLastBetweenTwoEmptyingsOfTheMainLo
   EXPECT_LT(at("first"), at("second"));
   EXPECT_LT(at("second"), at("late"));
   EXPECT_LT(at("late"), static_cast<std::ptrdiff_t>(names.size()));
+}
+
+// Each store registers where it is made, once, and a reset gives it back as a fresh process has it.
+TEST(ProcessState, TheStoresTheProgramMadeAreFreshAfterAReset) {
+  auto& device = ui::Device::currentDevice();
+  device.setModel("iPod touch");
+  ASSERT_EQ(media::LocationManager::setDevicePosition({51.5, -0.12}), std::nullopt);
+  services::SharingKit::setOffline(true);
+  services::HTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaders(
+      {"a=1"}, *URL::fromString("http://example.com/"));
+  ui::Application::sharedApplication().setStatusBarHidden(true);
+
+  resetProcessState();
+
+  EXPECT_EQ(device.model(), "iPhone");
+  EXPECT_EQ(media::LocationManager::devicePosition(), std::nullopt);
+  EXPECT_FALSE(services::SharingKit::isOffline());
+  EXPECT_TRUE(services::HTTPCookieStorage::sharedHTTPCookieStorage().cookies().empty());
+  EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+
+  const auto names = registeredProcessState();
+  const auto application = std::ranges::find(names, "application");
+  for (const char* store : {"device settings", "device position", "sharing kit", "cookies", "application"}) {
+    EXPECT_EQ(std::ranges::count(names, store), 1) << store;
+    // The screens go after every store they may look at.
+    EXPECT_LE(std::ranges::find(names, store), application) << store;
+  }
 }
 
 }  // namespace
