@@ -29,7 +29,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/services/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace korvix::app {

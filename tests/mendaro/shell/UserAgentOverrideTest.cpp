@@ -15,8 +15,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/SharingKit.h"
 #include "platform/services/URLRequest.h"
+#include "platform/services/WebView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/WebView.h"
 
 namespace mendaro {
 namespace {

@@ -7,7 +7,7 @@
 #include "FreshProcessTest.h"
 #include "LoopbackHttpServer.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/WebView.h"
+#include "platform/services/WebView.h"
 
 namespace platform::ui {
 namespace {
