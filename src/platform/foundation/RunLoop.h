@@ -13,6 +13,7 @@
 
 namespace platform::foundation {
 
+// ProcessState.h: the only caller of the main loop's reset.
 void resetProcessState();
 
 // The main thread's run loop with a virtual clock. Calls posted to it run on a later turn,
