@@ -4,8 +4,8 @@
 #include <string>
 
 #include "mendaro/creator/TextCreatorViewController.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlaceholderTextView.h"
 #include "platform/ui/TextField.h"
@@ -67,8 +67,7 @@ void BM_TypeMegabyteIntoTextForm(benchmark::State& state) {
     benchmark::DoNotOptimize(form->counter());
     text->resignFirstResponder();
     window.reset();
-    platform::foundation::RunLoop::main().reset();
-    platform::ui::Application::resetForTesting();
+    platform::foundation::resetProcessState();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMegabyte));
 }

@@ -24,16 +24,6 @@ using testing::FrontTest;
 
 class ComposersFrontTest : public FrontTest {
  protected:
-  void SetUp() override {
-    FrontTest::SetUp();
-    MailComposeViewController::resetOutboxForTesting();
-    MessageComposeViewController::resetOutboxForTesting();
-  }
-  void TearDown() override {
-    MailComposeViewController::resetOutboxForTesting();
-    MessageComposeViewController::resetOutboxForTesting();
-    FrontTest::TearDown();
-  }
   void apply(const std::vector<std::string>& gestures) {
     for (const auto& gesture : gestures) ASSERT_EQ(interpreter.apply(gesture), std::nullopt) << gesture;
   }

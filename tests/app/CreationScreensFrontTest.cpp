@@ -17,10 +17,8 @@
 #include "mendaro/creator/GeoCreatorViewController.h"
 #include "mendaro/history/Database.h"
 #include "mendaro/history/Scan.h"
-#include "mendaro/shell/UserAgentOverride.h"
 #include "platform/eventkit/EventStore.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/media/LocationManager.h"
 #include "platform/services/SharingConfiguration.h"
 
 namespace korvix::app {
@@ -65,9 +63,7 @@ class CreationScreensFrontTest : public testing::FrontTest {
     delegate.reset();
     FrontTest::TearDown();
     platform::foundation::DispatchQueue::waitForReleasedQueues();
-    mendaro::UserAgentOverride::uninstallForTesting();
     platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
-    platform::media::LocationManager::resetForTesting();
     Date::setFixedNow(std::nullopt);
   }
   // What the More tab will do: the screen presented from the tab's first screen.

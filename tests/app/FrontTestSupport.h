@@ -57,15 +57,12 @@ class FrontTest : public korvix::testing::UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    platform::services::HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
-    platform::services::MailComposeViewController::resetOutboxForTesting();
     application().setDelegate(appDelegate);
   }
   void TearDown() override {
     browser.reset();
     result.reset();
     UiTest::TearDown();
-    platform::services::HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
   }
 
   std::string rendering() { return ScreenRenderer::render(window()); }

@@ -17,7 +17,6 @@
 #include "mendaro/creator/QRCodeViewController.h"
 #include "mendaro/creator/QRImageWriter.h"
 #include "mendaro/history/DBConnection.h"
-#include "mendaro/shell/UserAgentOverride.h"
 #include "mendaro/history/Database.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/MultiValue.h"
@@ -36,7 +35,7 @@
 #include "platform/graphics/PngCodec.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoAlbum.h"
-#include "platform/services/PageFetch.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/PrintInteractionController.h"
 #include "platform/ui/ApplicationMain.h"
 
@@ -128,7 +127,6 @@ class GestureInterpreterTest : public FrontTest {
   void TearDown() override {
     // What the launched application installed process-wide.
     if (delegate_) {
-      mendaro::UserAgentOverride::uninstallForTesting();
       platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
       delegate_.reset();
     }
@@ -380,7 +378,7 @@ TEST_F(GestureInterpreterTest, AClosedBrowsersLoadFailsUnseen) {
                                                                "tap \"Open " + address + "\"", "wait 0.5", "tap \"Stop\""}) {
       ASSERT_EQ(interpreter.apply(gesture), std::nullopt) << gesture << "\n" << rendering();
     }
-    platform::services::PageFetch::waitForAll();
+    platform::foundation::waitForBackgroundWork();
     ASSERT_EQ(interpreter.apply("wait 1"), std::nullopt);
     const auto screen = rendering();
     EXPECT_EQ(screen.find("alert"), std::string::npos) << screen;
@@ -428,7 +426,6 @@ TEST_F(GestureInterpreterTest, ScriptSwitchesTabsAndStopsAtQuit) {
 
 TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPosition) {
   korvix::testing::TemporaryDataFolder folder(&mendaro::DBConnection::resetSharedDatabase);
-  platform::media::LocationManager::resetForTesting();
   const auto writeCode = [](const std::filesystem::path& path, const std::string& text) {
     ASSERT_EQ(mendaro::qrEncodeToPNGFile(reinterpret_cast<const unsigned char*>(text.data()),
                                          static_cast<int>(text.size()), path.c_str(), 4),
@@ -478,7 +475,6 @@ TEST_F(GestureInterpreterTest, ScriptScansFromTheAlbumAndThePasteboardAtAKnownPo
       << "a picture from outside is not written into the album";
 
   std::filesystem::remove_all(pictures);
-  platform::media::LocationManager::resetForTesting();
 }
 
 TEST_F(GestureInterpreterTest, ScriptSetsTheMoreTabsSettingsAndCreatesEntriesFromIt) {
@@ -578,7 +574,6 @@ TEST_F(GestureInterpreterTest, ScriptCreatesAnEntryOfEachKindFromTheMoreTabAndSh
 
   platform::foundation::DispatchQueue::waitForReleasedQueues();
   platform::foundation::Date::setFixedNow(std::nullopt);
-  platform::media::LocationManager::resetForTesting();
 }
 
 TEST_F(GestureInterpreterTest, ScriptPicksContactsOnTheContactsTabAndShowsThemAsQRCodes) {
@@ -640,7 +635,6 @@ TEST_F(GestureInterpreterTest, ScriptScansAContactsCodesBackAndAddsTheContactAga
 }
 
 TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPicture) {
-  platform::media::LocationManager::resetForTesting();
   const std::pair<const char*, const char*> cases[] = {
       {"location", "location: expected a latitude and a longitude in degrees, as in location 51.5 -0.12, got \"\""},
       {"location 51.5", "location: expected a latitude and a longitude in degrees, as in location 51.5 -0.12, got "
@@ -663,7 +657,6 @@ TEST_F(GestureInterpreterTest, LocationAndPasteRefuseWhatIsNotAPositionOrAPictur
             "paste: \"" + notPicture.string() + "\" is not a picture that can be read");
   EXPECT_FALSE(platform::media::Pasteboard::generalPasteboard().image());
   std::filesystem::remove_all(notPicture.parent_path());
-  platform::media::LocationManager::resetForTesting();
 }
 
 }  // namespace

@@ -43,18 +43,12 @@ class Recorder : public mendaro::ScanDelegate {
 
 class LiveScanGesturesTest : public testing::FrontTest {
  protected:
-  void SetUp() override {
-    FrontTest::SetUp();
-    Device::resetForTesting();
-    CaptureDevice::resetForTesting();
-    platform::media::AudioServices::resetForTesting();
-  }
   void TearDown() override {
     scan.reset();
     FrontTest::TearDown();
+    // Once more, after what the closed scan screen left to the background thread.
     loop().drainBackground();
-    Device::resetForTesting();
-    CaptureDevice::resetForTesting();
+    resetAll();
   }
 
   void open() {

@@ -15,7 +15,6 @@
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/QRImageWriter.h"
 #include "mendaro/history/DBConnection.h"
-#include "mendaro/shell/UserAgentOverride.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/Pasteboard.h"
 #include "platform/services/ShareItem.h"
@@ -32,16 +31,13 @@ class SystemScreensFrontTest : public testing::FrontTest {
  protected:
   void SetUp() override {
     FrontTest::SetUp();
-    platform::services::SharingKit::resetForTesting();
     delegate_ = mendaro::MainInterface::load();
     delegate_->setWindow(window_);
     application().setDelegate(delegate_);
     ASSERT_TRUE(application().launch());
   }
   void TearDown() override {
-    mendaro::UserAgentOverride::uninstallForTesting();
     platform::services::SharingConfiguration::setSharedConfiguration(nullptr);
-    platform::services::SharingKit::resetForTesting();
     delegate_.reset();
     std::filesystem::remove_all(pictures);
     FrontTest::TearDown();

@@ -193,7 +193,6 @@ TEST_F(AppDelegateTest, ThumbnailsAreSeventyPointSquaresWhateverTheShape) {
 
 TEST_F(AppDelegateTest, TestOfflineSendsTheKitsQueuedShares) {
   using platform::services::SharingKit;
-  SharingKit::resetForTesting();
   SharingKit::setOffline(true);
   ASSERT_TRUE(SharingKit::share(platform::services::ShareItem::text("queued"), SharingKit::kMicroblog));
   SharingKit::setOffline(false);
@@ -201,7 +200,6 @@ TEST_F(AppDelegateTest, TestOfflineSendsTheKitsQueuedShares) {
   appDelegate->testOffline();
   EXPECT_TRUE(SharingKit::offlineQueue().empty());
   EXPECT_EQ(SharingKit::sharedItems().size(), 1u);
-  SharingKit::resetForTesting();
 }
 
 class ScanningScreen : public platform::ui::ViewController, public ScanActionResponder {

@@ -35,17 +35,12 @@ class LinksTest : public testing::LaunchedAppTest {
  protected:
   void SetUp() override {
     LaunchedAppTest::SetUp();
-    SharingKit::resetForTesting();
     // Where the arrow stands over the More tab, as a person's tap puts it there.
     showTab(AppDelegate::kMoreTab);
     loop().advance(1);
     moreArrowX = arrowX();
     showTab(AppDelegate::kScanTab);
     loop().advance(1);
-  }
-  void TearDown() override {
-    LaunchedAppTest::TearDown();
-    SharingKit::resetForTesting();
   }
 
   bool open(const std::string& link) {

@@ -34,13 +34,11 @@ class StartUpTest : public korvix::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    UserAgentOverride::uninstallForTesting();
     SharingConfiguration::setSharedConfiguration(nullptr);
   }
   void TearDown() override {
     delegate.reset();
     UiTest::TearDown();
-    UserAgentOverride::uninstallForTesting();
     SharingConfiguration::setSharedConfiguration(nullptr);
   }
 

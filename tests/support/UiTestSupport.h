@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NoticePanel.h"
@@ -49,27 +50,26 @@ class RecordingViewController : public platform::ui::ViewController {
   EventLog log_;
 };
 
-// A fresh application, run loop and device for each test, with a key, visible window.
-// Screens are driven as a person would (taps, the virtual clock) and read off the window.
-class UiTest : public ::testing::Test {
+// A fresh process for each test, with a key, visible window. Screens are driven as a
+// person would (taps, the virtual clock) and read off the window.
+class UiTest : public FreshProcessTest {
  protected:
   void SetUp() override {
-    resetAll();
+    FreshProcessTest::SetUp();
     window_ = std::make_shared<platform::ui::Window>();
     window_->makeKeyAndVisible();
   }
 
   void TearDown() override {
     window_.reset();
-    resetAll();
+    FreshProcessTest::TearDown();
   }
 
-  static void resetAll() {
-    // Waiting calls go first, as they may hold screens; then the window with its screens,
-    // whose destructors may post again.
-    loop().reset();
-    platform::ui::Application::resetForTesting();
-    loop().reset();
+  // Between the cases of one test: a fresh process again, the test's window key once more.
+  void startAfresh() {
+    resetAll();
+    window_->makeKeyAndVisible();
+    log_->clear();
   }
 
   static platform::foundation::RunLoop& loop() { return platform::foundation::RunLoop::main(); }

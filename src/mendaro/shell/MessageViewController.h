@@ -6,8 +6,8 @@
 
 #include "mendaro/shell/ModalViewControllerDelegate.h"
 #include "platform/foundation/URL.h"
+#include "platform/services/WebView.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
 
 namespace mendaro {
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "mendaro/AppDelegate.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/URLRequest.h"
 
 namespace mendaro {
@@ -16,7 +17,16 @@ struct InstallState {
 };
 
 InstallState& installState() {
-  static InstallState state;
+  static InstallState& state = []() -> InstallState& {
+    static InstallState made;
+    // The platform's own setter back, as in a process that never installed the override.
+    platform::foundation::registerReset("user-agent override", [] {
+      std::lock_guard lock(made.mutex);
+      URLRequest::setHeaderSetterOverride(nullptr);
+      made.installed = false;
+    });
+    return made;
+  }();
   return state;
 }
 
@@ -34,13 +44,6 @@ bool UserAgentOverride::isInstalled() {
   auto& state = installState();
   std::lock_guard lock(state.mutex);
   return state.installed;
-}
-
-void UserAgentOverride::uninstallForTesting() {
-  auto& state = installState();
-  std::lock_guard lock(state.mutex);
-  URLRequest::setHeaderSetterOverride(nullptr);
-  state.installed = false;
 }
 
 void UserAgentOverride::newSetValue(URLRequest& request, const std::string& value, const std::string& field) {

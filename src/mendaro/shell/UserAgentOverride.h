@@ -25,9 +25,6 @@ class UserAgentOverride {
   // then stores through the platform's own setter.
   static void newSetValue(platform::services::URLRequest& request, const std::string& value,
                           const std::string& field);
-
-  // Puts the platform's own setter back so a test starts clean.
-  static void uninstallForTesting();
 };
 
 }  // namespace mendaro

@@ -5,10 +5,10 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/services/URLRequest.h"
+#include "platform/services/WebView.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
 
 namespace platform::ui {
 class BarButtonItem;

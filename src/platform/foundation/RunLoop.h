@@ -13,6 +13,9 @@
 
 namespace platform::foundation {
 
+// ProcessState.h: the only caller of the main loop's reset.
+void resetProcessState();
+
 // The main thread's run loop with a virtual clock. Calls posted to it run on a later turn,
 // never inside the call that posted them: a posted call is due now, a delayed one when the
 // clock reaches its time. Due calls run in due order, first posted first among equal times.
@@ -72,11 +75,12 @@ class RunLoop {
   // Waits until every background call handed over so far (and any they hand over) ran.
   void drainBackground();
 
-  // For tests: waits for the background thread, drops every waiting call (releasing what
-  // they hold) and puts the clock back to 0.
+ private:
+  // Waits for the background thread, drops every waiting call (releasing what they hold)
+  // and puts the clock back to 0: the main loop's part of a fresh process.
+  friend void resetProcessState();
   void reset();
 
- private:
   using Ticks = std::int64_t;                   // microseconds: exact sums, so 0.1 + 0.2 lands on 0.3
   using Key = std::pair<Ticks, std::uint64_t>;  // due time, then order of posting
 

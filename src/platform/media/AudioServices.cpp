@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/media/SoundFile.h"
 
 namespace platform::media {
@@ -26,7 +27,15 @@ struct Registry {
 // Never destroyed: a sound owned by something that outlives the statics (the application
 // object at exit) is still disposed of through it.
 Registry& registry() {
-  static auto* shared = new Registry();
+  static auto* shared = [] {
+    auto* made = new Registry();
+    // The plays recorded go; live sounds stay, so that a leak still shows.
+    foundation::registerReset("played sounds", [made] {
+      std::lock_guard lock(made->mutex);
+      made->plays.clear();
+    });
+    return made;
+  }();
   return *shared;
 }
 
@@ -117,12 +126,6 @@ std::size_t AudioServices::liveSoundCount() {
   auto& shared = registry();
   std::lock_guard lock(shared.mutex);
   return shared.liveSounds.size();
-}
-
-void AudioServices::resetForTesting() {
-  auto& shared = registry();
-  std::lock_guard lock(shared.mutex);
-  shared.plays.clear();
 }
 
 }  // namespace platform::media

@@ -61,9 +61,6 @@ class AudioServices {
   static std::vector<std::string> takePlayedSounds();
   // How many sounds are made and not yet disposed.
   static std::size_t liveSoundCount();
-
-  // For tests: forgets the plays recorded so far. Live sounds stay, so a leak still shows.
-  static void resetForTesting();
 };
 
 }  // namespace platform::media

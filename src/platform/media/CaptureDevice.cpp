@@ -1,6 +1,7 @@
 #include "platform/media/CaptureDevice.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/PictureFrame.h"
 #include "platform/media/SampleBuffer.h"
@@ -9,7 +10,16 @@
 namespace platform::media {
 
 const std::shared_ptr<CaptureDevice>& CaptureDevice::backCamera() {
-  static const std::shared_ptr<CaptureDevice> camera(new CaptureDevice);
+  static const std::shared_ptr<CaptureDevice>& camera = []() -> const std::shared_ptr<CaptureDevice>& {
+    static const std::shared_ptr<CaptureDevice> made(new CaptureDevice);
+    // Torch off and unlocked.
+    foundation::registerReset("capture device", [] {
+      std::lock_guard lock(made->mutex_);
+      made->torchMode_ = TorchMode::Off;
+      made->locked_ = false;
+    });
+    return made;
+  }();
   return camera;
 }
 
@@ -77,13 +87,6 @@ std::size_t CaptureDevice::deliverSampleBuffer(std::shared_ptr<const SampleBuffe
   const auto camera = defaultDeviceWithMediaType(MediaType::Video);
   if (!camera || !sampleBuffer) return 0;
   return CaptureSession::deliverFrames(*camera, [&sampleBuffer](SessionPreset) { return sampleBuffer; });
-}
-
-void CaptureDevice::resetForTesting() {
-  auto& camera = *backCamera();
-  std::lock_guard lock(camera.mutex_);
-  camera.torchMode_ = TorchMode::Off;
-  camera.locked_ = false;
 }
 
 }  // namespace platform::media

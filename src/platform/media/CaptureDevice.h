@@ -58,9 +58,6 @@ class CaptureDevice {
   // The same for a frame made beforehand, handed on as it is whatever the preset.
   static std::size_t deliverSampleBuffer(std::shared_ptr<const SampleBuffer> sampleBuffer);
 
-  // Torch off and unlocked (with the device's settings reset: ui::Device::resetForTesting).
-  static void resetForTesting();
-
  private:
   CaptureDevice() = default;
   static const std::shared_ptr<CaptureDevice>& backCamera();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform::media {
@@ -17,7 +18,11 @@ struct DevicePosition {
 };
 
 std::optional<DevicePosition>& devicePositionSetting() {
-  static std::optional<DevicePosition> position;
+  static std::optional<DevicePosition>& position = []() -> std::optional<DevicePosition>& {
+    static std::optional<DevicePosition> made;
+    foundation::registerReset("device position", [] { made.reset(); });
+    return made;
+  }();
   return position;
 }
 
@@ -98,7 +103,5 @@ std::optional<LocationCoordinate2D> LocationManager::devicePosition() {
   if (!position) return std::nullopt;
   return position->coordinate;
 }
-
-void LocationManager::resetForTesting() { clearDevicePosition(); }
 
 }  // namespace platform::media

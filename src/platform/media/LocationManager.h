@@ -92,8 +92,6 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
   // The device no longer knows where it is; nothing is reported until it does again.
   static void clearDevicePosition();
   static std::optional<LocationCoordinate2D> devicePosition();
-  // For tests: the device's position is none again.
-  static void resetForTesting();
 
  private:
   // Queues a report of `location` for the next turn, for the current updating period.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/URLComponents.h"
 
 namespace platform::services {
@@ -19,7 +20,14 @@ bool sameIdentity(const HTTPCookie& a, const HTTPCookie& b) {
 }  // namespace
 
 HTTPCookieStorage& HTTPCookieStorage::sharedHTTPCookieStorage() {
-  static HTTPCookieStorage storage;
+  static HTTPCookieStorage& storage = []() -> HTTPCookieStorage& {
+    static HTTPCookieStorage made;
+    foundation::registerReset("cookies", [] {
+      std::lock_guard lock(made.mutex_);
+      made.entries_.clear();
+    });
+    return made;
+  }();
   return storage;
 }
 
@@ -41,11 +49,6 @@ void HTTPCookieStorage::setCookie(const HTTPCookie& cookie) {
 void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
   std::lock_guard lock(mutex_);
   std::erase_if(entries_, [&](const Entry& e) { return sameIdentity(e.cookie, cookie); });
-}
-
-void HTTPCookieStorage::removeAllCookies() {
-  std::lock_guard lock(mutex_);
-  entries_.clear();
 }
 
 std::vector<HTTPCookieStorage::Entry> HTTPCookieStorage::liveEntries(foundation::Date now) const {

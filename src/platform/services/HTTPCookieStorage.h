@@ -26,8 +26,6 @@ class HTTPCookieStorage {
   // already expired only removes its namesake, which is how servers delete cookies.
   void setCookie(const HTTPCookie& cookie);
   void deleteCookie(const HTTPCookie& cookie);
-  // Forgets every cookie; for tests, which share the process's storage.
-  void removeAllCookies();
 
   // The unexpired cookies, in the order they were first set.
   std::vector<HTTPCookie> cookies() const;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/ComposeRows.h"
 #include "platform/services/MailOutbox.h"
 #include "platform/ui/Application.h"
@@ -24,7 +25,14 @@ struct Outbox {
 };
 
 Outbox& outboxState() {
-  static Outbox outbox;
+  static Outbox& outbox = []() -> Outbox& {
+    static Outbox made;
+    foundation::registerReset("mail outbox", [] {
+      std::lock_guard lock(made.mutex);
+      made.messages.clear();
+    });
+    return made;
+  }();
   return outbox;
 }
 
@@ -187,11 +195,6 @@ bool MailComposeViewController::finish(MailComposeResult result, std::optional<s
 std::vector<MailMessage> MailComposeViewController::outbox() {
   std::lock_guard lock(outboxState().mutex);
   return outboxState().messages;
-}
-
-void MailComposeViewController::resetOutboxForTesting() {
-  std::lock_guard lock(outboxState().mutex);
-  outboxState().messages.clear();
 }
 
 }  // namespace platform::services

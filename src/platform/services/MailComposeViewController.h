@@ -80,9 +80,8 @@ class MailComposeViewController : public ui::TableViewController, public ui::Tex
   bool finish(MailComposeResult result, std::optional<std::string> error = {});
   const std::optional<MailComposeResult>& result() const { return result_; }
 
-  // Every mail sent or saved since the last reset, oldest first.
+  // Every mail sent or saved oldest first.
   static std::vector<MailMessage> outbox();
-  static void resetOutboxForTesting();
 
  int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;

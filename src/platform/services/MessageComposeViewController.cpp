@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/ComposeRows.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -20,7 +21,14 @@ struct Outbox {
 };
 
 Outbox& outboxState() {
-  static Outbox outbox;
+  static Outbox& outbox = []() -> Outbox& {
+    static Outbox made;
+    foundation::registerReset("text outbox", [] {
+      std::lock_guard lock(made.mutex);
+      made.messages.clear();
+    });
+    return made;
+  }();
   return outbox;
 }
 
@@ -112,11 +120,6 @@ bool MessageComposeViewController::finish(MessageComposeResult result) {
 std::vector<TextMessage> MessageComposeViewController::outbox() {
   std::lock_guard lock(outboxState().mutex);
   return outboxState().messages;
-}
-
-void MessageComposeViewController::resetOutboxForTesting() {
-  std::lock_guard lock(outboxState().mutex);
-  outboxState().messages.clear();
 }
 
 }  // namespace platform::services

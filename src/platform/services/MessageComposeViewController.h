@@ -58,9 +58,8 @@ class MessageComposeViewController : public ui::TableViewController, public ui::
   bool finish(MessageComposeResult result);
   const std::optional<MessageComposeResult>& result() const { return result_; }
 
-  // Every message sent since the last reset, oldest first.
+  // Every message sent oldest first.
   static std::vector<TextMessage> outbox();
-  static void resetOutboxForTesting();
 
  int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CurlHandles.h"
 #include "platform/services/HTTPCookieStorage.h"
@@ -51,7 +52,11 @@ class RunningFetches {
 };
 
 RunningFetches& runningFetches() {
-  static RunningFetches running;
+  static RunningFetches& running = []() -> RunningFetches& {
+    static RunningFetches made;
+    foundation::registerBackgroundWork([] { made.waitUntilNone(); });
+    return made;
+  }();
   return running;
 }
 
@@ -96,7 +101,5 @@ void PageFetch::finish() {
   finished_.notify_all();
   runningFetches().remove(this);
 }
-
-void PageFetch::waitForAll() { runningFetches().waitUntilNone(); }
 
 }  // namespace platform::services

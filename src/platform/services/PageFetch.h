@@ -36,10 +36,6 @@ class PageFetch {
   bool isDone() const;
   void waitUntilDone() const;
 
-  // Blocks until every fetch of the process has ended, those of engines long gone
-  // included. For tests, which must not leave a thread behind.
-  static void waitForAll();
-
  private:
   void finish();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/FileData.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/Settings.h"
@@ -108,6 +109,7 @@ const std::shared_ptr<PrintInteractionController>& PrintInteractionController::i
     // make_shared cannot reach the private constructor.
     std::shared_ptr<PrintInteractionController> controller(new PrintInteractionController());
     controller->panelDelegate_ = std::make_shared<PanelDelegate>(controller);
+    foundation::registerReset("print controller", [] { instance()->reset(); });
     return controller;
   }();
   return shared;
@@ -117,17 +119,16 @@ std::shared_ptr<PrintInteractionController> PrintInteractionController::sharedPr
   return isPrintingAvailable() ? instance() : nullptr;
 }
 
-void PrintInteractionController::resetForTesting() {
-  const auto& shared = instance();
+void PrintInteractionController::reset() {
   // Taken down without a word to the completion, which goes with the rest of the job.
-  if (auto panel = std::exchange(shared->panel_, nullptr)) {
+  if (auto panel = std::exchange(panel_, nullptr)) {
     panel->dismissWithClickedButtonIndex(panel->cancelButtonIndex(), false);
   }
-  shared->completion_ = nullptr;
-  shared->printInfo_.reset();
-  shared->printingItem_.reset();
-  shared->renderer_.reset();
-  shared->lastPrintedFile_.reset();
+  completion_ = nullptr;
+  printInfo_.reset();
+  printingItem_.reset();
+  renderer_.reset();
+  lastPrintedFile_.reset();
 }
 
 bool PrintInteractionController::canPrintURL(const foundation::URL& url) {

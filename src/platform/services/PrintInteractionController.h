@@ -56,8 +56,6 @@ class PrintInteractionController : public std::enable_shared_from_this<PrintInte
   static bool canPrintURL(const foundation::URL& url);
   // Where printed files go: the "Printed" folder of the current data folder.
   static std::filesystem::path printedFolder();
-  // Takes the shared controller's panel down and forgets its job.
-  static void resetForTesting();
 
   PrintInteractionController(const PrintInteractionController&) = delete;
   PrintInteractionController& operator=(const PrintInteractionController&) = delete;
@@ -99,6 +97,8 @@ class PrintInteractionController : public std::enable_shared_from_this<PrintInte
 
   PrintInteractionController();
   static const std::shared_ptr<PrintInteractionController>& instance();
+  // Takes the panel down and forgets the job: the controller of a fresh process.
+  void reset();
 
   std::optional<PrintError> prepare(Job& job);
   void drawPage(const Job& job, int index, PrintPageContext& context) const;

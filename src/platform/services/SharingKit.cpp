@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/Pasteboard.h"
 #include "platform/services/ShareActionSheet.h"
@@ -33,7 +34,11 @@ struct KitState {
 };
 
 KitState& state() {
-  static KitState kit;
+  static KitState& kit = []() -> KitState& {
+    static KitState made;
+    foundation::registerReset("sharing kit", [] { made = KitState{}; });
+    return made;
+  }();
   return kit;
 }
 
@@ -250,7 +255,5 @@ bool SharingKit::handleOpenURL(const foundation::URL& url) {
 const std::vector<foundation::URL>& SharingKit::receivedURLs() { return state().received; }
 
 const std::vector<foundation::URL>& SharingKit::loginCallbacks() { return state().logins; }
-
-void SharingKit::resetForTesting() { state() = KitState{}; }
 
 }  // namespace platform::services

@@ -110,8 +110,6 @@ class SharingKit {
   static bool handleOpenURL(const foundation::URL& url);
   static const std::vector<foundation::URL>& receivedURLs();
   static const std::vector<foundation::URL>& loginCallbacks();
-
-  static void resetForTesting();
 };
 
 }  // namespace platform::services

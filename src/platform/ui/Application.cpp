@@ -5,10 +5,8 @@
 #include <iterator>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/SearchPaths.h"
-#include "platform/media/AudioServices.h"
-#include "platform/media/LocationManager.h"
-#include "platform/services/PrintInteractionController.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -40,27 +38,26 @@ void warnAll(const std::shared_ptr<ViewController>& controller) {
 Application::Application() : openableSchemes_(defaultSchemes()) {}
 
 Application& Application::sharedApplication() {
-  static Application application;
+  static Application& application = []() -> Application& {
+    static Application made;
+    // Last, and the window after the fields are fresh: a screen's destructor may look at them.
+    foundation::registerReset("application", [] { made.reset(); }, foundation::ResetOrder::Last);
+    return made;
+  }();
   return application;
 }
 
-void Application::resetForTesting() {
-  auto& application = sharedApplication();
-  // Released after the fields are fresh, as a screen's destructor may look at them.
-  auto window = std::move(application.keyWindow_);
-  application.setDelegate({});
-  application.keyWindow_.reset();
-  application.openedURLs_.clear();
-  application.openedURLsTaken_ = 0;
-  application.openableSchemes_ = defaultSchemes();
-  application.interfaceOrientation_ = InterfaceOrientation::Portrait;
-  application.statusBarHidden_ = false;
-  application.transitions_.clear();
-  application.takeOutcomes();
-  Device::resetForTesting();
-  media::LocationManager::resetForTesting();
-  media::AudioServices::resetForTesting();
-  services::PrintInteractionController::resetForTesting();
+void Application::reset() {
+  auto window = std::move(keyWindow_);
+  setDelegate({});
+  keyWindow_.reset();
+  openedURLs_.clear();
+  openedURLsTaken_ = 0;
+  openableSchemes_ = defaultSchemes();
+  interfaceOrientation_ = InterfaceOrientation::Portrait;
+  statusBarHidden_ = false;
+  transitions_.clear();
+  takeOutcomes();
   window.reset();
 }
 

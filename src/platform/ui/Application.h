@@ -45,15 +45,11 @@ class ApplicationDelegate {
 
 // The running application as the system sees it: its delegate and key window, the links
 // it hands to the system, the life-cycle events the system sends it, and what is on
-// screen. There is one per process; resetForTesting() gives a fresh one. Use it from the
-// main thread, except `delegate()`, which any thread may ask.
+// screen. There is one per process. Use it from the main thread, except `delegate()`,
+// which any thread may ask.
 class Application {
  public:
   static Application& sharedApplication();
-  // Forgets the delegate, the window, the links handed over, the outcomes, the recorded
-  // transitions and the schemes the system opens; the interface is portrait again and the status bar
-  // shown. Also resets the device, its position and the record of sounds played.
-  static void resetForTesting();
 
   // Not kept: whoever launches the application keeps its delegate. Threads that build
   // requests read it while the main thread may set it, hence the lock.
@@ -132,6 +128,9 @@ class Application {
 
  private:
   Application();
+  // A fresh process's application: no delegate, window, links handed over, outcomes or
+  // recorded transitions, the default schemes, portrait, the status bar shown.
+  void reset();
 
   mutable std::mutex delegateMutex_;
   std::weak_ptr<ApplicationDelegate> delegate_;

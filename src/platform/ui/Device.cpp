@@ -1,22 +1,20 @@
 #include "platform/ui/Device.h"
 
-#include "platform/media/CaptureDevice.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
 
 namespace platform::ui {
 
 Device& Device::currentDevice() {
-  static Device device;
+  static Device& device = []() -> Device& {
+    static Device made;
+    foundation::registerReset("device settings", [] {
+      std::lock_guard lock(made.mutex_);
+      made.state_ = State{};
+    });
+    return made;
+  }();
   return device;
-}
-
-void Device::resetForTesting() {
-  auto& device = currentDevice();
-  {
-    std::lock_guard lock(device.mutex_);
-    device.state_ = State{};
-  }
-  media::CaptureDevice::resetForTesting();
 }
 
 #define KORVIX_DEVICE_SETTING(Type, getter, setter, field) \

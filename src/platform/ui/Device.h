@@ -8,12 +8,10 @@
 namespace platform::ui {
 
 // The phone the application runs on: what it is and what it can do. Tests set these to
-// the device they want; resetForTesting() brings back a portrait iPhone that can do all,
-// with its camera's torch off.
+// the device they want; a fresh process has a portrait iPhone that can do all.
 class Device {
  public:
   static Device& currentDevice();
-  static void resetForTesting();
 
   std::string model() const;  // "iPhone", not localised
   void setModel(std::string model);

@@ -82,15 +82,12 @@ class QRCodeScreenTest : public korvix::testing::UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    platform::services::MailComposeViewController::resetOutboxForTesting();
-    platform::services::SharingKit::resetForTesting();
     platform::addressbook::AddressBook::setSortOrdering(platform::addressbook::AddressBook::SortOrdering::ByFirstName);
   }
   void TearDown() override {
     screen.reset();
     navigation.reset();
     UiTest::TearDown();
-    platform::services::SharingKit::resetForTesting();
   }
 
   static void setPreferredLanguages(std::vector<std::string> languages) {

@@ -2,11 +2,10 @@
 
 #include <memory>
 
+#include "FreshProcessTest.h"
 #include "mendaro/scan/CaptureRig.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
 
@@ -16,15 +15,8 @@ namespace {
 using platform::foundation::RunLoop;
 using platform::media::CaptureSession;
 
-class CaptureRigTest : public ::testing::Test {
+class CaptureRigTest : public korvix::testing::FreshProcessTest {
  protected:
-  void SetUp() override { resetAll(); }
-  void TearDown() override { resetAll(); }
-  static void resetAll() {
-    RunLoop::main().reset();
-    platform::ui::Application::resetForTesting();
-    platform::media::CaptureDevice::resetForTesting();
-  }
 
   std::shared_ptr<platform::ui::View> view_ = std::make_shared<platform::ui::View>(platform::ui::Rect{{0, 0}, {320, 480}});
   std::shared_ptr<platform::media::CaptureVideoDataOutputSampleBufferDelegate> delegate_ =

@@ -18,7 +18,6 @@
 #include "mendaro/history/ScanViewController.h"
 #include "mendaro/scan/ScanNavigationController.h"
 #include "mendaro/scan/ScanWidgetViewController.h"
-#include "mendaro/shell/UserAgentOverride.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioServices.h"
@@ -64,9 +63,6 @@ class PushRecorder : public platform::ui::NavigationControllerDelegate {
 class ScanNavigationControllerTest : public testing::LaunchedAppTest {
  protected:
   void SetUp() override {
-    LocationManager::resetForTesting();
-    AudioServices::resetForTesting();
-    UserAgentOverride::uninstallForTesting();
     LaunchedAppTest::SetUp();
     tab = std::dynamic_pointer_cast<ScanNavigationController>(tabs->viewControllers().at(AppDelegate::kScanTab));
     ASSERT_TRUE(tab);
@@ -75,8 +71,6 @@ class ScanNavigationControllerTest : public testing::LaunchedAppTest {
   void TearDown() override {
     tab.reset();
     LaunchedAppTest::TearDown();
-    UserAgentOverride::uninstallForTesting();
-    LocationManager::resetForTesting();
   }
 
   platform::ui::Window& screenWindow() { return *application().keyWindow(); }

@@ -89,18 +89,15 @@ class ScanWidgetViewControllerTest : public korvix::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    Device::resetForTesting();
-    CaptureDevice::resetForTesting();
-    AudioServices::resetForTesting();
     platform::foundation::UserDefaults::standard()->removeObjectForKey("Support1DBarcode");
   }
   void TearDown() override {
     screen.reset();
     navigation.reset();
     UiTest::TearDown();
+    // Once more, after what the closed scan screen left to the background thread.
     loop().drainBackground();
-    Device::resetForTesting();
-    CaptureDevice::resetForTesting();
+    resetAll();
   }
 
   static platform::foundation::URL beep() {
@@ -431,7 +428,9 @@ TEST_F(ScanWidgetViewControllerTest, AQuickReturnGetsAFreshSessionWhileTheOldOne
 TEST_F(ScanWidgetViewControllerTest, WithoutACameraTheScreenStaysBlackAndItsZoomStillWorks) {
   for (const bool noCamera : {true, false}) {
     SCOPED_TRACE(noCamera ? "no camera" : "camera cannot be opened");
-    Device::resetForTesting();
+    // Each case from a device whose camera is there and opens.
+    Device::currentDevice().setHasCamera(true);
+    Device::currentDevice().setCameraInputFails(false);
     if (noCamera) {
       Device::currentDevice().setHasCamera(false);
     } else {
@@ -529,7 +528,7 @@ TEST_F(ScanWidgetViewControllerTest, TheSuccessSoundIsMadeAtEachAppearanceAndThe
 
   window().setRootViewController(nullptr);
   navigation.reset();
-  loop().reset();
+  resetAll();
   screen.reset();
   EXPECT_EQ(AudioServices::liveSoundCount(), before);
 }

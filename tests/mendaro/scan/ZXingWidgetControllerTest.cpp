@@ -127,15 +127,12 @@ class ZXingWidgetControllerTest : public korvix::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    CaptureDevice::resetForTesting();
-    AudioServices::resetForTesting();
     home_ = screen("home");
     show(home_);
   }
   void TearDown() override {
     home_.reset();
     UiTest::TearDown();
-    CaptureDevice::resetForTesting();
   }
 
   std::shared_ptr<ZXingWidgetController> make(bool showCancel, bool oneDMode, XDecoder::ReaderSet readers) {
@@ -495,7 +492,6 @@ TEST_F(ZXingWidgetControllerTest, WithoutACameraThereIsNoSessionAndTheScreenWork
     ASSERT_TRUE(controller->overlayView()->cancelButton()->tap());
     dismiss();
     EXPECT_FALSE(application().isStatusBarHidden());
-    platform::ui::Device::resetForTesting();
   }
   EXPECT_EQ(delegate_->cancels, 2);
 }

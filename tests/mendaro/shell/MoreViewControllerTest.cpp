@@ -63,7 +63,6 @@ class MoreViewControllerTest : public testing::LaunchedAppTest {
  protected:
   void SetUp() override {
     LaunchedAppTest::SetUp();
-    platform::services::MailComposeViewController::resetOutboxForTesting();
     showTab(AppDelegate::kMoreTab);
     more = navigation(AppDelegate::kMoreTab);
     screen = std::dynamic_pointer_cast<MoreViewController>(more->topViewController());

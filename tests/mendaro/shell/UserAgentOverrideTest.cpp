@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "LoopbackHttpServer.h"
 #include "mendaro/AppDelegate.h"
 #include "mendaro/shell/BrowserTypes.h"
@@ -14,8 +15,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/SharingKit.h"
 #include "platform/services/URLRequest.h"
+#include "platform/services/WebView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/WebView.h"
 
 namespace mendaro {
 namespace {
@@ -28,19 +29,12 @@ using platform::ui::Application;
 
 const std::string kPlatformAgent(URLRequest::kPlatformUserAgent);
 
-class UserAgentOverrideTest : public ::testing::Test {
+class UserAgentOverrideTest : public korvix::testing::FreshProcessTest {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    Application::resetForTesting();
+    FreshProcessTest::SetUp();
     Application::sharedApplication().setDelegate(appDelegate);
-    UserAgentOverride::uninstallForTesting();
     UserAgentOverride::setupUserAgentOverwrite();
-  }
-  void TearDown() override {
-    UserAgentOverride::uninstallForTesting();
-    RunLoop::main().reset();
-    Application::resetForTesting();
   }
 
   void choose(int type) {
@@ -144,7 +138,7 @@ TEST_F(UserAgentOverrideTest, ASecondInstallLeavesTheOverrideOn) {
   chosen.setValue("Mine/1", "User-Agent");
   EXPECT_EQ(chosen.valueForHTTPHeaderField("User-Agent"), BrowserTypes::userAgent(1));
 
-  UserAgentOverride::uninstallForTesting();
+  resetAll();
   auto after = request();
   after.setValue("Mine/1", "User-Agent");
   EXPECT_EQ(after.valueForHTTPHeaderField("User-Agent"), "Mine/1");

@@ -18,7 +18,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/HTTPCookieStorage.h"
-#include "platform/services/PageFetch.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
 #include "platform/services/SharingKit.h"
@@ -98,9 +98,7 @@ class WebViewControllerTest : public korvix::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
     application().setDelegate(appDelegate);
-    UserAgentOverride::uninstallForTesting();
     UserAgentOverride::setupUserAgentOverwrite();
     show(presenter);
     server.route("/", LoopbackHttpServer::page("Home", "<a href=\"/next\">next</a>"));
@@ -108,9 +106,7 @@ class WebViewControllerTest : public korvix::testing::UiTest {
   }
   void TearDown() override {
     browser.reset();
-    UserAgentOverride::uninstallForTesting();
     UiTest::TearDown();
-    HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
   }
 
   // Opens the browser as the callers do: the root of a new navigation controller,
@@ -292,7 +288,7 @@ TEST_F(WebViewControllerTest, ClosingWhileAPageDownloadsDoesNotWaitForTheDownloa
 
   // The download then ends on its own, cancelled, and nothing reaches the closed browser.
   gate->open();
-  platform::services::PageFetch::waitForAll();
+  platform::foundation::waitForBackgroundWork();
   loop().runUntilIdle();
   EXPECT_TRUE(window().alerts().empty());
 }
@@ -373,7 +369,6 @@ TEST_F(WebViewControllerTest, TheSheetSwitchesTheTypeForTheRunAndReloads) {
 }
 
 TEST_F(WebViewControllerTest, ShareOffersThePageFromTheToolbar) {
-  platform::services::SharingKit::resetForTesting();
   open(server.url("/"));
   settle();
   ASSERT_TRUE(browser->actionButton()->tap());
@@ -384,7 +379,6 @@ TEST_F(WebViewControllerTest, ShareOffersThePageFromTheToolbar) {
   ASSERT_TRUE(sheet->item()->url());
   EXPECT_EQ(sheet->item()->url()->absoluteString(), server.url("/"));
   EXPECT_EQ(sheet->item()->title(), "Home");
-  platform::services::SharingKit::resetForTesting();
 }
 
 TEST_F(WebViewControllerTest, EachBuildOfTheViewSetsTheMicroblogCookie) {
@@ -402,7 +396,8 @@ TEST_F(WebViewControllerTest, EachBuildOfTheViewSetsTheMicroblogCookie) {
   EXPECT_GT(cookies[0].expiresDate->timeIntervalSince1970(), 60.0 * 60 * 24 * 365 * 1000);
 
   settle();
-  HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
+  auto& storage = HTTPCookieStorage::sharedHTTPCookieStorage();
+  for (const auto& cookie : storage.cookies()) storage.deleteCookie(cookie);
   browser->didReceiveMemoryWarning();
   browser->view();
   EXPECT_EQ(HTTPCookieStorage::sharedHTTPCookieStorage().cookies().size(), 1u);

@@ -7,18 +7,18 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform::foundation {
 namespace {
 
-class DispatchQueueTest : public ::testing::Test {
+class DispatchQueueTest : public korvix::testing::FreshProcessTest {
  protected:
-  void SetUp() override { RunLoop::main().reset(); }
   void TearDown() override {
     DispatchQueue::waitForReleasedQueues();
-    RunLoop::main().reset();
+    FreshProcessTest::TearDown();
   }
 };
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -118,10 +119,7 @@ TEST(NotificationCenter, ObserversRemovedDuringDeliveryAreSafe) {
   EXPECT_EQ(heard, (Heard{"middle:Changed", "added:Changed"}));
 }
 
-class ApplicationNotifications : public ::testing::Test {
- protected:
-  void TearDown() override { ui::Application::resetForTesting(); }
-};
+class ApplicationNotifications : public korvix::testing::FreshProcessTest {};
 
 class RecordingDelegate : public ui::ApplicationDelegate {
  public:

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform::foundation {
@@ -165,8 +166,9 @@ TEST(RunLoopClock, RunUntilIdleMovesTheClockToEachDelayedCall) {
   EXPECT_FALSE(loop.hasPendingCalls());
 }
 
+// Only the main loop is reset, as part of the process state.
 TEST(RunLoopClock, ResetDropsWaitingCallsReleasesTheirCapturesAndRewindsTheClock) {
-  RunLoop loop;
+  auto& loop = RunLoop::main();
   auto held = std::make_shared<int>(1);
   std::weak_ptr<int> watch = held;
   bool ran = false;
@@ -174,7 +176,7 @@ TEST(RunLoopClock, ResetDropsWaitingCallsReleasesTheirCapturesAndRewindsTheClock
   loop.performAfterDelay(5, [held, &ran] { ran = true; });
   loop.performOnMainThread([held, &ran] { ran = true; });
   held.reset();
-  loop.reset();
+  resetProcessState();
   EXPECT_TRUE(watch.expired());
   EXPECT_DOUBLE_EQ(loop.now(), 0);
   EXPECT_FALSE(loop.hasPendingCalls());
@@ -294,7 +296,6 @@ TEST(RunLoopBackground, ACallHeldInFlightIsNotWaitedForByTheMainThread) {
 TEST(RunLoopBackground, DrainWithNothingHandedOverReturnsAtOnce) {
   RunLoop loop;
   loop.drainBackground();
-  loop.reset();
   SUCCEED();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/map/AnnotationView.h"
 #include "platform/map/DraggablePlacemark.h"
@@ -71,16 +72,11 @@ class RecordingDelegate : public MapViewDelegate {
   std::vector<std::string> events;
 };
 
-class MapViewTest : public ::testing::Test {
+class MapViewTest : public korvix::testing::FreshProcessTest {
  protected:
-  void SetUp() override { resetAll(); }
   void TearDown() override {
     map_.reset();
-    resetAll();
-  }
-  static void resetAll() {
-    loop().reset();
-    media::LocationManager::resetForTesting();
+    FreshProcessTest::TearDown();
   }
   static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
 

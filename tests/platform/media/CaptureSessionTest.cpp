@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "MediaTestSupport.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -22,7 +23,6 @@
 #include "platform/media/CaptureVideoDataOutput.h"
 #include "platform/media/CaptureVideoPreviewLayer.h"
 #include "platform/media/SampleBuffer.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
@@ -89,14 +89,8 @@ struct CameraRig {
   }
 };
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public korvix::testing::FreshProcessTest {
  protected:
-  void SetUp() override { resetAll(); }
-  void TearDown() override { resetAll(); }
-  static void resetAll() {
-    RunLoop::main().reset();
-    ui::Application::resetForTesting();
-  }
   static RunLoop& loop() { return RunLoop::main(); }
   static std::shared_ptr<CaptureDevice> camera() { return CaptureDevice::defaultDeviceWithMediaType(MediaType::Video); }
 };
@@ -130,7 +124,7 @@ TEST_F(CaptureTest, DeviceSettingsDecideWhetherThereIsACameraAndWhetherItOpens) 
   EXPECT_FALSE(camera());
   EXPECT_EQ(CaptureDevice::deliverPicture(flatImage(480, 360, {0, 0, 0, 255})), 0u);
 
-  ui::Device::resetForTesting();
+  resetAll();
   EXPECT_TRUE(camera());
   EXPECT_TRUE(device.hasFlash());
   EXPECT_FALSE(device.cameraInputFails());
@@ -155,7 +149,7 @@ TEST_F(CaptureTest, TorchChangesOnlyWhileLockedAndWhenThereIsOne) {
       {"no torch", false, false, false, true, TorchMode::Off, 1},
   };
   for (const auto& c : cases) {
-    ui::Application::resetForTesting();
+    resetAll();
     ui::Device::currentDevice().setHasTorch(c.hasTorch);
     ui::Device::currentDevice().setTorchLockFails(c.lockFails);
     const auto device = camera();
@@ -191,7 +185,7 @@ TEST_F(CaptureTest, TorchStateLivesOnTheDeviceAcrossSessionsAndLocks) {
 
   ui::Device::currentDevice().setHasTorch(false);
   EXPECT_EQ(camera()->torchMode(), TorchMode::Off) << "no torch, no light";
-  ui::Device::resetForTesting();
+  resetAll();
   EXPECT_EQ(camera()->torchMode(), TorchMode::Off);
 }
 

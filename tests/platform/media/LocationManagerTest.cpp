@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Location.h"
 #include "platform/media/LocationManager.h"
@@ -46,16 +47,8 @@ class RecordingDelegate : public LocationManagerDelegate {
   std::function<void(LocationManager&)> onReport;
 };
 
-class LocationManagerTest : public ::testing::Test {
+class LocationManagerTest : public korvix::testing::FreshProcessTest {
  protected:
-  void SetUp() override { resetAll(); }
-  void TearDown() override { resetAll(); }
-
-  static void resetAll() {
-    loop().reset();
-    LocationManager::resetForTesting();
-  }
-
   static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
 
   std::shared_ptr<LocationManager> updatingManager(double distanceFilter = LocationManager::kDistanceFilterNone) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "MediaTestSupport.h"
 #include "TemporaryDataFolder.h"
 #include "platform/foundation/Log.h"
@@ -22,10 +23,8 @@ using korvix::testing::TemporaryDataFolder;
 using korvix::testing::writeFile;
 using Strings = std::vector<std::string>;
 
-class PhotoAlbumTest : public ::testing::Test {
+class PhotoAlbumTest : public korvix::testing::FreshProcessTest {
  protected:
-  void SetUp() override { foundation::RunLoop::main().reset(); }
-  void TearDown() override { foundation::RunLoop::main().reset(); }
 
   TemporaryDataFolder data_;
 };

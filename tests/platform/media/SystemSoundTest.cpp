@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "MediaTestSupport.h"
 #include "TemporaryDataFolder.h"
 #include "platform/foundation/Bundle.h"
@@ -79,10 +80,10 @@ Bytes resourceBytes(std::string_view name) {
   return foundation::dataWithContentsOfFile(*path).value_or(Bytes{});
 }
 
-class SystemSoundTest : public ::testing::Test {
+class SystemSoundTest : public korvix::testing::FreshProcessTest {
  protected:
   void SetUp() override {
-    AudioServices::resetForTesting();
+    FreshProcessTest::SetUp();
     liveBefore_ = AudioServices::liveSoundCount();
   }
 

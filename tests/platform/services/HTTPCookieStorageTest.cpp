@@ -96,7 +96,7 @@ TEST(HTTPCookieStorage, SettingReplacesByIdentityAndAnExpiredCookieDeletes) {
 
   storage.deleteCookie(cookie("d", ".example.com", "/x"));
   EXPECT_EQ(storage.cookies().size(), 1u);
-  storage.removeAllCookies();
+  for (const auto& each : storage.cookies()) storage.deleteCookie(each);
   EXPECT_TRUE(storage.cookies().empty());
 }
 

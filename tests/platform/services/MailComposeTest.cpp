@@ -37,13 +37,8 @@ class MailComposeTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    MailComposeViewController::resetOutboxForTesting();
     root = screen("Root");
     show(root);
-  }
-  void TearDown() override {
-    MailComposeViewController::resetOutboxForTesting();
-    UiTest::TearDown();
   }
 
   // A composer filled in as the contact screen does, on screen over the root.
@@ -136,7 +131,8 @@ TEST_F(MailComposeTest, EachResultReachesTheDelegateOnceAndOnlySentOrSavedMailIs
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    MailComposeViewController::resetOutboxForTesting();
+    startAfresh();
+    show(root);
     delegate->calls.clear();
     auto composer = presentFilledComposer();
 

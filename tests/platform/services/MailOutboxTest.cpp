@@ -69,12 +69,7 @@ struct RecordingDelegate : MailComposeViewControllerDelegate {
 
 class MailOutboxTest : public UiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    MailComposeViewController::resetOutboxForTesting();
-  }
   void TearDown() override {
-    MailComposeViewController::resetOutboxForTesting();
     foundation::Settings::shared().remove(MailOutbox::kFromAddressSetting);
     UiTest::TearDown();
   }
@@ -198,7 +193,6 @@ TEST_F(MailOutboxTest, TextsOutsideAsciiAreEncodedAndNothingCanBreakAHeaderLine)
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    MailComposeViewController::resetOutboxForTesting();
     const auto message = send(test.subject, test.fileName);
     ASSERT_FALSE(message.empty());
     expectLines(message, 78);
@@ -268,7 +262,7 @@ TEST_F(MailOutboxTest, AMailThatCannotBeWrittenIsToldOnTheComposerWhichKeepsIt) 
       std::ofstream(outboxPath) << "a file where the outbox folder belongs";
     }
     delegate->calls.clear();
-    MailComposeViewController::resetOutboxForTesting();
+    startAfresh();
     const auto composer = MailComposeViewController::create();
     composer->setMailComposeDelegate(delegate);
     composer->setSubject("Lost?");
@@ -327,7 +321,7 @@ TEST_F(MailOutboxTest, AttachmentNamesArePlainFileNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sent);
-    MailComposeViewController::resetOutboxForTesting();
+    startAfresh();
     const auto composer = MailComposeViewController::create();
     composer->addAttachmentData(vCard, "text/x-vcard", c.given);
     EXPECT_EQ(composer->attachments()[0].fileName, c.sent) << "what the person sees is what goes";

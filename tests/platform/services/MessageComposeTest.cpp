@@ -29,13 +29,8 @@ class MessageComposeTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    MessageComposeViewController::resetOutboxForTesting();
     root = screen("Root");
     show(root);
-  }
-  void TearDown() override {
-    MessageComposeViewController::resetOutboxForTesting();
-    UiTest::TearDown();
   }
 
   std::shared_ptr<MessageComposeViewController> presentComposer(std::optional<Strings> recipients,

@@ -66,7 +66,6 @@ class SharingKitTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    SharingKit::resetForTesting();
     for (auto name : {Settings::kMicroblogHost, Settings::kSocialNetworkHost}) {
       savedHosts_.emplace_back(name, Settings::shared().value(name));
     }
@@ -92,7 +91,6 @@ class SharingKitTest : public UiTest {
         Settings::shared().remove(name);
       }
     }
-    SharingKit::resetForTesting();
     UiTest::TearDown();
   }
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "LoopbackHttpServer.h"
 #include "TemporaryDataFolder.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/HTTPCookieStorage.h"
-#include "platform/services/PageFetch.h"
 #include "platform/services/WebEngine.h"
 
 namespace platform::services {
@@ -45,18 +46,18 @@ class RecordingDelegate : public WebEngineDelegate {
 
 URLRequest requestFor(const std::string& text) { return URLRequest(*URL::fromString(text)); }
 
-class WebEngineTest : public ::testing::Test {
+class WebEngineTest : public korvix::testing::FreshProcessTest {
  protected:
   void SetUp() override {
-    HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
+    FreshProcessTest::SetUp();
     engine->setDelegate(delegate);
   }
   void TearDown() override {
     engine.reset();
-    PageFetch::waitForAll();
+    foundation::waitForBackgroundWork();
     RunLoop::main().runUntilIdle();
     URLRequest::setHeaderSetterOverride(nullptr);
-    HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
+    FreshProcessTest::TearDown();
   }
 
   // Loads and lets everything the load brings be delivered.

@@ -20,7 +20,7 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Touches.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/services/WebView.h"
 
 namespace korvix::app {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcessTest.h"
 #include "LoopbackHttpServer.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/services/HTTPCookieStorage.h"
-#include "platform/ui/WebView.h"
+#include "platform/services/WebView.h"
 
 namespace platform::ui {
 namespace {
@@ -38,16 +38,15 @@ class RecordingWebViewDelegate : public WebViewDelegate {
 
 URLRequest requestFor(const std::string& text) { return URLRequest(*URL::fromString(text)); }
 
-class WebViewTest : public ::testing::Test {
+class WebViewTest : public korvix::testing::FreshProcessTest {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    services::HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
+    FreshProcessTest::SetUp();
     webView->setDelegate(delegate);
   }
   void TearDown() override {
     webView.reset();
-    RunLoop::main().reset();
+    FreshProcessTest::TearDown();
   }
 
   void settle() {

@@ -1,4 +1,4 @@
-#include "platform/ui/WebView.h"
+#include "platform/services/WebView.h"
 
 namespace platform::ui {
 
