@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mendaro/results/EventParsedResult.h"
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
 
 namespace mendaro {

@@ -16,6 +16,7 @@
 #include "platform/addressbook/MultiValue.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UnicodeConversion.h"
@@ -29,26 +30,6 @@ constexpr std::string_view kBlanks = " \t";
 using Bytes = std::vector<std::uint8_t>;
 
 // --- Text helpers ---
-
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string uppercase(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;
@@ -100,7 +81,7 @@ std::optional<std::string> convertToUtf8(std::string_view bytes, const char* cha
 // write 8-bit text in their own code page without naming it; Windows-1252 reads the
 // Latin-1 ones and more, so it is the guess when the bytes are not UTF-8.
 std::string textFromBytes(std::string_view bytes, std::optional<std::string_view> charset) {
-  const bool saysUtf8 = charset && (equalsIgnoringCase(*charset, "utf-8") || equalsIgnoringCase(*charset, "utf8"));
+  const bool saysUtf8 = charset && (foundation::equalsIgnoringAsciiCase(*charset, "utf-8") || foundation::equalsIgnoringAsciiCase(*charset, "utf8"));
   if (charset && !saysUtf8) {
     // A charset that ICU does not know is taken as no charset.
     if (auto converted = convertToUtf8(bytes, std::string(*charset).c_str())) return *std::move(converted);
@@ -110,19 +91,12 @@ std::string textFromBytes(std::string_view bytes, std::optional<std::string_view
   return convertToUtf8(bytes, saysUtf8 ? "UTF-8" : "windows-1252").value_or(std::string());
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string decodeQuotedPrintable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '=' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+    if (text[i] == '=' && i + 2 < text.size() && foundation::hexValue(text[i + 1]) >= 0 && foundation::hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(foundation::hexValue(text[i + 1]) * 16 + foundation::hexValue(text[i + 2]));
       i += 2;
     } else if (text[i] == '=' && i + 1 == text.size()) {
       // A soft line break that no line followed.
@@ -252,8 +226,8 @@ bool isBoundary(std::string_view line, std::string_view keyword) {
   const auto text = foundation::trimmedOf(line, kBlanks);
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) return false;
-  return equalsIgnoringCase(foundation::trimmedOf(text.substr(0, colon), kBlanks), keyword) &&
-         equalsIgnoringCase(foundation::trimmedOf(text.substr(colon + 1), kBlanks), "VCARD");
+  return foundation::equalsIgnoringAsciiCase(foundation::trimmedOf(text.substr(0, colon), kBlanks), keyword) &&
+         foundation::equalsIgnoringAsciiCase(foundation::trimmedOf(text.substr(colon + 1), kBlanks), "VCARD");
 }
 
 // The index after the END of a card whose BEGIN came before `index`; the end of the
@@ -331,13 +305,13 @@ struct ContentLine {
     return std::nullopt;
   }
 
-  std::string encoding() const { return lowercase(parameter("ENCODING").value_or("")); }
+  std::string encoding() const { return foundation::asciiLowercased(parameter("ENCODING").value_or("")); }
 
   std::vector<VCardType> types() const {
     std::vector<VCardType> types;
     for (const auto& p : parameters) {
       if (p.name == "TYPE") {
-        types.push_back({p.value, lowercase(p.value)});
+        types.push_back({p.value, foundation::asciiLowercased(p.value)});
       } else if (p.name == "PREF") {
         types.push_back({"pref", "pref"});
       }
@@ -355,23 +329,23 @@ std::size_t parseHead(std::string_view line, ContentLine& out) {
   const auto parts = splitUnquoted(line.substr(0, colon), ';');
   const auto name = foundation::trimmedOf(parts.front(), kBlanks);
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
-    out.group = lowercase(name.substr(0, dot));
-    out.name = uppercase(name.substr(dot + 1));
+    out.group = foundation::asciiLowercased(name.substr(0, dot));
+    out.name = foundation::asciiUppercased(name.substr(dot + 1));
   } else {
-    out.name = uppercase(name);
+    out.name = foundation::asciiUppercased(name);
   }
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const auto part = foundation::trimmedOf(parts[i], kBlanks);
     if (part.empty()) continue;
     const auto equals = findUnquoted(part, '=');
     if (equals == std::string_view::npos) {
-      const auto bare = uppercase(part);
+      const auto bare = foundation::asciiUppercased(part);
       const bool encoding =
           bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "B" || bare == "8BIT" || bare == "7BIT";
       out.parameters.push_back({encoding ? "ENCODING" : "TYPE", std::string(part)});
       continue;
     }
-    auto parameterName = uppercase(foundation::trimmedOf(part.substr(0, equals), kBlanks));
+    auto parameterName = foundation::asciiUppercased(foundation::trimmedOf(part.substr(0, equals), kBlanks));
     const auto raw = part.substr(equals + 1);
     if (parameterName == "TYPE") {
       // Type lists are split on commas whether or not they are quoted.
@@ -454,7 +428,7 @@ std::vector<std::string> contentLines(std::span<const std::string_view> lines, b
 std::string versionOf(std::span<const std::string_view> lines) {
   for (const auto line : lines) {
     const auto text = foundation::trimmedOf(line, kBlanks);
-    if (startsWithIgnoringCase(text, "VERSION:")) return std::string(foundation::trimmedOf(text.substr(8), kBlanks));
+    if (foundation::startsWithIgnoringAsciiCase(text, "VERSION:")) return std::string(foundation::trimmedOf(text.substr(8), kBlanks));
   }
   return {};
 }
@@ -481,11 +455,11 @@ std::optional<Bytes> photoData(const ContentLine& line) {
   if (encoding == "b" || encoding == "base64") return decodeBase64(line.value);
   // 4.0 embeds pictures as data URIs; a picture elsewhere on the web is not fetched.
   const auto value = foundation::trimmedOf(line.value, kBlanks);
-  if (!startsWithIgnoringCase(value, "data:")) return std::nullopt;
+  if (!foundation::startsWithIgnoringAsciiCase(value, "data:")) return std::nullopt;
   const auto comma = value.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   const auto mediaType = value.substr(0, comma);
-  if (mediaType.size() < 7 || !equalsIgnoringCase(mediaType.substr(mediaType.size() - 7), ";base64")) {
+  if (mediaType.size() < 7 || !foundation::equalsIgnoringAsciiCase(mediaType.substr(mediaType.size() - 7), ";base64")) {
     return std::nullopt;
   }
   return decodeBase64(value.substr(comma + 1));
@@ -599,7 +573,7 @@ class CardBuilder {
     } else if (name == "TEL") {
       // 4.0 may write the number as a tel: URI.
       auto number = unescape(text);
-      if (startsWithIgnoringCase(number, "tel:")) number.erase(0, 4);
+      if (foundation::startsWithIgnoringAsciiCase(number, "tel:")) number.erase(0, 4);
       addText(phones_, line, VCardEntryKind::Phone, std::move(number));
     } else if (name == "EMAIL") {
       addText(emails_, line, VCardEntryKind::Email, unescape(text));
@@ -614,7 +588,7 @@ class CardBuilder {
     } else if (name == "X-SOCIALPROFILE") {
       readSocialProfile(line, unescape(text));
     } else if (name == "X-ABSHOWAS" || name == "KIND") {
-      return readKind(lowercase(foundation::trimmedOf(unescape(text), kBlanks)));
+      return readKind(foundation::asciiLowercased(foundation::trimmedOf(unescape(text), kBlanks)));
     } else if (name == "X-ANDROID-CUSTOM") {
       // Android's 2.1 cards carry the nickname in their own extension, among others.
       const auto parts = components(text);
@@ -751,7 +725,7 @@ class CardBuilder {
                     [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
     if (hasScheme) {
       username = text.substr(colon + 1);
-      const auto scheme = lowercase(text.substr(0, colon));
+      const auto scheme = foundation::asciiLowercased(text.substr(0, colon));
       if (!service) {
         const auto& services = vCardMessagingServices();
         const auto known = std::ranges::find(services, scheme, &VCardMessagingService::scheme);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <set>
@@ -13,6 +12,7 @@
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
 #include "platform/addressbook/VCardReader.h"
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
@@ -93,9 +93,7 @@ std::string groupOf(std::string_view line) {
   const auto name = line.substr(0, nameEnd);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
-  std::string group(name.substr(0, dot));
-  for (auto& c : group) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return group;
+  return foundation::asciiLowercased(name.substr(0, dot));
 }
 
 std::string_view textIn(const Dictionary& map, std::string_view key) {

@@ -10,17 +10,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/UnicodeConversion.h"
 
 namespace platform::foundation {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The length of the well-formed UTF-8 character that starts the bytes, or 0 when they
 // do not start with one (the table of well-formed byte sequences of the Unicode
@@ -168,20 +162,11 @@ std::string lowercased(std::string_view text) { return toUtf8(toUnicode(text).to
 
 std::string uppercased(std::string_view text) { return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
 
-std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::string_view needle) {
-  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                                 [&](char a, char b) { return fold(a) == fold(b); });
-  if (found == text.end() && !needle.empty()) return std::nullopt;
-  return static_cast<std::size_t>(found - text.begin());
-}
-
 namespace {
 
 // Every byte but ASCII letters, digits and the bytes of `kept` becomes "%" and two
 // upper-case hexadecimal digits.
 std::string escapedExcept(std::string_view text, std::string_view kept) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -192,8 +177,7 @@ std::string escapedExcept(std::string_view text, std::string_view kept) {
       out.push_back(c);
     } else {
       out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
+      appendHexByte(out, byte);
     }
   }
   return out;

@@ -49,13 +49,9 @@ bool isValidUtf8(std::string_view bytes);
 // and shown.
 std::string validUtf8(std::string_view text);
 
-// Unicode lower- and upper-casing in the root locale.
+// Unicode lower- and upper-casing in the root locale (ASCII's own rules are in Ascii.h).
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
-
-// The byte offset of the first occurrence of `needle` in `text`, ASCII letters compared
-// without case; none when it does not occur.
-std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::string_view needle);
 
 // Escapes the characters that may not stand in a URL text as "%" and two hexadecimal
 // digits per UTF-8 byte: spaces, non-ASCII letters, "%", quotes, brackets and the like.

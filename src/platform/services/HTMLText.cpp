@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
 
 namespace platform::services {
@@ -56,8 +57,6 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 16> kNamedRefer
 
 bool isHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Where `needle` (lower-case ASCII) first occurs in `text` at or after `from`, ASCII
 // letters compared without case. Searching the text itself keeps every offset valid for
 // it: a lower-cased copy can differ in length ("\u0130" becomes three bytes).
@@ -78,7 +77,7 @@ std::string charsetValueAt(std::string_view text, std::size_t at) {
   std::string value;
   while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '_' ||
                              text[i] == ':' || text[i] == '.')) {
-    value += asciiLower(text[i++]);
+    value += foundation::asciiLowercased(text[i++]);
   }
   return value;
 }

@@ -1,19 +1,15 @@
 #include "platform/services/HTTPCookieStorage.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/services/URLComponents.h"
 
 namespace platform::services {
 namespace {
 
 bool sameIdentity(const HTTPCookie& a, const HTTPCookie& b) {
-  const auto lowerEqual = [](const std::string& x, const std::string& y) {
-    return std::ranges::equal(x, y,
-                              [](unsigned char c, unsigned char d) { return std::tolower(c) == std::tolower(d); });
-  };
-  return a.name == b.name && a.path == b.path && lowerEqual(a.domain, b.domain);
+  return a.name == b.name && a.path == b.path && foundation::equalsIgnoringAsciiCase(a.domain, b.domain);
 }
 
 }  // namespace

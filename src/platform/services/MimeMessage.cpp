@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Text.h"
 
@@ -33,13 +34,6 @@ std::span<const std::uint8_t> textAsBytes(std::string_view text) {
 
 bool isPrintableAscii(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
-void appendHex(std::string& out, char prefix, unsigned char byte) {
-  static constexpr std::string_view kDigits = "0123456789ABCDEF";
-  out += prefix;
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 15];
 }
 
 // Splits UTF-8 text into pieces of at most `most` bytes, never inside a character.
@@ -174,8 +168,8 @@ std::string quotedPrintable(std::string_view text) {
     if (literal) {
       add(std::string_view(reinterpret_cast<const char*>(&text[i]), 1));
     } else {
-      std::string escape;
-      appendHex(escape, '=', c);
+      std::string escape = "=";
+      foundation::appendHexByte(escape, c);
       add(escape);
     }
   }
@@ -230,7 +224,8 @@ std::string parameter(std::string_view attribute, std::string_view value) {
     if ((byte < 0x80 && std::isalnum(byte)) || kAttributeChars.find(c) != std::string_view::npos) {
       token = std::string(1, c);
     } else {
-      appendHex(token, '%', byte);
+      token = "%";
+      foundation::appendHexByte(token, byte);
     }
     if (segments.back().size() + token.size() > kParameterSegment) segments.emplace_back();
     segments.back() += token;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/Pasteboard.h"
 #include "platform/services/ShareActionSheet.h"
@@ -39,11 +40,6 @@ KitState& state() {
 
 bool isNetworkService(std::string_view service) {
   return service == SharingKit::kMicroblog || service == SharingKit::kSocialNetwork;
-}
-
-std::string lowercase(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 // application/x-www-form-urlencoded, byte by byte over the UTF-8 text.
@@ -242,7 +238,7 @@ bool SharingKit::handleOpenURL(const foundation::URL& url) {
   const auto appID = SharingConfiguration::settingText(SharingSettingName::kSocialNetworkAppID);
   if (appID.empty() || !url.scheme()) return false;
   const auto expected = "fb" + appID + SharingConfiguration::settingText(SharingSettingName::kSocialNetworkLocalAppSuffix);
-  if (lowercase(*url.scheme()) != lowercase(expected)) return false;
+  if (!foundation::equalsIgnoringAsciiCase(*url.scheme(), expected)) return false;
   state().logins.push_back(url);
   return true;
 }
