@@ -1,8 +1,5 @@
 #include "platform/addressbook/VCardReader.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -19,7 +16,7 @@
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UnicodeConversion.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::addressbook {
 namespace {
@@ -31,64 +28,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 // --- Text helpers ---
 
-bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t codePoint = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not UTF-8.
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-std::optional<std::string> convertToUtf8(std::string_view bytes, const char* charset) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(charset, &status), &ucnv_close);
-  if (U_FAILURE(status)) return std::nullopt;
-  const icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter.get(), status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return foundation::toUtf8(text);
-}
-
 // Texts are UTF-8 unless the line names its charset. Old phones and mail programs
 // write 8-bit text in their own code page without naming it; Windows-1252 reads the
 // Latin-1 ones and more, so it is the guess when the bytes are not UTF-8.
 std::string textFromBytes(std::string_view bytes, std::optional<std::string_view> charset) {
-  const bool saysUtf8 = charset && (foundation::equalsIgnoringAsciiCase(*charset, "utf-8") || foundation::equalsIgnoringAsciiCase(*charset, "utf8"));
+  const bool saysUtf8 = charset && (foundation::equalsIgnoringAsciiCase(*charset, "utf-8") ||
+                                    foundation::equalsIgnoringAsciiCase(*charset, "utf8"));
   if (charset && !saysUtf8) {
     // A charset that ICU does not know is taken as no charset.
-    if (auto converted = convertToUtf8(bytes, std::string(*charset).c_str())) return *std::move(converted);
+    if (auto converted = foundation::utf8FromCharset(bytes, std::string(*charset).c_str())) return *std::move(converted);
   }
-  if (isValidUtf8(bytes)) return std::string(bytes);
+  if (foundation::isValidUtf8(bytes)) return std::string(bytes);
   // A line that says UTF-8 but is not keeps what is readable, with replacement characters.
-  return convertToUtf8(bytes, saysUtf8 ? "UTF-8" : "windows-1252").value_or(std::string());
+  return foundation::utf8FromCharset(bytes, saysUtf8 ? "UTF-8" : "windows-1252").value_or(std::string());
 }
 
 std::string decodeQuotedPrintable(std::string_view text) {
@@ -826,7 +778,7 @@ std::vector<VCardReader::Card> VCardReader::read(std::string_view bytes) {
   // and the converter reads the mark and drops it.
   std::string decoded;
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    decoded = convertToUtf8(bytes, "UTF-16").value_or(std::string());
+    decoded = foundation::utf8FromCharset(bytes, "UTF-16").value_or(std::string());
     bytes = decoded;
   }
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);

@@ -15,7 +15,7 @@
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::addressbook {
 namespace {
@@ -152,8 +152,7 @@ class CardWriter {
     std::string_view text = valid;
     std::size_t limit = kLineOctets;
     while (text.size() > limit) {
-      std::size_t cut = limit;
-      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      std::size_t cut = foundation::utf8Prefix(text, limit).size();
       // Valid UTF-8 has a character start within any four bytes; should the text still
       // have none, it is cut where the line is full rather than not at all.
       if (cut == 0) cut = limit;

@@ -41,14 +41,6 @@ std::vector<std::string> componentsSeparatedByCharacters(std::string_view text, 
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);
 
-// Whether the bytes are well-formed UTF-8 throughout.
-bool isValidUtf8(std::string_view bytes);
-
-// The text with each byte that is not part of a well-formed UTF-8 character replaced by
-// U+FFFD, one replacement per byte, so that any bytes become a text that can be stored
-// and shown.
-std::string validUtf8(std::string_view text);
-
 // Unicode lower- and upper-casing in the root locale (ASCII's own rules are in Ascii.h).
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);

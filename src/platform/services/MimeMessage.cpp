@@ -11,6 +11,7 @@
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::services {
 namespace {
@@ -41,10 +42,11 @@ std::vector<std::string_view> characterChunks(std::string_view text, std::size_t
   std::vector<std::string_view> chunks;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = std::min(start + most, text.size());
-    while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    chunks.push_back(text.substr(start, end - start));
-    start = end;
+    // At least one byte, should no character start within `most` of them.
+    const auto whole = foundation::utf8Prefix(text.substr(start), most).size();
+    const auto chunk = text.substr(start, std::max<std::size_t>(1, whole));
+    chunks.push_back(chunk);
+    start += chunk.size();
   }
   return chunks;
 }

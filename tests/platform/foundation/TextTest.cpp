@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 using namespace platform::foundation;
 using namespace std::string_literals;
