@@ -14,6 +14,7 @@
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
 #include "platform/foundation/Ascii.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf8.h"
@@ -59,40 +60,9 @@ std::string decodeQuotedPrintable(std::string_view text) {
   return out;
 }
 
+// Card writers use either alphabet; any byte but a blank outside it spoils the value.
 std::optional<Bytes> decodeBase64(std::string_view text) {
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (const char c : text) {
-    int value;
-    if (c >= 'A' && c <= 'Z') {
-      value = c - 'A';
-    } else if (c >= 'a' && c <= 'z') {
-      value = c - 'a' + 26;
-    } else if (c >= '0' && c <= '9') {
-      value = c - '0' + 52;
-    } else if (c == '+' || c == '-') {
-      value = 62;
-    } else if (c == '/' || c == '_') {
-      value = 63;
-    } else if (c == '=') {
-      break;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      continue;
-    } else {
-      return std::nullopt;
-    }
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
-    }
-  }
-  // Six bits left over cannot end a whole byte.
-  if (bits >= 6) return std::nullopt;
-  return out;
+  return foundation::base64Decoded(text, {foundation::Base64Alphabet::AlsoUrlSafe, foundation::Base64Foreign::Fail});
 }
 
 // Backslash escapes of text values. An unknown escape keeps its backslash, so that a
