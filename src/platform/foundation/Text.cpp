@@ -101,11 +101,7 @@ std::string lowercased(std::string_view text) { return toUtf8(toUnicode(text).to
 
 std::string uppercased(std::string_view text) { return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
 
-namespace {
-
-// Every byte but ASCII letters, digits and the bytes of `kept` becomes "%" and two
-// upper-case hexadecimal digits.
-std::string escapedExcept(std::string_view text, std::string_view kept) {
+std::string percentEncoded(std::string_view text, std::string_view kept, SpaceAsPlus spaceAsPlus) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -114,6 +110,8 @@ std::string escapedExcept(std::string_view text, std::string_view kept) {
                       (byte < 0x80 && kept.find(c) != std::string_view::npos);
     if (keep) {
       out.push_back(c);
+    } else if (c == ' ' && spaceAsPlus == SpaceAsPlus::Yes) {
+      out.push_back('+');
     } else {
       out.push_back('%');
       appendHexByte(out, byte);
@@ -122,14 +120,12 @@ std::string escapedExcept(std::string_view text, std::string_view kept) {
   return out;
 }
 
-}  // namespace
+std::string percentEscaped(std::string_view text) { return percentEncoded(text, "-_.!~*'();/?:@&=+$,#"); }
 
-std::string percentEscaped(std::string_view text) { return escapedExcept(text, "-_.!~*'();/?:@&=+$,#"); }
-
-std::string addingPercentEscapes(std::string_view text) { return escapedExcept(text, "-_.!~*'();/?:@&=+$,"); }
+std::string addingPercentEscapes(std::string_view text) { return percentEncoded(text, "-_.!~*'();/?:@&=+$,"); }
 
 // The unreserved characters of RFC 3986 only.
-std::string queryComponentEscaped(std::string_view text) { return escapedExcept(text, "-._~"); }
+std::string queryComponentEscaped(std::string_view text) { return percentEncoded(text, "-._~"); }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;

@@ -45,6 +45,14 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 
+// Whether percentEncoded writes a space as "+", as HTML forms send their fields
+// (application/x-www-form-urlencoded).
+enum class SpaceAsPlus : bool { No, Yes };
+
+// Every byte of the text but ASCII letters, digits and the (ASCII) characters of `kept`
+// as "%" and two upper-case hexadecimal digits. The faces below are its common sets.
+std::string percentEncoded(std::string_view text, std::string_view kept, SpaceAsPlus spaceAsPlus = SpaceAsPlus::No);
+
 // Escapes the characters that may not stand in a URL text as "%" and two hexadecimal
 // digits per UTF-8 byte: spaces, non-ASCII letters, "%", quotes, brackets and the like.
 // Letters, digits and -_.!~*'();/?:@&=+$,# stay as they are.

@@ -1,7 +1,6 @@
 #include "platform/services/MimeMessage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -221,14 +220,8 @@ std::string parameter(std::string_view attribute, std::string_view value) {
   static constexpr std::string_view kAttributeChars = "!#$&+-.^_`{|}~";
   std::vector<std::string> segments(1);
   for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    std::string token;
-    if ((byte < 0x80 && std::isalnum(byte)) || kAttributeChars.find(c) != std::string_view::npos) {
-      token = std::string(1, c);
-    } else {
-      token = "%";
-      foundation::appendHexByte(token, byte);
-    }
+    // Each byte alone: a segment may end between any two escapes.
+    const std::string token = foundation::percentEncoded(std::string_view(&c, 1), kAttributeChars);
     if (segments.back().size() + token.size() > kParameterSegment) segments.emplace_back();
     segments.back() += token;
   }

@@ -187,6 +187,28 @@ TEST(AddingPercentEscapes, KeepsTheReservedCharactersButEscapesTheNumberSign) {
   }
 }
 
+// The kept set is ASCII's only, and a space is "+" only when asked, as forms send it.
+TEST(PercentEncoded, KeepsLettersDigitsAndTheSetGiven) {
+  struct Case {
+    std::string_view text;
+    std::string_view kept;
+    SpaceAsPlus spaceAsPlus;
+    std::string_view encoded;
+  } const cases[] = {
+      {"", "", SpaceAsPlus::No, ""},
+      {"Az09 -._~", "", SpaceAsPlus::No, "Az09%20%2D%2E%5F%7E"},
+      {"Az09 -._~", "-._~", SpaceAsPlus::No, "Az09%20-._~"},
+      {"Az09 -._~", "-._~", SpaceAsPlus::Yes, "Az09+-._~"},
+      {"a+b c", "-._~", SpaceAsPlus::Yes, "a%2Bb+c"},  // a plus that was typed stays apart
+      {"a b", " ", SpaceAsPlus::Yes, "a b"},        // a kept space stays a space
+      {"\xC3\xBC!", "!\xC3\xBC", SpaceAsPlus::No, "%C3%BC!"},
+      {std::string_view("\0\x7F\xFF", 3), "", SpaceAsPlus::Yes, "%00%7F%FF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(percentEncoded(c.text, c.kept, c.spaceAsPlus), c.encoded) << c.text << " / " << c.kept;
+  }
+}
+
 TEST(QueryComponentEscaped, KeepsOnlyTheUnreservedCharacters) {
   struct Case {
     std::string text;
