@@ -1,9 +1,8 @@
 #include "platform/foundation/StringTable.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Utf8.h"
 
 namespace platform::foundation {
@@ -162,14 +161,12 @@ std::optional<StringTable> StringTable::parse(std::string_view text, std::string
 }
 
 std::optional<StringTable> StringTable::load(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto contents = readFile(path);
+  if (!contents) {
     if (error) *error = "cannot read " + path.string();
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return parse(buffer.str(), error);
+  return parse(contents.bytes, error);
 }
 
 std::optional<std::string> StringTable::lookup(std::string_view key) const {
