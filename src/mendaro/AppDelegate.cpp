@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -18,6 +17,7 @@
 #include "mendaro/shell/BrowserTypes.h"
 #include "mendaro/shell/SharingConfigurator.h"
 #include "mendaro/shell/UserAgentOverride.h"
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -211,9 +211,7 @@ std::string AppDelegate::randomName() {
   text.reserve(36);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    std::array<char, 3> hex{};
-    std::snprintf(hex.data(), hex.size(), "%02X", bytes[i]);
-    text += hex.data();
+    platform::foundation::appendHexByte(text, bytes[i]);
   }
   return text;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/command/LineReader.h"
+#include "platform/foundation/Utf8.h"
 
 namespace korvix::app {
 namespace {
@@ -32,13 +33,6 @@ std::size_t terminalColumns() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
-}
-
-// Characters in UTF-8 `text`, as a stand-in for the columns it takes.
-std::size_t characters(const char* begin, const char* end) {
-  std::size_t count = 0;
-  for (const char* c = begin; c < end; ++c) count += (static_cast<unsigned char>(*c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
 }
 
 }  // namespace
@@ -127,7 +121,10 @@ Prompt::Entry Prompt::read() {
 
 void Prompt::clearLine() {
   const LineInfo* line = ::el_line(editor_);
-  const auto column = kPromptWidth + (line ? characters(line->buffer, line->cursor) : 0);
+  // Characters stand in for the columns the line takes.
+  const auto typed =
+      line ? std::string_view(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer)) : std::string_view();
+  const auto column = kPromptWidth + platform::foundation::characterCount(typed);
   const auto rowsUp = column / terminalColumns();
   std::string moves = "\r";
   if (rowsUp > 0) moves += "\x1b[" + std::to_string(rowsUp) + "A";

@@ -2,17 +2,14 @@
 
 #include "app/screen/HalfBlockPicture.h"
 #include "mendaro/creator/QRCodeViewController.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/graphics/Image.h"
 
 namespace korvix::app {
 namespace {
 
 // Characters, not bytes: each half block is one column.
-std::size_t columnsOf(const std::string& line) {
-  std::size_t count = 0;
-  for (const char byte : line) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  return count;
-}
+std::size_t columnsOf(const std::string& line) { return platform::foundation::characterCount(line); }
 
 }  // namespace
 

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/foundation/Ascii.h"
+
 namespace korvix::app {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
 
 std::string hexEscape(std::uint8_t byte) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  return {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+  std::string escape = "\\x";
+  platform::foundation::appendHexByte(escape, byte);
+  return escape;
 }
 
 // What a control character prints as; empty for any other character.

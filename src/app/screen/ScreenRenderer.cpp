@@ -8,6 +8,7 @@
 #include "app/screen/VisibleScreen.h"
 #include "app/screen/faces/FieldFace.h"
 #include "app/screen/faces/FormFace.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/media/AudioServices.h"
 #include "platform/services/PrintPanel.h"
 #include "platform/ui/ActionSheet.h"
@@ -111,12 +112,6 @@ std::string tabsLine(const platform::ui::TabBarController& tabs) {
   return line;
 }
 
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  return count;
-}
-
 // The part of `line` from `start` up to the line break at `end` (CR LF or LF), or to its end.
 std::string_view lineUpTo(std::string_view line, std::size_t start, std::size_t end) {
   auto part = line.substr(start, end == std::string_view::npos ? end : end - start);
@@ -135,7 +130,7 @@ void print(std::string& out, std::string_view line) {
   out += first + "\n";
   if (end == std::string_view::npos) return;
   const auto label = first.find(": ");
-  const std::size_t indent = label != std::string::npos ? characterCount(first.substr(0, label + 2)) : 4;
+  const std::size_t indent = label != std::string::npos ? platform::foundation::characterCount(first.substr(0, label + 2)) : 4;
   const auto continuation = "|" + std::string(indent - 1, ' ');
   while (end != std::string_view::npos) {
     const auto start = end + 1;

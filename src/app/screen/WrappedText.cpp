@@ -6,14 +6,12 @@
 #include <cstdint>
 
 #include "app/screen/PrintableText.h"
+#include "platform/foundation/Utf8.h"
 
 namespace korvix::app {
 namespace {
 
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+using platform::foundation::characterCount;
 
 // Lays printable pieces out on lines of at most `width` printed characters.
 class LineFiller {

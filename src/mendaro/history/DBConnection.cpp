@@ -1,7 +1,6 @@
 #include "mendaro/history/DBConnection.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "mendaro/history/HistoryDamage.h"
 #include "mendaro/history/ScanSchema.h"
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/FolderLock.h"
@@ -72,7 +72,7 @@ std::string missingScanColumns(sqlite3* db) {
   std::string missing;
   for (const auto column : kScanColumns) {
     const bool found = std::any_of(present.begin(), present.end(), [&](const std::string& name) {
-      return name.size() == column.size() && ::strncasecmp(name.c_str(), column.data(), column.size()) == 0;
+      return platform::foundation::equalsIgnoringAsciiCase(name, column);
     });
     if (found) continue;
     if (!missing.empty()) missing += ", ";

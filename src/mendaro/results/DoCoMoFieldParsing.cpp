@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Utf8.h"
+
 namespace mendaro::DoCoMoFieldParsing {
 
 // Positions are UTF-8 byte offsets. Every search is for a whole UTF-8 text and a
@@ -91,9 +93,7 @@ std::string backslashUnescaped(std::string_view text) {
       break;
     }
     // The escaped character is copied whole, however many bytes it takes.
-    const auto lead = static_cast<unsigned char>(text[escaped]);
-    const std::size_t width = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    const auto next = std::min(text.size(), escaped + width);
+    const auto next = std::min(text.size(), escaped + platform::foundation::characterLength(text[escaped]));
     out.append(text.substr(escaped, next - escaped));
     copied = next;
     backslash = text.find('\\', copied);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "mendaro/results/EventParsedResult.h"
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace mendaro {
 namespace {
@@ -22,8 +24,7 @@ std::string_view withoutLeadingBlanks(std::string_view text) {
       continue;
     }
     // A non-ASCII blank (a space separator) takes two or three bytes.
-    std::size_t width = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    width = std::min(width, text.size());
+    const auto width = std::min(platform::foundation::characterLength(text.front()), text.size());
     const auto character = text.substr(0, width);
     if (!platform::foundation::containsWhitespace(character)) break;
     text.remove_prefix(width);

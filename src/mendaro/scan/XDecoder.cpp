@@ -11,7 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace mendaro {
 namespace {

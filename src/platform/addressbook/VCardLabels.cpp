@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "platform/addressbook/Properties.h"
+#include "platform/foundation/Ascii.h"
 
 namespace platform::addressbook {
 namespace {
@@ -25,10 +25,6 @@ constexpr std::array<std::string_view, 11> kPredefinedLabels{
 
 constexpr std::string_view kGroupLabelOpen = "_$!";
 constexpr std::string_view kGroupLabelClose = "!$_";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 bool hasType(const std::vector<VCardType>& types, std::string_view lower) {
   return std::ranges::any_of(types, [lower](const VCardType& type) { return type.lower == lower; });
@@ -119,7 +115,7 @@ std::string labelFromVCardGroupLabel(std::string_view text) {
     const auto inner =
         text.substr(kGroupLabelOpen.size(), text.size() - kGroupLabelOpen.size() - kGroupLabelClose.size());
     for (const auto predefined : kPredefinedLabels) {
-      if (equalsIgnoringCase(inner, predefined)) return std::string(predefined);
+      if (foundation::equalsIgnoringAsciiCase(inner, predefined)) return std::string(predefined);
     }
     if (inner.size() > 2 && inner.front() == '<' && inner.back() == '>')
       return std::string(inner.substr(1, inner.size() - 2));

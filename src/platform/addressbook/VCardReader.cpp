@@ -1,8 +1,5 @@
 #include "platform/addressbook/VCardReader.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -16,9 +13,11 @@
 #include "platform/addressbook/MultiValue.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
+#include "platform/foundation/Ascii.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UnicodeConversion.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::addressbook {
 namespace {
@@ -30,99 +29,27 @@ using Bytes = std::vector<std::uint8_t>;
 
 // --- Text helpers ---
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string uppercase(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t codePoint = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not UTF-8.
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-std::optional<std::string> convertToUtf8(std::string_view bytes, const char* charset) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(charset, &status), &ucnv_close);
-  if (U_FAILURE(status)) return std::nullopt;
-  const icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter.get(), status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return foundation::toUtf8(text);
-}
-
 // Texts are UTF-8 unless the line names its charset. Old phones and mail programs
 // write 8-bit text in their own code page without naming it; Windows-1252 reads the
 // Latin-1 ones and more, so it is the guess when the bytes are not UTF-8.
 std::string textFromBytes(std::string_view bytes, std::optional<std::string_view> charset) {
-  const bool saysUtf8 = charset && (equalsIgnoringCase(*charset, "utf-8") || equalsIgnoringCase(*charset, "utf8"));
+  const bool saysUtf8 = charset && (foundation::equalsIgnoringAsciiCase(*charset, "utf-8") ||
+                                    foundation::equalsIgnoringAsciiCase(*charset, "utf8"));
   if (charset && !saysUtf8) {
     // A charset that ICU does not know is taken as no charset.
-    if (auto converted = convertToUtf8(bytes, std::string(*charset).c_str())) return *std::move(converted);
+    if (auto converted = foundation::utf8FromCharset(bytes, std::string(*charset).c_str())) return *std::move(converted);
   }
-  if (isValidUtf8(bytes)) return std::string(bytes);
+  if (foundation::isValidUtf8(bytes)) return std::string(bytes);
   // A line that says UTF-8 but is not keeps what is readable, with replacement characters.
-  return convertToUtf8(bytes, saysUtf8 ? "UTF-8" : "windows-1252").value_or(std::string());
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return foundation::utf8FromCharset(bytes, saysUtf8 ? "UTF-8" : "windows-1252").value_or(std::string());
 }
 
 std::string decodeQuotedPrintable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '=' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+    if (text[i] == '=' && i + 2 < text.size() && foundation::hexValue(text[i + 1]) >= 0 && foundation::hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(foundation::hexValue(text[i + 1]) * 16 + foundation::hexValue(text[i + 2]));
       i += 2;
     } else if (text[i] == '=' && i + 1 == text.size()) {
       // A soft line break that no line followed.
@@ -133,40 +60,9 @@ std::string decodeQuotedPrintable(std::string_view text) {
   return out;
 }
 
+// Card writers use either alphabet; any byte but a blank outside it spoils the value.
 std::optional<Bytes> decodeBase64(std::string_view text) {
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (const char c : text) {
-    int value;
-    if (c >= 'A' && c <= 'Z') {
-      value = c - 'A';
-    } else if (c >= 'a' && c <= 'z') {
-      value = c - 'a' + 26;
-    } else if (c >= '0' && c <= '9') {
-      value = c - '0' + 52;
-    } else if (c == '+' || c == '-') {
-      value = 62;
-    } else if (c == '/' || c == '_') {
-      value = 63;
-    } else if (c == '=') {
-      break;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      continue;
-    } else {
-      return std::nullopt;
-    }
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
-    }
-  }
-  // Six bits left over cannot end a whole byte.
-  if (bits >= 6) return std::nullopt;
-  return out;
+  return foundation::base64Decoded(text, {foundation::Base64Alphabet::AlsoUrlSafe, foundation::Base64Foreign::Fail});
 }
 
 // Backslash escapes of text values. An unknown escape keeps its backslash, so that a
@@ -252,8 +148,8 @@ bool isBoundary(std::string_view line, std::string_view keyword) {
   const auto text = foundation::trimmedOf(line, kBlanks);
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) return false;
-  return equalsIgnoringCase(foundation::trimmedOf(text.substr(0, colon), kBlanks), keyword) &&
-         equalsIgnoringCase(foundation::trimmedOf(text.substr(colon + 1), kBlanks), "VCARD");
+  return foundation::equalsIgnoringAsciiCase(foundation::trimmedOf(text.substr(0, colon), kBlanks), keyword) &&
+         foundation::equalsIgnoringAsciiCase(foundation::trimmedOf(text.substr(colon + 1), kBlanks), "VCARD");
 }
 
 // The index after the END of a card whose BEGIN came before `index`; the end of the
@@ -331,13 +227,13 @@ struct ContentLine {
     return std::nullopt;
   }
 
-  std::string encoding() const { return lowercase(parameter("ENCODING").value_or("")); }
+  std::string encoding() const { return foundation::asciiLowercased(parameter("ENCODING").value_or("")); }
 
   std::vector<VCardType> types() const {
     std::vector<VCardType> types;
     for (const auto& p : parameters) {
       if (p.name == "TYPE") {
-        types.push_back({p.value, lowercase(p.value)});
+        types.push_back({p.value, foundation::asciiLowercased(p.value)});
       } else if (p.name == "PREF") {
         types.push_back({"pref", "pref"});
       }
@@ -355,23 +251,23 @@ std::size_t parseHead(std::string_view line, ContentLine& out) {
   const auto parts = splitUnquoted(line.substr(0, colon), ';');
   const auto name = foundation::trimmedOf(parts.front(), kBlanks);
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
-    out.group = lowercase(name.substr(0, dot));
-    out.name = uppercase(name.substr(dot + 1));
+    out.group = foundation::asciiLowercased(name.substr(0, dot));
+    out.name = foundation::asciiUppercased(name.substr(dot + 1));
   } else {
-    out.name = uppercase(name);
+    out.name = foundation::asciiUppercased(name);
   }
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const auto part = foundation::trimmedOf(parts[i], kBlanks);
     if (part.empty()) continue;
     const auto equals = findUnquoted(part, '=');
     if (equals == std::string_view::npos) {
-      const auto bare = uppercase(part);
+      const auto bare = foundation::asciiUppercased(part);
       const bool encoding =
           bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "B" || bare == "8BIT" || bare == "7BIT";
       out.parameters.push_back({encoding ? "ENCODING" : "TYPE", std::string(part)});
       continue;
     }
-    auto parameterName = uppercase(foundation::trimmedOf(part.substr(0, equals), kBlanks));
+    auto parameterName = foundation::asciiUppercased(foundation::trimmedOf(part.substr(0, equals), kBlanks));
     const auto raw = part.substr(equals + 1);
     if (parameterName == "TYPE") {
       // Type lists are split on commas whether or not they are quoted.
@@ -454,7 +350,7 @@ std::vector<std::string> contentLines(std::span<const std::string_view> lines, b
 std::string versionOf(std::span<const std::string_view> lines) {
   for (const auto line : lines) {
     const auto text = foundation::trimmedOf(line, kBlanks);
-    if (startsWithIgnoringCase(text, "VERSION:")) return std::string(foundation::trimmedOf(text.substr(8), kBlanks));
+    if (foundation::startsWithIgnoringAsciiCase(text, "VERSION:")) return std::string(foundation::trimmedOf(text.substr(8), kBlanks));
   }
   return {};
 }
@@ -481,11 +377,11 @@ std::optional<Bytes> photoData(const ContentLine& line) {
   if (encoding == "b" || encoding == "base64") return decodeBase64(line.value);
   // 4.0 embeds pictures as data URIs; a picture elsewhere on the web is not fetched.
   const auto value = foundation::trimmedOf(line.value, kBlanks);
-  if (!startsWithIgnoringCase(value, "data:")) return std::nullopt;
+  if (!foundation::startsWithIgnoringAsciiCase(value, "data:")) return std::nullopt;
   const auto comma = value.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   const auto mediaType = value.substr(0, comma);
-  if (mediaType.size() < 7 || !equalsIgnoringCase(mediaType.substr(mediaType.size() - 7), ";base64")) {
+  if (mediaType.size() < 7 || !foundation::equalsIgnoringAsciiCase(mediaType.substr(mediaType.size() - 7), ";base64")) {
     return std::nullopt;
   }
   return decodeBase64(value.substr(comma + 1));
@@ -599,7 +495,7 @@ class CardBuilder {
     } else if (name == "TEL") {
       // 4.0 may write the number as a tel: URI.
       auto number = unescape(text);
-      if (startsWithIgnoringCase(number, "tel:")) number.erase(0, 4);
+      if (foundation::startsWithIgnoringAsciiCase(number, "tel:")) number.erase(0, 4);
       addText(phones_, line, VCardEntryKind::Phone, std::move(number));
     } else if (name == "EMAIL") {
       addText(emails_, line, VCardEntryKind::Email, unescape(text));
@@ -614,7 +510,7 @@ class CardBuilder {
     } else if (name == "X-SOCIALPROFILE") {
       readSocialProfile(line, unescape(text));
     } else if (name == "X-ABSHOWAS" || name == "KIND") {
-      return readKind(lowercase(foundation::trimmedOf(unescape(text), kBlanks)));
+      return readKind(foundation::asciiLowercased(foundation::trimmedOf(unescape(text), kBlanks)));
     } else if (name == "X-ANDROID-CUSTOM") {
       // Android's 2.1 cards carry the nickname in their own extension, among others.
       const auto parts = components(text);
@@ -751,7 +647,7 @@ class CardBuilder {
                     [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
     if (hasScheme) {
       username = text.substr(colon + 1);
-      const auto scheme = lowercase(text.substr(0, colon));
+      const auto scheme = foundation::asciiLowercased(text.substr(0, colon));
       if (!service) {
         const auto& services = vCardMessagingServices();
         const auto known = std::ranges::find(services, scheme, &VCardMessagingService::scheme);
@@ -852,7 +748,7 @@ std::vector<VCardReader::Card> VCardReader::read(std::string_view bytes) {
   // and the converter reads the mark and drops it.
   std::string decoded;
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    decoded = convertToUtf8(bytes, "UTF-16").value_or(std::string());
+    decoded = foundation::utf8FromCharset(bytes, "UTF-16").value_or(std::string());
     bytes = decoded;
   }
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);

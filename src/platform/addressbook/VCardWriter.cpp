@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <set>
@@ -13,9 +12,10 @@
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
 #include "platform/addressbook/VCardReader.h"
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::addressbook {
 namespace {
@@ -93,9 +93,7 @@ std::string groupOf(std::string_view line) {
   const auto name = line.substr(0, nameEnd);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
-  std::string group(name.substr(0, dot));
-  for (auto& c : group) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return group;
+  return foundation::asciiLowercased(name.substr(0, dot));
 }
 
 std::string_view textIn(const Dictionary& map, std::string_view key) {
@@ -154,8 +152,7 @@ class CardWriter {
     std::string_view text = valid;
     std::size_t limit = kLineOctets;
     while (text.size() > limit) {
-      std::size_t cut = limit;
-      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      std::size_t cut = foundation::utf8Prefix(text, limit).size();
       // Valid UTF-8 has a character start within any four bytes; should the text still
       // have none, it is cut where the line is full rather than not at all.
       if (cut == 0) cut = limit;

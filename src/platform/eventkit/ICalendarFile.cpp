@@ -1,7 +1,6 @@
 #include "platform/eventkit/ICalendarFile.h"
 
 #include <libical/ical.h>
-#include <strings.h>
 #include <unicode/timezone.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UnicodeConversion.h"
 
@@ -102,7 +102,7 @@ std::optional<std::string> xText(icalproperty* property) {
 
 bool hasXName(icalproperty* property, const char* name) {
   const char* actual = icalproperty_get_x_name(property);
-  return actual && ::strcasecmp(actual, name) == 0;
+  return actual && foundation::equalsIgnoringAsciiCase(actual, name);
 }
 
 std::optional<std::string> parameter(icalproperty* property, const char* name) {
@@ -258,9 +258,7 @@ int nesting(std::string_view line) {
   const auto end = line.find_first_of(";:");
   if (end == std::string_view::npos) return 0;
   const auto name = line.substr(0, end);
-  const auto is = [&](std::string_view word) {
-    return name.size() == word.size() && ::strncasecmp(name.data(), word.data(), word.size()) == 0;
-  };
+  const auto is = [&](std::string_view word) { return foundation::equalsIgnoringAsciiCase(name, word); };
   return is("BEGIN") ? 1 : is("END") ? -1 : 0;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/foundation/Settings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::foundation {
@@ -18,8 +18,8 @@ Settings& Settings::shared() {
 }
 
 Settings::Settings(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  const auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  // A file that cannot be read has no settings either: its bytes are empty.
+  const auto json = nlohmann::json::parse(readFile(path).bytes, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) {
     Log::write("Settings::Settings", "no settings (not a readable JSON object) in " + path.string());
     return;

@@ -1,29 +1,12 @@
 #include "platform/foundation/StringTable.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "platform/foundation/FileData.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::foundation {
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 class Reader {
  public:
@@ -178,14 +161,12 @@ std::optional<StringTable> StringTable::parse(std::string_view text, std::string
 }
 
 std::optional<StringTable> StringTable::load(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto contents = readFile(path);
+  if (!contents) {
     if (error) *error = "cannot read " + path.string();
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return parse(buffer.str(), error);
+  return parse(contents.bytes, error);
 }
 
 std::optional<std::string> StringTable::lookup(std::string_view key) const {

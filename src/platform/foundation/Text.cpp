@@ -10,49 +10,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/UnicodeConversion.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::foundation {
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The length of the well-formed UTF-8 character that starts the bytes, or 0 when they
-// do not start with one (the table of well-formed byte sequences of the Unicode
-// standard: no overlong forms, no surrogates, nothing above U+10FFFF).
-std::size_t wellFormedLength(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const auto lead = at(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the range of the second byte
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-  }
-  return length;
-}
-
-}  // namespace
 
 std::size_t utf16Length(std::string_view text) { return static_cast<std::size_t>(toUnicode(text).length()); }
 
@@ -135,53 +97,11 @@ std::string replacingOccurrences(std::string_view text, std::string_view from, s
   return out;
 }
 
-bool isValidUtf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto length = static_cast<int32_t>(bytes.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
-std::string validUtf8(std::string_view text) {
-  if (isValidUtf8(text)) return std::string(text);
-  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  while (!text.empty()) {
-    if (const auto length = wellFormedLength(text)) {
-      out.append(text.substr(0, length));
-      text.remove_prefix(length);
-    } else {
-      out.append(kReplacement);
-      text.remove_prefix(1);
-    }
-  }
-  return out;
-}
-
 std::string lowercased(std::string_view text) { return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot())); }
 
 std::string uppercased(std::string_view text) { return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
 
-std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::string_view needle) {
-  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                                 [&](char a, char b) { return fold(a) == fold(b); });
-  if (found == text.end() && !needle.empty()) return std::nullopt;
-  return static_cast<std::size_t>(found - text.begin());
-}
-
-namespace {
-
-// Every byte but ASCII letters, digits and the bytes of `kept` becomes "%" and two
-// upper-case hexadecimal digits.
-std::string escapedExcept(std::string_view text, std::string_view kept) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+std::string percentEncoded(std::string_view text, std::string_view kept, SpaceAsPlus spaceAsPlus) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -190,23 +110,22 @@ std::string escapedExcept(std::string_view text, std::string_view kept) {
                       (byte < 0x80 && kept.find(c) != std::string_view::npos);
     if (keep) {
       out.push_back(c);
+    } else if (c == ' ' && spaceAsPlus == SpaceAsPlus::Yes) {
+      out.push_back('+');
     } else {
       out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
+      appendHexByte(out, byte);
     }
   }
   return out;
 }
 
-}  // namespace
+std::string percentEscaped(std::string_view text) { return percentEncoded(text, "-_.!~*'();/?:@&=+$,#"); }
 
-std::string percentEscaped(std::string_view text) { return escapedExcept(text, "-_.!~*'();/?:@&=+$,#"); }
-
-std::string addingPercentEscapes(std::string_view text) { return escapedExcept(text, "-_.!~*'();/?:@&=+$,"); }
+std::string addingPercentEscapes(std::string_view text) { return percentEncoded(text, "-_.!~*'();/?:@&=+$,"); }
 
 // The unreserved characters of RFC 3986 only.
-std::string queryComponentEscaped(std::string_view text) { return escapedExcept(text, "-._~"); }
+std::string queryComponentEscaped(std::string_view text) { return percentEncoded(text, "-._~"); }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;

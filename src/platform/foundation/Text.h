@@ -41,21 +41,17 @@ std::vector<std::string> componentsSeparatedByCharacters(std::string_view text, 
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::string replacingOccurrences(std::string_view text, std::string_view from, std::string_view to);
 
-// Whether the bytes are well-formed UTF-8 throughout.
-bool isValidUtf8(std::string_view bytes);
-
-// The text with each byte that is not part of a well-formed UTF-8 character replaced by
-// U+FFFD, one replacement per byte, so that any bytes become a text that can be stored
-// and shown.
-std::string validUtf8(std::string_view text);
-
-// Unicode lower- and upper-casing in the root locale.
+// Unicode lower- and upper-casing in the root locale (ASCII's own rules are in Ascii.h).
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 
-// The byte offset of the first occurrence of `needle` in `text`, ASCII letters compared
-// without case; none when it does not occur.
-std::optional<std::size_t> findIgnoringAsciiCase(std::string_view text, std::string_view needle);
+// Whether percentEncoded writes a space as "+", as HTML forms send their fields
+// (application/x-www-form-urlencoded).
+enum class SpaceAsPlus : bool { No, Yes };
+
+// Every byte of the text but ASCII letters, digits and the (ASCII) characters of `kept`
+// as "%" and two upper-case hexadecimal digits. The faces below are its common sets.
+std::string percentEncoded(std::string_view text, std::string_view kept, SpaceAsPlus spaceAsPlus = SpaceAsPlus::No);
 
 // Escapes the characters that may not stand in a URL text as "%" and two hexadecimal
 // digits per UTF-8 byte: spaces, non-ASCII letters, "%", quotes, brackets and the like.

@@ -7,7 +7,7 @@
 #include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::foundation {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/graphics/TextMeasurement.h"
 
 namespace platform::graphics {

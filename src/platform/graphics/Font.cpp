@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::graphics {
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::graphics {
 namespace {
@@ -95,9 +96,9 @@ class PositionedText {
   }
 
   void convertNextPiece() {
-    std::size_t pieceEnd = std::min(text_.size(), converted_ + kPieceBytes);
-    // The text is valid UTF-8: a piece ends before a continuation byte.
-    while (pieceEnd < text_.size() && (static_cast<unsigned char>(text_[pieceEnd]) & 0xC0) == 0x80) ++pieceEnd;
+    // The text is valid UTF-8: a piece ends where a character starts.
+    const std::size_t pieceEnd =
+        foundation::nextCharacterStart(text_, std::min(text_.size(), converted_ + kPieceBytes));
     cairo_glyph_t* glyphs = nullptr;
     int glyphCount = 0;
     cairo_text_cluster_t* clusters = nullptr;

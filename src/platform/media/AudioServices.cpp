@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/media/SoundFile.h"
 
@@ -41,21 +41,24 @@ Registry& registry() {
 
 // The file's bytes, or why it cannot be read. A file larger than kMostBytes is not read.
 std::variant<std::vector<std::uint8_t>, AudioServicesStatus> readBounded(const std::filesystem::path& path) {
+  using Failure = foundation::FileContents::Failure;
+  const auto contents = foundation::readFile(path, AudioServices::kMostBytes);
+  switch (contents.failure) {
+    case Failure::None:
+      return std::vector<std::uint8_t>(contents.bytes.begin(), contents.bytes.end());
+    case Failure::NotFound:
+      return AudioServicesStatus::FileNotFound;
+    case Failure::TooLarge:
+      return AudioServicesStatus::ExceedsMaximumDuration;
+    case Failure::NotRegular:
+      return AudioServicesStatus::PermissionDenied;
+    case Failure::Unreadable:
+      break;
+  }
+  // A path that cannot be looked at (a folder on the way that may not be searched, a
+  // file in a folder's place) counts as no file; only a file that is there is unreadable.
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return AudioServicesStatus::FileNotFound;
-  if (!std::filesystem::is_regular_file(status)) return AudioServicesStatus::PermissionDenied;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return AudioServicesStatus::PermissionDenied;
-  if (size > AudioServices::kMostBytes) return AudioServicesStatus::ExceedsMaximumDuration;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return AudioServicesStatus::PermissionDenied;
-  // No more than the size said, should the file grow meanwhile.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return AudioServicesStatus::PermissionDenied;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+  return std::filesystem::exists(path, error) ? AudioServicesStatus::PermissionDenied : AudioServicesStatus::FileNotFound;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SearchPaths.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/ui/Application.h"

@@ -1,10 +1,10 @@
 #include "platform/media/PhotoAlbum.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <system_error>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -15,12 +15,6 @@
 
 namespace platform::media {
 namespace {
-
-std::string lowercase(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 // "IMG_0001.png" to "IMG_99999.png".
 constexpr int kMostPictures = 99999;
@@ -35,7 +29,7 @@ bool isPlainFileName(std::string_view name) {
 std::filesystem::path PhotoAlbum::folder() { return foundation::SearchPaths::documentsFolder() / "PhotoAlbum"; }
 
 std::optional<PhotoAlbum::MediaKind> PhotoAlbum::kindOfFile(std::string_view fileName) {
-  const auto extension = lowercase(std::filesystem::path(fileName).extension().string());
+  const auto extension = foundation::asciiLowercased(std::filesystem::path(fileName).extension().string());
   if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") return MediaKind::Picture;
   if (extension == ".mov" || extension == ".mp4") return MediaKind::Movie;
   return std::nullopt;

@@ -1,7 +1,5 @@
 #include "platform/services/HTMLText.h"
 
-#include <unicode/ucnv.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,30 +8,14 @@
 #include <optional>
 #include <utility>
 
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Ascii.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::services {
 namespace {
 
-void appendUTF8(std::string& out, std::uint32_t cp) {
-  // NUL, surrogates and values past Unicode become the replacement character, as HTML says.
-  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+// NUL, surrogates and values past Unicode become the replacement character, as HTML says.
+void appendReference(std::string& out, std::uint32_t cp) { foundation::appendUtf8(out, cp == 0 ? 0xFFFD : cp); }
 
 constexpr std::array<std::pair<std::string_view, std::uint32_t>, 16> kNamedReferences{{
     {"amp", '&'},
@@ -56,8 +38,6 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 16> kNamedRefer
 
 bool isHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Where `needle` (lower-case ASCII) first occurs in `text` at or after `from`, ASCII
 // letters compared without case. Searching the text itself keeps every offset valid for
 // it: a lower-cased copy can differ in length ("\u0130" becomes three bytes).
@@ -78,7 +58,7 @@ std::string charsetValueAt(std::string_view text, std::size_t at) {
   std::string value;
   while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '_' ||
                              text[i] == ':' || text[i] == '.')) {
-    value += asciiLower(text[i++]);
+    value += foundation::asciiLowercased(text[i++]);
   }
   return value;
 }
@@ -91,20 +71,6 @@ bool isWindows1252Label(std::string_view charset) {
       "iso-ir-100",     "iso8859-1",    "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1",     "latin1",
       "us-ascii",       "windows-1252", "x-cp1252"};
   return std::ranges::find(kLabels, charset) != kLabels.end();
-}
-
-// The bytes converted from `charset` to UTF-8 by ICU; none when ICU does not know the set.
-std::optional<std::string> convertedToUtf8(std::string_view bytes, const char* charset) {
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX / 4)) return std::nullopt;
-  // Three UTF-8 bytes per source byte is enough for any single- or multi-byte set; what
-  // cannot be read becomes U+FFFD.
-  std::string out(bytes.size() * 3 + 4, '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t written = ucnv_convert("UTF-8", charset, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                       static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) return std::nullopt;
-  out.resize(static_cast<std::size_t>(written));
-  return out;
 }
 
 }  // namespace
@@ -132,16 +98,16 @@ std::string HTMLText::decodeEntities(std::string_view text) {
       std::uint32_t cp = 0;
       const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
       if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size()) {
-        appendUTF8(out, cp);
+        appendReference(out, cp);
         decoded = true;
       } else if (error == std::errc::result_out_of_range) {
-        appendUTF8(out, 0xFFFD);
+        appendReference(out, 0xFFFD);
         decoded = true;
       }
     } else {
       for (const auto& [name, cp] : kNamedReferences) {
         if (body == name) {
-          appendUTF8(out, cp);
+          appendReference(out, cp);
           decoded = true;
           break;
         }
@@ -177,12 +143,12 @@ std::string HTMLText::utf8Body(std::string_view body, std::string_view contentTy
   if (charset == "utf-8" || charset == "utf8") return foundation::validUtf8(body);
   if (!charset.empty()) {
     const char* name = isWindows1252Label(charset) ? "windows-1252" : charset.c_str();
-    if (auto converted = convertedToUtf8(body, name)) return std::move(*converted);
+    if (auto converted = foundation::utf8FromCharset(body, name)) return std::move(*converted);
   }
   // Undeclared (or a set nobody knows): UTF-8 when the bytes are UTF-8, else the legacy
   // Western set, as browsers guess.
   if (foundation::isValidUtf8(body)) return std::string(body);
-  if (auto converted = convertedToUtf8(body, "windows-1252")) return std::move(*converted);
+  if (auto converted = foundation::utf8FromCharset(body, "windows-1252")) return std::move(*converted);
   return foundation::validUtf8(body);
 }
 

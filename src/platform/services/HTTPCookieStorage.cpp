@@ -1,8 +1,8 @@
 #include "platform/services/HTTPCookieStorage.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/services/URLComponents.h"
 
@@ -10,11 +10,7 @@ namespace platform::services {
 namespace {
 
 bool sameIdentity(const HTTPCookie& a, const HTTPCookie& b) {
-  const auto lowerEqual = [](const std::string& x, const std::string& y) {
-    return std::ranges::equal(x, y,
-                              [](unsigned char c, unsigned char d) { return std::tolower(c) == std::tolower(d); });
-  };
-  return a.name == b.name && a.path == b.path && lowerEqual(a.domain, b.domain);
+  return a.name == b.name && a.path == b.path && foundation::equalsIgnoringAsciiCase(a.domain, b.domain);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 #include "platform/services/MimeMessage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <span>
 #include <string_view>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::services {
 namespace {
@@ -35,22 +36,16 @@ bool isPrintableAscii(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-void appendHex(std::string& out, char prefix, unsigned char byte) {
-  static constexpr std::string_view kDigits = "0123456789ABCDEF";
-  out += prefix;
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 15];
-}
-
 // Splits UTF-8 text into pieces of at most `most` bytes, never inside a character.
 std::vector<std::string_view> characterChunks(std::string_view text, std::size_t most) {
   std::vector<std::string_view> chunks;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = std::min(start + most, text.size());
-    while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    chunks.push_back(text.substr(start, end - start));
-    start = end;
+    // At least one byte, should no character start within `most` of them.
+    const auto whole = foundation::utf8Prefix(text.substr(start), most).size();
+    const auto chunk = text.substr(start, std::max<std::size_t>(1, whole));
+    chunks.push_back(chunk);
+    start += chunk.size();
   }
   return chunks;
 }
@@ -174,8 +169,8 @@ std::string quotedPrintable(std::string_view text) {
     if (literal) {
       add(std::string_view(reinterpret_cast<const char*>(&text[i]), 1));
     } else {
-      std::string escape;
-      appendHex(escape, '=', c);
+      std::string escape = "=";
+      foundation::appendHexByte(escape, c);
       add(escape);
     }
   }
@@ -225,13 +220,8 @@ std::string parameter(std::string_view attribute, std::string_view value) {
   static constexpr std::string_view kAttributeChars = "!#$&+-.^_`{|}~";
   std::vector<std::string> segments(1);
   for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    std::string token;
-    if ((byte < 0x80 && std::isalnum(byte)) || kAttributeChars.find(c) != std::string_view::npos) {
-      token = std::string(1, c);
-    } else {
-      appendHex(token, '%', byte);
-    }
+    // Each byte alone: a segment may end between any two escapes.
+    const std::string token = foundation::percentEncoded(std::string_view(&c, 1), kAttributeChars);
     if (segments.back().size() + token.size() > kParameterSegment) segments.emplace_back();
     segments.back() += token;
   }

@@ -1,22 +1,12 @@
 #include "platform/services/PlainFileName.h"
 
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::services {
 namespace {
 
 // Extensions longer than this are a part of the name, cut like the rest.
 constexpr std::size_t kLongestExtension = 16;
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Where to cut `text` to at most `most` bytes without splitting a character.
-std::size_t cutBefore(std::string_view text, std::size_t most) {
-  if (text.size() <= most) return text.size();
-  std::size_t cut = most;
-  while (cut > 0 && isContinuationByte(text[cut])) --cut;
-  return cut;
-}
 
 }  // namespace
 
@@ -41,7 +31,7 @@ std::string plainFileName(std::string_view name, std::string_view fallback) {
     const std::string extension =
         dot != std::string::npos && dot > 0 && plain.size() - dot <= kLongestExtension ? plain.substr(dot) : "";
     const std::string_view stem(plain.data(), plain.size() - extension.size());
-    plain = std::string(stem.substr(0, cutBefore(stem, kLongestPlainFileName - extension.size()))) + extension;
+    plain = std::string(foundation::utf8Prefix(stem, kLongestPlainFileName - extension.size())) + extension;
   }
   return plain.empty() ? std::string(fallback) : plain;
 }

@@ -17,6 +17,7 @@
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Image.h"

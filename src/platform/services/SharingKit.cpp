@@ -1,12 +1,13 @@
 #include "platform/services/SharingKit.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 #include <variant>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/media/Pasteboard.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
@@ -46,29 +47,6 @@ bool isNetworkService(std::string_view service) {
   return service == SharingKit::kMicroblog || service == SharingKit::kSocialNetwork;
 }
 
-std::string lowercase(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-// application/x-www-form-urlencoded, byte by byte over the UTF-8 text.
-std::string formEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      encoded += static_cast<char>(c);
-    } else if (c == ' ') {
-      encoded += '+';
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0xF];
-    }
-  }
-  return encoded;
-}
-
 void send(const QueuedShare& share) {
   ShareRecord record{share.service, share.item, SharingKit::messageForService(*share.item, share.service), std::nullopt,
                      std::nullopt};
@@ -77,7 +55,8 @@ void send(const QueuedShare& share) {
     if (record.request) {
       record.request->setHTTPMethod("POST");
       record.request->setValue("application/x-www-form-urlencoded", "Content-Type");
-      record.request->setHTTPBody("status=" + formEncode(record.message));
+      record.request->setHTTPBody("status=" +
+                                  foundation::percentEncoded(record.message, "-._~", foundation::SpaceAsPlus::Yes));
     }
     record.barTint = SharingKit::barTintForService(share.service);
   }
@@ -247,7 +226,7 @@ bool SharingKit::handleOpenURL(const foundation::URL& url) {
   const auto appID = SharingConfiguration::settingText(SharingSettingName::kSocialNetworkAppID);
   if (appID.empty() || !url.scheme()) return false;
   const auto expected = "fb" + appID + SharingConfiguration::settingText(SharingSettingName::kSocialNetworkLocalAppSuffix);
-  if (lowercase(*url.scheme()) != lowercase(expected)) return false;
+  if (!foundation::equalsIgnoringAsciiCase(*url.scheme(), expected)) return false;
   state().logins.push_back(url);
   return true;
 }

@@ -1,8 +1,6 @@
 #include "platform/services/URLComponents.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/foundation/Ascii.h"
 #include "platform/services/CurlHandles.h"
 
 namespace platform::services {
@@ -16,11 +14,6 @@ std::optional<std::string> part(CURLU* url, CURLUPart which) {
   return copy;
 }
 
-std::string lowered(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 std::optional<URLComponents> URLComponents::fromURL(const foundation::URL& url) {
@@ -31,10 +24,10 @@ std::optional<URLComponents> URLComponents::fromURL(const foundation::URL& url) 
     return std::nullopt;
   }
   URLComponents components;
-  components.scheme = lowered(part(handle.get(), CURLUPART_SCHEME).value_or(""));
+  components.scheme = foundation::asciiLowercased(part(handle.get(), CURLUPART_SCHEME).value_or(""));
   const auto host = part(handle.get(), CURLUPART_HOST);
   if (!host || host->empty()) return std::nullopt;
-  components.host = lowered(*host);
+  components.host = foundation::asciiLowercased(*host);
   if (const auto port = part(handle.get(), CURLUPART_PORT)) {
     try {
       components.port = std::stoi(*port);

@@ -4,15 +4,10 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/Ascii.h"
+
 namespace platform::services {
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // Swapped as a whole, so a thread calling the setter never sees a half-replaced function
 // and keeps the one it copied alive until its call returns. The lock guards only the
@@ -41,7 +36,7 @@ URLRequest::URLRequest(foundation::URL url) : url_(std::move(url)) {}
 
 std::optional<std::string> URLRequest::valueForHTTPHeaderField(std::string_view field) const {
   for (const auto& [name, value] : fields_) {
-    if (equalsIgnoringCase(name, field)) return value;
+    if (foundation::equalsIgnoringAsciiCase(name, field)) return value;
   }
   return std::nullopt;
 }
@@ -56,7 +51,7 @@ void URLRequest::setValue(const std::string& value, const std::string& field) {
 
 void URLRequest::originalSetValue(const std::string& value, const std::string& field) {
   for (auto& [name, stored] : fields_) {
-    if (equalsIgnoringCase(name, field)) {
+    if (foundation::equalsIgnoringAsciiCase(name, field)) {
       stored = value;
       return;
     }

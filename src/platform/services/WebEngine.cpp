@@ -1,8 +1,8 @@
 #include "platform/services/WebEngine.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/HTMLText.h"
 
@@ -10,12 +10,6 @@ namespace platform::services {
 namespace {
 
 using foundation::RunLoop;
-
-std::string loweredScheme(const URLRequest& request) {
-  std::string scheme = request.url().scheme().value_or("");
-  std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return scheme;
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ void WebEngine::goForward() {
 void WebEngine::navigate(const URLRequest& request, NavigationType type, std::optional<std::size_t> historyIndex) {
   if (const auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return;
 
-  const std::string scheme = loweredScheme(request);
+  const std::string scheme = foundation::asciiLowercased(request.url().scheme().value_or(""));
   if (scheme != "http" && scheme != "https" && scheme != "file") {
     // Nothing is loaded and the page shown stays, along with any load in progress.
     if (scheme.empty()) {

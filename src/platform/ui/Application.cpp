@@ -1,9 +1,8 @@
 #include "platform/ui/Application.h"
 
-#include <algorithm>
-#include <cctype>
 #include <iterator>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/SearchPaths.h"
@@ -14,11 +13,6 @@
 namespace platform::ui {
 
 namespace {
-
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 const std::set<std::string>& defaultSchemes() {
   static const std::set<std::string> schemes = {"http", "https", "mailto", "sms", "tel", "telprompt", "itms-apps"};
@@ -109,14 +103,14 @@ std::vector<foundation::URL> Application::takeNewlyOpenedURLs() {
 
 bool Application::canOpenURL(const foundation::URL& url) const {
   if (!url.scheme()) return false;
-  const auto scheme = lowercased(*url.scheme());
+  const auto scheme = foundation::asciiLowercased(*url.scheme());
   if ((scheme == "tel" || scheme == "telprompt") && !Device::currentDevice().canMakeCalls()) return false;
   return openableSchemes_.contains(scheme);
 }
 
 void Application::setOpenableSchemes(std::set<std::string> schemes) {
   openableSchemes_.clear();
-  for (const auto& scheme : schemes) openableSchemes_.insert(lowercased(scheme));
+  for (const auto& scheme : schemes) openableSchemes_.insert(foundation::asciiLowercased(scheme));
 }
 
 bool Application::launch(const LaunchOptions& options) {

@@ -7,22 +7,10 @@
 #include <memory>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::ui {
 namespace {
-
-std::size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
-// UTF-16 units of well-formed UTF-8, as typing gives: a character of four bytes takes a
-// surrogate pair.
-std::size_t utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    units += ((byte & 0xC0) != 0x80 ? 1 : 0) + (byte >= 0xF0 ? 1 : 0);
-  }
-  return units;
-}
 
 struct BreakIteratorClose {
   void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
@@ -34,8 +22,7 @@ struct TextClose {
 // Where the last grapheme cluster of `text` starts, in bytes; the last code point's start
 // when ICU cannot tell.
 std::size_t lastClusterStart(std::string_view text) {
-  std::size_t fallback = text.size() - 1;
-  while (fallback > 0 && (static_cast<unsigned char>(text[fallback]) & 0xC0) == 0x80) --fallback;
+  const std::size_t fallback = foundation::characterStart(text, text.size() - 1);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, TextClose> utext(
       utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status));
@@ -59,7 +46,7 @@ void EditableText::set(std::string text) {
 
 void EditableText::append(std::string_view character) {
   text_ += character;
-  length_ += utf16Units(character);
+  length_ += foundation::utf16Length(character);
 }
 
 std::optional<EditableText::Character> EditableText::lastCharacter() const {
@@ -83,7 +70,7 @@ void EditableText::forEachTypedCharacter(std::string_view text, const std::funct
   const auto valid = foundation::validUtf8(text);
   const std::string_view characters = valid;
   for (std::size_t at = 0; at < characters.size();) {
-    const auto length = utf8Length(static_cast<unsigned char>(characters[at]));
+    const auto length = foundation::characterLength(characters[at]);
     strike(characters.substr(at, length));
     at += length;
   }

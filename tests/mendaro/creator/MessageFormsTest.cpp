@@ -31,7 +31,7 @@
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/AlertView.h"

@@ -17,7 +17,7 @@
 #include "mendaro/results/UniversalResultParser.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/VCard.h"
-#include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 namespace mendaro {
 namespace {

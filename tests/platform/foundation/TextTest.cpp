@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Utf8.h"
 
 using namespace platform::foundation;
 using namespace std::string_literals;
@@ -183,6 +184,28 @@ TEST(AddingPercentEscapes, KeepsTheReservedCharactersButEscapesTheNumberSign) {
                         Case{"#tag 100%", "%23tag%20100%25"}, Case{"\u00e9\U0001F600", "%C3%A9%F0%9F%98%80"},
                         Case{"line\nnext", "line%0Anext"}}) {
     EXPECT_EQ(addingPercentEscapes(c.text), c.escaped) << c.text;
+  }
+}
+
+// The kept set is ASCII's only, and a space is "+" only when asked, as forms send it.
+TEST(PercentEncoded, KeepsLettersDigitsAndTheSetGiven) {
+  struct Case {
+    std::string_view text;
+    std::string_view kept;
+    SpaceAsPlus spaceAsPlus;
+    std::string_view encoded;
+  } const cases[] = {
+      {"", "", SpaceAsPlus::No, ""},
+      {"Az09 -._~", "", SpaceAsPlus::No, "Az09%20%2D%2E%5F%7E"},
+      {"Az09 -._~", "-._~", SpaceAsPlus::No, "Az09%20-._~"},
+      {"Az09 -._~", "-._~", SpaceAsPlus::Yes, "Az09+-._~"},
+      {"a+b c", "-._~", SpaceAsPlus::Yes, "a%2Bb+c"},  // a plus that was typed stays apart
+      {"a b", " ", SpaceAsPlus::Yes, "a b"},        // a kept space stays a space
+      {"\xC3\xBC!", "!\xC3\xBC", SpaceAsPlus::No, "%C3%BC!"},
+      {std::string_view("\0\x7F\xFF", 3), "", SpaceAsPlus::Yes, "%00%7F%FF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(percentEncoded(c.text, c.kept, c.spaceAsPlus), c.encoded) << c.text << " / " << c.kept;
   }
 }
 
