@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "FuzzSupport.h"
-#include "mendaro/results/ContactConverter.h"
+#include "mendaro/results/cards/ContactConverter.h"
 #include "platform/foundation/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "FuzzSupport.h"
-#include "mendaro/results/BusinessCardParsedResult.h"
-#include "mendaro/results/ConfirmingAction.h"
-#include "mendaro/results/ContactConverter.h"
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/actions/ConfirmingAction.h"
+#include "mendaro/results/cards/ContactConverter.h"
+#include "mendaro/results/parsed/BusinessCardParsedResult.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 #include "platform/addressbook/VCard.h"
 #include "platform/foundation/Log.h"
 

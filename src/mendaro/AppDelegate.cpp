@@ -13,7 +13,7 @@
 #include "mendaro/history/DBConnection.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanViewController.h"
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 #include "mendaro/shell/BrowserTypes.h"
 #include "mendaro/shell/SharingConfigurator.h"
 #include "mendaro/shell/UserAgentOverride.h"

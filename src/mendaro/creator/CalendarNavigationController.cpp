@@ -4,7 +4,7 @@
 
 #include "mendaro/creator/CreationForm.h"
 #include "mendaro/creator/EventKitDataSource.h"
-#include "mendaro/results/MyHelper.h"
+#include "mendaro/results/text/MyHelper.h"
 #include "platform/eventkit/EventStore.h"
 #include "platform/eventkit/EventViewController.h"
 #include "platform/eventkit/MonthCalendarViewController.h"

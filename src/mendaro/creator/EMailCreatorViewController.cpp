@@ -1,7 +1,7 @@
 #include "mendaro/creator/EMailCreatorViewController.h"
 
 #include "mendaro/creator/CreationForm.h"
-#include "mendaro/results/DoCoMoFieldParsing.h"
+#include "mendaro/results/text/DoCoMoFieldParsing.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Regex.h"
 #include "platform/graphics/Color.h"

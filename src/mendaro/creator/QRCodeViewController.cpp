@@ -6,7 +6,7 @@
 #include "mendaro/AppDelegate.h"
 #include "mendaro/creator/PrintPhotoPageRenderer.h"
 #include "mendaro/creator/QRImageWriter.h"
-#include "mendaro/results/ContactConverter.h"
+#include "mendaro/results/cards/ContactConverter.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCard.h"

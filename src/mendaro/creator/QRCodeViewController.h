@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mendaro/results/PersonDictionary.h"
+#include "mendaro/results/cards/PersonDictionary.h"
 #include "platform/addressbook/Person.h"
 #include "platform/foundation/StringEncoding.h"
 #include "platform/services/MailComposeViewController.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "mendaro/creator/CreationForm.h"
-#include "mendaro/results/AddressPatterns.h"
+#include "mendaro/results/text/AddressPatterns.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Settings.h"

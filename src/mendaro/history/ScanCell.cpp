@@ -1,8 +1,8 @@
 #include "mendaro/history/ScanCell.h"
 
 #include "mendaro/history/Scan.h"
-#include "mendaro/results/ParsedResult.h"
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/parsed/ParsedResult.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

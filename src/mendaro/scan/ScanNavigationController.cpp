@@ -2,8 +2,8 @@
 
 #include "mendaro/history/Database.h"
 #include "mendaro/history/ScanViewController.h"
-#include "mendaro/results/ResultAction.h"
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/actions/ResultAction.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 #include "mendaro/scan/MultiFormatOneDReader.h"
 #include "mendaro/scan/QRCodeReader.h"
 #include "mendaro/scan/ScanWidgetViewController.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "mendaro/results/ParsedResult.h"
+#include "mendaro/results/parsed/ParsedResult.h"
 #include "mendaro/scan/DecoderDelegate.h"
 #include "mendaro/scan/ScanDelegate.h"
 #include "mendaro/shell/ModalViewControllerDelegate.h"

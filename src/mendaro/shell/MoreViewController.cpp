@@ -12,7 +12,7 @@
 #include "mendaro/creator/SMSCreatorViewController.h"
 #include "mendaro/creator/SimpleCreatorViewController.h"
 #include "mendaro/creator/TextCreatorViewController.h"
-#include "mendaro/results/MyHelper.h"
+#include "mendaro/results/text/MyHelper.h"
 #include "mendaro/shell/BrowserTypes.h"
 #include "mendaro/shell/WebViewController.h"
 #include "platform/addressbook/NewPersonViewController.h"

@@ -8,8 +8,8 @@
 
 #include "../results/ContactTestSupport.h"
 #include "QRCodeTestSupport.h"
-#include "mendaro/results/BusinessCardParsedResult.h"
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/parsed/BusinessCardParsedResult.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 #include "platform/addressbook/MultiValue.h"
 #include "platform/ui/HorizontalMenu.h"
 

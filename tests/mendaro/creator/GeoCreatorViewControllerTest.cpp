@@ -13,7 +13,7 @@
 #include "mendaro/history/Database.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanViewController.h"
-#include "mendaro/results/GeoParsedResult.h"
+#include "mendaro/results/parsed/GeoParsedResult.h"
 #include "platform/foundation/Log.h"
 #include "platform/map/AnnotationView.h"
 #include "platform/map/DraggablePlacemark.h"

@@ -16,7 +16,7 @@
 #include "mendaro/history/Database.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanViewController.h"
-#include "mendaro/results/BusinessCardParsedResult.h"
+#include "mendaro/results/parsed/BusinessCardParsedResult.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/MultiValue.h"
 #include "platform/addressbook/NewPersonViewController.h"

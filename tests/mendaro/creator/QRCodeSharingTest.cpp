@@ -12,7 +12,7 @@
 #include "QRCodeTestSupport.h"
 #include "mendaro/creator/PrintPhotoPageRenderer.h"
 #include "mendaro/creator/QRImageWriter.h"
-#include "mendaro/results/Base64EncDec.h"
+#include "mendaro/results/text/Base64EncDec.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/media/Pasteboard.h"

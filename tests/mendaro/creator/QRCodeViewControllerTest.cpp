@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "QRCodeTestSupport.h"
-#include "mendaro/results/ContactConverter.h"
+#include "mendaro/results/cards/ContactConverter.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/HorizontalMenu.h"
 #include "platform/ui/SegmentedControl.h"

@@ -12,7 +12,7 @@
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanCell.h"
 #include "mendaro/history/ScanViewController.h"
-#include "mendaro/results/ParsedResult.h"
+#include "mendaro/results/parsed/ParsedResult.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"

@@ -9,7 +9,7 @@
 #include "ResultScreenTestSupport.h"
 #include "mendaro/creator/QRCodeViewController.h"
 #include "mendaro/history/DBConnection.h"
-#include "mendaro/results/BusinessCardParsedResult.h"
+#include "mendaro/results/parsed/BusinessCardParsedResult.h"
 #include "mendaro/shell/WebViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 
 namespace mendaro::testing {
 

@@ -6,8 +6,8 @@
 
 #include "TemporaryDataFolder.h"
 #include "mendaro/creator/QRImageWriter.h"
-#include "mendaro/results/TelParsedResult.h"
-#include "mendaro/results/UniversalResultParser.h"
+#include "mendaro/results/parsed/TelParsedResult.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
 #include "mendaro/scan/MultiFormatOneDReader.h"
 #include "mendaro/scan/QRCodeReader.h"
 #include "mendaro/scan/XDecoder.h"

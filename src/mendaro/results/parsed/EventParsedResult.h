@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mendaro/results/parsed/ParsedResult.h"
+
+namespace mendaro {
+
+// A calendar event read from its text: property names (upper case) with their values
+// split at ";". Only the first part of a value is ever used.
+class EventParsedResult : public ParsedResult {
+ public:
+  using EventDict = std::map<std::string, std::vector<std::string>>;
+
+  explicit EventParsedResult(EventDict eventDict) : eventDict_(std::move(eventDict)) {}
+
+  const EventDict& eventDict() const { return eventDict_; }
+
+  static std::string classTypeName();
+  std::string typeName() const override { return classTypeName(); }
+  // Summary, start, end, location and description, each on a line ending in CR LF.
+  std::string stringForDisplay() const override;
+  std::shared_ptr<const platform::graphics::Image> icon() const override;
+
+  // The first part of a property's value, or none.
+  static std::optional<std::string> firstPart(const EventDict& event, const std::string& name);
+
+ protected:
+  void populateActions(ActionList& actions) override;
+
+ private:
+  EventDict eventDict_;
+};
+
+}  // namespace mendaro

@@ -1,0 +1,28 @@
+#include "mendaro/results/parsers/URLResultParser.h"
+
+#include "mendaro/results/parsed/URIParsedResult.h"
+#include "mendaro/results/text/AddressPatterns.h"
+#include "mendaro/results/text/ZXingURLExtensions.h"
+#include "platform/foundation/Text.h"
+
+namespace mendaro {
+
+std::shared_ptr<ParsedResult> URLResultParser::parsedResultForString(std::string_view text) {
+  using platform::foundation::URL;
+  if (const auto rest = platform::foundation::restAfterCaseInsensitivePrefix(text, "URL:")) {
+    auto address = URL::fromString(ZXingURLExtensions::massagedURLString(*rest));
+    return std::make_shared<URIParsedResult>(std::string(text), std::nullopt, std::move(address));
+  }
+
+  const auto match = AddressPatterns::schemeAddress().firstMatch(text);
+  if (!match) return nullptr;
+  auto address = URL::fromString(match->text());
+  if (!address) return nullptr;
+  return std::make_shared<URIParsedResult>(std::string(text), match->text(), std::move(address));
+}
+
+namespace {
+const ParserLoader<URLResultParser> kLoad;
+}
+
+}  // namespace mendaro

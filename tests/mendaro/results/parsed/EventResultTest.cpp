@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "DeviceSettings.h"
+#include "mendaro/results/actions/EventAction.h"
+#include "mendaro/results/parsed/EventParsedResult.h"
+#include "mendaro/results/parsers/UniversalResultParser.h"
+#include "mendaro/results/parsers/vEventResultParser.h"
+#include "mendaro/results/text/MyHelper.h"
+#include "platform/foundation/DateFormatter.h"
+
+namespace mendaro {
+namespace {
+
+using platform::foundation::Date;
+using platform::foundation::DateFormatter;
+using Dict = EventParsedResult::EventDict;
+
+using korvix::testing::DeviceSettings;
+
+std::optional<Dict> read(std::string_view text) {
+  const auto result = std::dynamic_pointer_cast<EventParsedResult>(vEventResultParser::parsedResultForString(text));
+  if (!result) return std::nullopt;
+  return result->eventDict();
+}
+
+TEST(MyHelper, ReadsTheFiveDateFormsInGMT) {
+  struct Case {
+    const char* text;
+    std::optional<double> seconds;
+  };
+  for (const auto& c : {
+           Case{"20240229T123045Z", 1709209845},
+           Case{"20240229T", 1709164800},
+           Case{"20240229", 1709164800},
+           Case{"20240229123045", 1709209845},
+           Case{"202402291230", 1709209800},
+           Case{"20240229T123045", std::nullopt},     // a local time without Z
+           Case{"20240229T123045.5Z", std::nullopt},  // anything after a complete form
+           Case{"20240229T123045Z UTC", std::nullopt},
+           Case{"2024-02-29", std::nullopt},
+           Case{"20240230", std::nullopt},
+           Case{"", std::nullopt},
+       }) {
+    const auto date = MyHelper::parseDateFromString(c.text);
+    ASSERT_EQ(date.has_value(), c.seconds.has_value()) << c.text;
+    if (date) {
+      EXPECT_EQ(date->timeIntervalSince1970(), *c.seconds) << c.text;
+    }
+  }
+  EXPECT_EQ(MyHelper::parseDateFromString(std::nullopt), std::nullopt);
+  EXPECT_EQ(EventAction::parseDateFromString("20240229T"), MyHelper::parseDateFromString("20240229"));
+}
+
+TEST(MyHelper, WritesDateTextsInGMT) {
+  const DeviceSettings device("Asia/Tokyo", "en_US");
+  EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709209845.75), true), "20240229T123045Z");
+  EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709209845), false), "20240229");
+  // Local midnight east of GMT is still the previous day in GMT.
+  EXPECT_EQ(MyHelper::toDTStringFromDate(Date(1709132400), false), "20240228");
+}
+
+TEST(MyHelper, ShowsMediumDatesInTheDevicesZoneAndLocale) {
+  const DeviceSettings device("America/New_York", "en_US");
+  EXPECT_EQ(MyHelper::toStringFromDate(Date(1709164800), false), "Feb 28, 2024");
+  const auto withTime = MyHelper::toStringFromDate(Date(1709209845), true);
+  ASSERT_TRUE(withTime);
+  EXPECT_TRUE(withTime->starts_with("Feb 29, 2024")) << *withTime;
+  EXPECT_NE(withTime->find("7:30:45"), std::string::npos) << *withTime;
+  EXPECT_EQ(MyHelper::toStringFromDate(std::nullopt, true), std::nullopt);
+}
+
+TEST(vEventResultParser, ReadsThePropertyLinesOfTheFirstBlock) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<Dict> event;
+  };
+  const Case cases[] = {
+      {"written form", "BEGIN:VEVENT\r\nSUMMARY:Lunch\r\nDTSTART:20240229T120000Z\r\nEND:VEVENT",
+       Dict{{"SUMMARY", {"Lunch"}}, {"DTSTART", {"20240229T120000Z"}}}},
+      {"lower-case markers", "begin:vevent\r\nsummary:x\r\nend:vevent", Dict{{"SUMMARY", {"x"}}}},
+      {"LF alone", "BEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT", std::nullopt},
+      {"end before begin", "END:VEVENT BEGIN:VEVENT\r\nSUMMARY:x\r\n", std::nullopt},
+      {"no end", "BEGIN:VEVENT\r\nSUMMARY:x\r\n", std::nullopt},
+      {"empty block", "BEGIN:VEVENT\r\nEND:VEVENT", std::nullopt},
+      {"text around, two blocks",
+       "Invite:\r\nBEGIN:VEVENT\r\nSUMMARY:first\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nSUMMARY:second\r\nEND:VEVENT",
+       Dict{{"SUMMARY", {"first"}}}},
+      {"parameters after the name", "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240229\r\nx-y.z:1\r\nEND:VEVENT",
+       Dict{{"DTSTART", {"20240229"}}, {"X-Y", {"1"}}}},
+      {"parts at semicolons", "BEGIN:VEVENT\r\nSUMMARY:a;b;\r\nEND:VEVENT", Dict{{"SUMMARY", {"a", "b", ""}}}},
+      {"a line that begins with a colon, an empty value",
+       "BEGIN:VEVENT\r\n:orphan\r\nLOCATION:\r\nDESCRIPTION:kept\r\nEND:VEVENT", Dict{{"DESCRIPTION", {"kept"}}}},
+      {"blanks before key and value", "BEGIN:VEVENT\r\n \t SUMMARY: \u3000x \r\nEND:VEVENT", Dict{{"SUMMARY", {"x "}}}},
+      {"folded value", "BEGIN:VEVENT\r\nDESCRIPTION:two\r\n words\r\nLOCATION:a\r\n\tb\r\nEND:VEVENT",
+       Dict{{"DESCRIPTION", {"two words"}}, {"LOCATION", {"a b"}}}},
+      {"last line without CR LF", "BEGIN:VEVENT\r\nSUMMARY:x\r\nLOCATION:lost END:VEVENT", Dict{{"SUMMARY", {"x"}}}},
+      {"repeated key", "BEGIN:VEVENT\r\nSUMMARY:old\r\nSUMMARY:new\r\nEND:VEVENT", Dict{{"SUMMARY", {"new"}}}},
+      {"non-ASCII", "BEGIN:VEVENT\r\nSUMMARY:Grüße, 東京\r\nEND:VEVENT", Dict{{"SUMMARY", {"Grüße, 東京"}}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.text), c.event) << c.name;
+}
+
+TEST(vEventResultParser, ComesFirstInTheChain) {
+  const std::string text = "Visit http://example.com\r\nBEGIN:VEVENT\r\nSUMMARY:tel:123\r\nEND:VEVENT";
+  EXPECT_TRUE(std::dynamic_pointer_cast<EventParsedResult>(UniversalResultParser::parsedResultForString(text)));
+  // An event text with LF alone goes on down the chain.
+  EXPECT_EQ(UniversalResultParser::parsedResultForString("BEGIN:VEVENT\nURL:http://e.com/\nEND:VEVENT")->className(),
+            "URIParsedResult");
+}
+
+TEST(EventParsedResult, ShowsFiveLines) {
+  const DeviceSettings device("UTC", "en_US");
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* display;
+  };
+  for (const auto& c : {
+           Case{"all of it",
+                "BEGIN:VEVENT\r\nSUMMARY:Lunch;extra\r\nDTSTART:20240229t120000z\r\nDTEND:20240229T\r\n"
+                "LOCATION:Café\r\nDESCRIPTION:Bring; cake\r\nEND:VEVENT",
+                "Lunch\r\nFeb 29, 2024, 12:00:00\u202fPM\r\nFeb 29, 2024\r\nCafé\r\nBring\r\n"},
+           Case{"a name nothing uses", "BEGIN:VEVENT\r\nX-OTHER:1\r\nEND:VEVENT", "\r\n\r\n\r\n\r\n\r\n"},
+           Case{"a local time and a zone parameter",
+                "BEGIN:VEVENT\r\nDTSTART;TZID=Europe/Berlin:20240229T120000\r\nDTEND;VALUE=DATE:20240301\r\nEND:VEVENT",
+                "\r\n\r\nMar 1, 2024\r\n\r\n\r\n"},
+       }) {
+    const auto result = vEventResultParser::parsedResultForString(c.text);
+    ASSERT_TRUE(result) << c.name;
+    EXPECT_EQ(result->stringForDisplay(), c.display) << c.name;
+    EXPECT_EQ(result->typeName(), "Calendar Event");
+    EXPECT_EQ(result->icon()->resourceName(), "event.png");
+  }
+}
+
+TEST(EventAction, TakesItsFieldsAndTextsFromTheEvent) {
+  const auto result = vEventResultParser::parsedResultForString(
+      "BEGIN:VEVENT\r\nSUMMARY:Lunch;x\r\nDTSTART:20240229T120000Z\r\nDTEND:20240229t130000z\r\n"
+      "DESCRIPTION:first;second\r\nEND:VEVENT");
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->actions().size(), 1u);
+  const auto action = std::dynamic_pointer_cast<EventAction>(result->actions().front());
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->summary(), "Lunch");
+  EXPECT_EQ(action->dtstart(), Date(1709208000));
+  EXPECT_EQ(action->dtend(), Date(1709211600));
+  EXPECT_EQ(action->location(), std::nullopt);
+  EXPECT_EQ(action->description(), "first");
+  EXPECT_EQ(action->title(), "Add \"Lunch\" to Calendar");
+  EXPECT_EQ(action->alertTitle(), "Add Event");
+  EXPECT_EQ(action->alertMessage(), "Add \"Lunch\" to your calendar?");
+  EXPECT_EQ(action->alertButtonTitle(), "Add");
+
+  const auto untitled = EventAction::actionWithEventDict({{"DTSTART", {"bad"}}});
+  EXPECT_EQ(untitled->title(), "Add \"\" to Calendar");
+  EXPECT_EQ(untitled->dtstart(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace mendaro
