@@ -52,7 +52,7 @@ struct Element {
     Map,        // platform::map::MapView
     Calendar,   // platform::eventkit::MonthGridView
     Picture,    // platform::ui::ImageView
-    Web,        // platform::ui::WebView
+    Web,        // platform::services::WebView
     Toolbar,    // platform::ui::Toolbar: its items belong to the bar lines
     Touchable,  // a view of no other kind that watches for gestures
   };

@@ -23,7 +23,7 @@ MessageViewController::MessageViewController(std::string_view messageFilename)
 
 void MessageViewController::loadView() {
   ViewController::loadView();
-  webView_ = platform::ui::WebView::create(view()->frame());
+  webView_ = platform::services::WebView::create(view()->frame());
   view()->addSubview(webView_);
   webView_->setDelegate(std::dynamic_pointer_cast<MessageViewController>(shared_from_this()));
   // Without a page there is nothing to load.
@@ -42,7 +42,7 @@ void MessageViewController::openURL(const platform::foundation::URL& url) {
   platform::ui::Application::sharedApplication().openURL(url);
 }
 
-bool MessageViewController::shouldStartLoadWithRequest(platform::ui::WebView&,
+bool MessageViewController::shouldStartLoadWithRequest(platform::services::WebView&,
                                                        const platform::services::URLRequest& request,
                                                        platform::services::NavigationType) {
   const auto& url = request.url();
@@ -53,12 +53,12 @@ bool MessageViewController::shouldStartLoadWithRequest(platform::ui::WebView&,
   return false;
 }
 
-void MessageViewController::webViewDidFinishLoad(platform::ui::WebView&) {
+void MessageViewController::webViewDidFinishLoad(platform::services::WebView&) {
   platform::foundation::Log::write("-[MessageViewController webViewDidFinishLoad:]",
                                    "finished loading content, performing success callback");
 }
 
-void MessageViewController::didFailLoadWithError(platform::ui::WebView&, const platform::services::WebError&) {
+void MessageViewController::didFailLoadWithError(platform::services::WebView&, const platform::services::WebError&) {
   platform::foundation::Log::write("-[MessageViewController webView:didFailLoadWithError:]",
                                    "failed to load content, performing failure callback");
 }

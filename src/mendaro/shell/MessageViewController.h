@@ -13,14 +13,14 @@ namespace mendaro {
 
 // Shows an HTML page of the application's resources. Links to other resource files open
 // in place; every other link goes to the system, and the page stays.
-class MessageViewController : public platform::ui::ViewController, public platform::ui::WebViewDelegate {
+class MessageViewController : public platform::ui::ViewController, public platform::services::WebViewDelegate {
  public:
   // The resource of that name and type "html".
   explicit MessageViewController(std::string_view messageFilename);
 
   const std::optional<platform::foundation::URL>& contentURL() const { return contentURL_; }
   void setContentURL(std::optional<platform::foundation::URL> url) { contentURL_ = std::move(url); }
-  const std::shared_ptr<platform::ui::WebView>& webView() const { return webView_; }
+  const std::shared_ptr<platform::services::WebView>& webView() const { return webView_; }
   std::shared_ptr<ModalViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ModalViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -29,14 +29,14 @@ class MessageViewController : public platform::ui::ViewController, public platfo
   void dismiss();
   void openURL(const platform::foundation::URL& url);
 
-  bool shouldStartLoadWithRequest(platform::ui::WebView& webView, const platform::services::URLRequest& request,
+  bool shouldStartLoadWithRequest(platform::services::WebView& webView, const platform::services::URLRequest& request,
                                   platform::services::NavigationType navigationType) override;
-  void webViewDidFinishLoad(platform::ui::WebView& webView) override;
-  void didFailLoadWithError(platform::ui::WebView& webView, const platform::services::WebError& error) override;
+  void webViewDidFinishLoad(platform::services::WebView& webView) override;
+  void didFailLoadWithError(platform::services::WebView& webView, const platform::services::WebError& error) override;
 
  private:
   std::optional<platform::foundation::URL> contentURL_;
-  std::shared_ptr<platform::ui::WebView> webView_;
+  std::shared_ptr<platform::services::WebView> webView_;
   std::weak_ptr<ModalViewControllerDelegate> delegate_;
 };
 

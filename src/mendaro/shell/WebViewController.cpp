@@ -60,8 +60,8 @@ void WebViewController::loadView() {
   const auto self = std::static_pointer_cast<WebViewController>(shared_from_this());
   const auto b = view()->bounds();
 
-  webView_ = platform::ui::WebView::create({{b.origin.x, b.origin.y}, {b.size.width, b.size.height - kToolbarHeight}});
-  webView_->setDelegate(std::static_pointer_cast<platform::ui::WebViewDelegate>(self));
+  webView_ = platform::services::WebView::create({{b.origin.x, b.origin.y}, {b.size.width, b.size.height - kToolbarHeight}});
+  webView_->setDelegate(std::static_pointer_cast<platform::services::WebViewDelegate>(self));
   webView_->setScalesPageToFit(true);
   webView_->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth | platform::ui::kAutoresizingFlexibleHeight |
                                 platform::ui::kAutoresizingFlexibleBottomMargin);
@@ -159,17 +159,17 @@ void WebViewController::checkNavigationStatus() {
   if (forwardButton_) forwardButton_->setEnabled(webView_->canGoForward());
 }
 
-bool WebViewController::shouldStartLoadWithRequest(platform::ui::WebView&, const platform::services::URLRequest&,
+bool WebViewController::shouldStartLoadWithRequest(platform::services::WebView&, const platform::services::URLRequest&,
                                                    platform::services::NavigationType) {
   return true;
 }
 
-void WebViewController::webViewDidStartLoad(platform::ui::WebView&) {
+void WebViewController::webViewDidStartLoad(platform::services::WebView&) {
   setToolbarItems(true);
   setTitle(localizedString("Loading..."));
 }
 
-void WebViewController::webViewDidFinishLoad(platform::ui::WebView& webView) {
+void WebViewController::webViewDidFinishLoad(platform::services::WebView& webView) {
   setToolbarItems(false);
   setTitle(webView.stringByEvaluatingJavaScriptFromString("document.title"));
   checkNavigationStatus();
@@ -177,7 +177,7 @@ void WebViewController::webViewDidFinishLoad(platform::ui::WebView& webView) {
   if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
 
-void WebViewController::evaluateZoomScript(platform::ui::WebView& webView) {
+void WebViewController::evaluateZoomScript(platform::services::WebView& webView) {
   // Without the script the page simply keeps its own zoom limit.
   if (const auto path = platform::foundation::Bundle::main()->pathForResource(kZoomScriptName, "js")) {
     if (const auto bytes = platform::foundation::dataWithContentsOfFile(*path)) {
@@ -187,7 +187,7 @@ void WebViewController::evaluateZoomScript(platform::ui::WebView& webView) {
   webView.stringByEvaluatingJavaScriptFromString(std::string(kZoomFunctionCall));
 }
 
-void WebViewController::didFailLoadWithError(platform::ui::WebView&, const platform::services::WebError& error) {
+void WebViewController::didFailLoadWithError(platform::services::WebView&, const platform::services::WebError& error) {
   // Another load began; that one reports for itself.
   if (error.code == platform::services::WebError::kCancelled) return;
 

@@ -21,7 +21,7 @@ namespace mendaro {
 // browser type, reload (a spinner while loading) and close. Callers put it as root into
 // a new navigation controller and present that modally.
 class WebViewController : public platform::ui::ViewController,
-                          public platform::ui::WebViewDelegate,
+                          public platform::services::WebViewDelegate,
                           public platform::ui::ActionSheetDelegate,
                           public platform::ui::AlertViewDelegate {
  public:
@@ -34,7 +34,7 @@ class WebViewController : public platform::ui::ViewController,
   explicit WebViewController(const platform::foundation::URL& url);
 
   // None until the view is built, and again after it is unloaded.
-  const std::shared_ptr<platform::ui::WebView>& webView() const { return webView_; }
+  const std::shared_ptr<platform::services::WebView>& webView() const { return webView_; }
   // Made with the controller; it outlives the unloading of the view.
   const std::shared_ptr<platform::ui::Toolbar>& toolbar() const { return toolbar_; }
   // What the next building of the view loads.
@@ -64,12 +64,12 @@ class WebViewController : public platform::ui::ViewController,
   void switchUserAgent();
   void checkNavigationStatus();
 
-  // platform::ui::WebViewDelegate
-  bool shouldStartLoadWithRequest(platform::ui::WebView& webView, const platform::services::URLRequest& request,
+  // platform::services::WebViewDelegate
+  bool shouldStartLoadWithRequest(platform::services::WebView& webView, const platform::services::URLRequest& request,
                                   platform::services::NavigationType navigationType) override;
-  void webViewDidStartLoad(platform::ui::WebView& webView) override;
-  void webViewDidFinishLoad(platform::ui::WebView& webView) override;
-  void didFailLoadWithError(platform::ui::WebView& webView, const platform::services::WebError& error) override;
+  void webViewDidStartLoad(platform::services::WebView& webView) override;
+  void webViewDidFinishLoad(platform::services::WebView& webView) override;
+  void didFailLoadWithError(platform::services::WebView& webView, const platform::services::WebError& error) override;
 
   // The browser-type sheet's choice.
   void clickedButtonAtIndex(platform::ui::ActionSheet& sheet, int buttonIndex) override;
@@ -79,12 +79,12 @@ class WebViewController : public platform::ui::ViewController,
  private:
   // The toolbar's eleven items, with the spinner or the reload button in the fifth gap.
   void setToolbarItems(bool loading);
-  void evaluateZoomScript(platform::ui::WebView& webView);
+  void evaluateZoomScript(platform::services::WebView& webView);
   static void setMicroblogCookie();
 
   platform::services::URLRequest request_;
   std::shared_ptr<platform::ui::Toolbar> toolbar_;
-  std::shared_ptr<platform::ui::WebView> webView_;
+  std::shared_ptr<platform::services::WebView> webView_;
   std::shared_ptr<platform::ui::BarButtonItem> closeButton_;
   std::shared_ptr<platform::ui::BarButtonItem> actionButton_;
   std::shared_ptr<platform::ui::BarButtonItem> reloadButton_;

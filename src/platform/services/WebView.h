@@ -10,7 +10,7 @@
 #include "platform/services/WebError.h"
 #include "platform/ui/View.h"
 
-namespace platform::ui {
+namespace platform::services {
 
 class WebView;
 
@@ -19,22 +19,22 @@ class WebView;
 class WebViewDelegate {
  public:
   virtual ~WebViewDelegate() = default;
-  virtual bool shouldStartLoadWithRequest(WebView& /*webView*/, const services::URLRequest& /*request*/,
-                                          services::NavigationType /*navigationType*/) {
+  virtual bool shouldStartLoadWithRequest(WebView& /*webView*/, const URLRequest& /*request*/,
+                                          NavigationType /*navigationType*/) {
     return true;
   }
   virtual void webViewDidStartLoad(WebView& /*webView*/) {}
   virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
-  virtual void didFailLoadWithError(WebView& /*webView*/, const services::WebError& /*error*/) {}
+  virtual void didFailLoadWithError(WebView& /*webView*/, const WebError& /*error*/) {}
 };
 
 // A page on screen: a view around the platform's web engine. Loads happen for real (see
-// services::WebEngine) and are reported to the delegate on later turns of the main run
+// WebEngine) and are reported to the delegate on later turns of the main run
 // loop. Use it from the main thread.
-class WebView : public View, public services::WebEngineDelegate {
+class WebView : public ui::View, public WebEngineDelegate {
  public:
   // Made through a shared_ptr only: the engine reports back through a weak reference.
-  static std::shared_ptr<WebView> create(Rect frame = {});
+  static std::shared_ptr<WebView> create(ui::Rect frame = {});
   ~WebView() override;
 
   // Not retained: the delegate usually owns the web view.
@@ -44,7 +44,7 @@ class WebView : public View, public services::WebEngineDelegate {
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
 
-  void loadRequest(const services::URLRequest& request);
+  void loadRequest(const URLRequest& request);
   void reload();
   void stopLoading();
   void goBack();
@@ -54,27 +54,27 @@ class WebView : public View, public services::WebEngineDelegate {
   bool isLoading() const;
 
   // The request of the latest load begun, none before the first.
-  const std::optional<services::URLRequest>& request() const;
+  const std::optional<URLRequest>& request() const;
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
   // The engine underneath, for what a test observes (sent requests, evaluated scripts)
   // and waits for (waitForPendingLoads).
-  services::WebEngine& engine() { return *engine_; }
-  const services::WebEngine& engine() const { return *engine_; }
+  WebEngine& engine() { return *engine_; }
+  const WebEngine& engine() const { return *engine_; }
 
-  // services::WebEngineDelegate, passed on to the web view's delegate.
-  bool shouldStartLoadWithRequest(services::WebEngine& engine, const services::URLRequest& request,
-                                  services::NavigationType navigationType) override;
-  void didStartLoad(services::WebEngine& engine) override;
-  void didFinishLoad(services::WebEngine& engine) override;
-  void didFailLoadWithError(services::WebEngine& engine, const services::WebError& error) override;
+  // WebEngineDelegate, passed on to the web view's delegate.
+  bool shouldStartLoadWithRequest(WebEngine& engine, const URLRequest& request,
+                                  NavigationType navigationType) override;
+  void didStartLoad(WebEngine& engine) override;
+  void didFinishLoad(WebEngine& engine) override;
+  void didFailLoadWithError(WebEngine& engine, const WebError& error) override;
 
  private:
-  explicit WebView(Rect frame);
+  explicit WebView(ui::Rect frame);
 
-  std::shared_ptr<services::WebEngine> engine_;
+  std::shared_ptr<WebEngine> engine_;
   std::weak_ptr<WebViewDelegate> delegate_;
   bool scalesPageToFit_ = false;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::services

@@ -64,7 +64,7 @@ TEST_F(UserAgentOverrideTest, TheBrowserSendsEachTypesUserAgentOverHTTP) {
   EXPECT_EQ(expected[3].size(), 104u);
   EXPECT_EQ(expected[4].size(), 48u);
 
-  const auto webView = platform::ui::WebView::create();
+  const auto webView = platform::services::WebView::create();
   for (int type = 0; type < BrowserTypes::kCount; ++type) {
     choose(type);
     webView->loadRequest(URLRequest(*URL::fromString(server.url("/"))));
@@ -86,7 +86,7 @@ TEST_F(UserAgentOverrideTest, AFieldNamedInAnotherCaseKeepsItsValueOnTheWire) {
   choose(3);
   URLRequest own(*URL::fromString(server.url("/")));
   own.setValue("Custom/1.0", "user-agent");
-  const auto webView = platform::ui::WebView::create();
+  const auto webView = platform::services::WebView::create();
   webView->loadRequest(own);
   webView->engine().waitForPendingLoads();
   RunLoop::main().runUntilIdle();

@@ -278,7 +278,7 @@ TEST_F(WebViewControllerTest, ClosingWhileAPageDownloadsDoesNotWaitForTheDownloa
   ASSERT_TRUE(gate->waitUntilHeld());
 
   const std::weak_ptr<WebViewController> closed = browser;
-  const std::weak_ptr<platform::ui::WebView> page = browser->webView();
+  const std::weak_ptr<platform::services::WebView> page = browser->webView();
   browser.reset();
   EXPECT_TRUE(closed.lock()->closeButton()->tap());
   loop().runUntilIdle();

@@ -9,13 +9,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/WebView.h"
 
-namespace platform::ui {
+namespace platform::services {
 namespace {
 
 using foundation::RunLoop;
 using foundation::URL;
 using korvix::testing::LoopbackHttpServer;
-using services::URLRequest;
+using platform::services::URLRequest;
 using services::WebError;
 
 class RecordingWebViewDelegate : public WebViewDelegate {
@@ -127,4 +127,4 @@ TEST_F(WebViewTest, AWebViewGoneMidLoadTellsNobody) {
 }
 
 }  // namespace
-}  // namespace platform::ui
+}  // namespace platform::services

@@ -52,7 +52,7 @@ std::string segmentsText(const platform::ui::SegmentedControl& control) {
   return segmentsLine(titles, selected);
 }
 
-void addWebLines(const platform::ui::WebView& web, std::vector<std::string>& lines) {
+void addWebLines(const platform::services::WebView& web, std::vector<std::string>& lines) {
   const auto& engine = web.engine();
   const auto title = platform::services::HTMLText::title(engine.html());
   lines.push_back("page: " + (title.empty() ? std::string("(untitled)") : title));
@@ -147,7 +147,7 @@ std::optional<Element> readToolbar(const std::shared_ptr<View>& view) {
 }
 
 std::optional<Element> readWebView(const std::shared_ptr<View>& view) {
-  const auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view);
+  const auto web = std::dynamic_pointer_cast<platform::services::WebView>(view);
   if (!web) return std::nullopt;
   auto element = owning(Element::Kind::Web, view);
   element.print = [web](const Printing&, std::vector<std::string>& lines) { addWebLines(*web, lines); };
