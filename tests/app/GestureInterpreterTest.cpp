@@ -8,10 +8,10 @@
 #include <regex>
 #include <utility>
 
+#include "../mendaro/creator/QRCodeTestSupport.h"
 #include "DeviceSettings.h"
 #include "FrontTestSupport.h"
 #include "TemporaryDataFolder.h"
-#include "../mendaro/creator/QRCodeTestSupport.h"
 #include "app/command/GesturePace.h"
 #include "mendaro/MainInterface.h"
 #include "mendaro/creator/QRCodeViewController.h"
@@ -26,17 +26,17 @@
 #include "platform/eventkit/EventStore.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/media/LocationManager.h"
-#include "platform/media/Pasteboard.h"
-#include "platform/services/SharingConfiguration.h"
 #include "platform/foundation/FileData.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/media/LocationManager.h"
+#include "platform/media/Pasteboard.h"
 #include "platform/media/PhotoAlbum.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/services/PrintInteractionController.h"
+#include "platform/services/SharingConfiguration.h"
 #include "platform/ui/ApplicationMain.h"
 
 namespace korvix::app {

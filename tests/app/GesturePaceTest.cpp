@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "app/gestures/GestureInterpreter.h"
 #include "app/command/GesturePace.h"
+#include "app/gestures/GestureInterpreter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"

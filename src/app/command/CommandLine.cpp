@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/screen/PrintableText.h"
 #include "app/command/Shorthand.h"
+#include "app/screen/PrintableText.h"
 
 namespace korvix::app {
 namespace {

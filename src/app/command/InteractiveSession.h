@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/gestures/GestureInterpreter.h"
 #include "app/command/LineReader.h"
 #include "app/command/Prompt.h"
+#include "app/gestures/GestureInterpreter.h"
 
 namespace korvix::app {
 

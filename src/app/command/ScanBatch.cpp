@@ -6,11 +6,11 @@
 #include <system_error>
 #include <variant>
 
-#include "app/gestures/GestureInterpreter.h"
+#include "app/command/TerminalWidth.h"
 #include "app/gestures/DeviceGestures.h"
+#include "app/gestures/GestureInterpreter.h"
 #include "app/screen/PrintableText.h"
 #include "app/screen/ScreenRenderer.h"
-#include "app/command/TerminalWidth.h"
 #include "app/screen/VisibleScreen.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanViewController.h"

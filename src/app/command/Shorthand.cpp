@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/command/CommandLine.h"
+#include "app/command/ScanBatch.h"
 #include "app/gestures/GestureInterpreter.h"
 #include "app/screen/PrintableText.h"
-#include "app/command/ScanBatch.h"
 #include "app/screen/ScreenRenderer.h"
 #include "platform/ui/Application.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/command/Gesture.h"
-#include "app/gestures/LinkFromOutside.h"
 #include "app/gestures/DeviceGestures.h"
+#include "app/gestures/LinkFromOutside.h"
+#include "app/gestures/Listed.h"
 #include "app/screen/PrintableText.h"
 #include "app/screen/VisibleScreen.h"
-#include "app/gestures/Listed.h"
 #include "app/screen/faces/CalendarFace.h"
 #include "app/screen/faces/ControlFace.h"
 #include "app/screen/faces/Faces.h"

@@ -1,12 +1,13 @@
 #include "app/screen/faces/ControlFace.h"
 
+#include "app/gestures/Listed.h"
 #include "app/screen/DrawnPicture.h"
 #include "app/screen/PrintableText.h"
 #include "app/screen/VisibleScreen.h"
-#include "app/gestures/Listed.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/HTMLText.h"
+#include "platform/services/WebView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HorizontalMenu.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Touches.h"
 #include "platform/ui/ViewController.h"
-#include "platform/services/WebView.h"
 
 namespace korvix::app {
 namespace {

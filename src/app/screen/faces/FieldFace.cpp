@@ -3,10 +3,10 @@
 #include <variant>
 #include <vector>
 
+#include "app/gestures/Listed.h"
 #include "app/screen/PrintableText.h"
 #include "app/screen/VisibleScreen.h"
 #include "app/screen/WrappedText.h"
-#include "app/gestures/Listed.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PlaceholderTextView.h"

@@ -5,9 +5,9 @@
 
 #include "app/command/Gesture.h"
 #include "app/screen/PrintableText.h"
-#include "app/screen/faces/TableScrolling.h"
 #include "app/screen/VisibleScreen.h"
 #include "app/screen/faces/Faces.h"
+#include "app/screen/faces/TableScrolling.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
