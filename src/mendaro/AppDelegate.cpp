@@ -1,10 +1,8 @@
 #include "mendaro/AppDelegate.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <functional>
-#include <random>
 
 #include "mendaro/creator/ContactsNavigationController.h"
 #include "mendaro/creator/SimpleCreatorViewController.h"
@@ -17,13 +15,13 @@
 #include "mendaro/shell/BrowserTypes.h"
 #include "mendaro/shell/SharingConfigurator.h"
 #include "mendaro/shell/UserAgentOverride.h"
-#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/UUID.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
@@ -197,24 +195,7 @@ std::string AppDelegate::applicationDocumentsDirectory() {
   return platform::foundation::SearchPaths::documentsFolder().string();
 }
 
-std::string AppDelegate::randomName() {
-  // A version 4 identifier, upper case as the platform writes them.
-  thread_local std::mt19937_64 generator{std::random_device{}()};
-  std::array<std::uint8_t, 16> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); i += 8) {
-    const auto value = generator();
-    for (std::size_t j = 0; j < 8; ++j) bytes[i + j] = static_cast<std::uint8_t>(value >> (8 * j));
-  }
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-  std::string text;
-  text.reserve(36);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    platform::foundation::appendHexByte(text, bytes[i]);
-  }
-  return text;
-}
+std::string AppDelegate::randomName() { return platform::foundation::randomUUIDText(); }
 
 std::optional<std::string> AppDelegate::pathForTemporaryFileWithPrefix(std::string_view prefix) {
   if (prefix == ".." || prefix.find('/') != std::string_view::npos) return std::nullopt;

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <unordered_set>
 
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/UUID.h"
 #include "platform/foundation/UnicodeConversion.h"
 
 namespace platform::eventkit {
@@ -301,26 +301,9 @@ ComponentPtr parseCutShort(const std::string& text) {
   return root;
 }
 
-// The 128 bits as a UUID's text of that version (the variant bits set as RFC 4122 says).
-std::string uuidText(std::uint64_t high, std::uint64_t low, unsigned version) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%08X-%04X-%X%03X-%04X-%012llX", static_cast<unsigned>(high >> 32),
-                static_cast<unsigned>((high >> 16) & 0xFFFF), version, static_cast<unsigned>(high & 0x0FFF),
-                static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
-                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-  return buffer;
-}
-
 }  // namespace
 
-std::string makeIdentifier() {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  std::uniform_int_distribution<std::uint64_t> bits;
-  const std::uint64_t high = bits(random);
-  const std::uint64_t low = bits(random);
-  // A version 4 UUID, as the platform's identifiers are.
-  return uuidText(high, low, 4);
-}
+std::string makeIdentifier() { return foundation::randomUUIDText(); }
 
 namespace {
 
@@ -377,7 +360,7 @@ std::string derivedIdentifier(std::string_view text) {
   };
   const std::uint64_t high = hash(0xCBF29CE484222325ULL);
   const std::uint64_t low = hash(0x84222325CBF29CE4ULL);
-  return uuidText(high, low, 5);
+  return foundation::uuidText(high, low, 5);
 }
 
 // The identity an event's own properties give it: its UID, with the RECURRENCE-ID of a
