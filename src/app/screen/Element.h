@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -56,6 +57,8 @@ struct Element {
     Toolbar,    // platform::ui::Toolbar: its items belong to the bar lines
     Touchable,  // a view of no other kind that watches for gestures
   };
+
+  Element(Kind kind, std::shared_ptr<platform::ui::View> view) : kind(kind), view(std::move(view)) {}
 
   Kind kind;
   std::shared_ptr<platform::ui::View> view;

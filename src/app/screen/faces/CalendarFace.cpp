@@ -60,7 +60,8 @@ std::shared_ptr<MonthGridView> shownGrid(const VisibleScreen& screen) {
 std::optional<Element> readCalendar(const std::shared_ptr<platform::ui::View>& view) {
   const auto grid = std::dynamic_pointer_cast<MonthGridView>(view);
   if (!grid) return std::nullopt;
-  Element element{.kind = Element::Kind::Calendar, .view = view, .ownsSubviews = true};
+  Element element(Element::Kind::Calendar, view);
+  element.ownsSubviews = true;
   element.print = [grid](const Printing&, std::vector<std::string>& lines) { addCalendarLines(*grid, lines); };
   return element;
 }

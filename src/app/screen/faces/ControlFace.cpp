@@ -62,7 +62,9 @@ void addWebLines(const platform::services::WebView& web, std::vector<std::string
 }
 
 Element owning(Element::Kind kind, const std::shared_ptr<View>& view) {
-  return Element{.kind = kind, .view = view, .ownsSubviews = true};
+  Element element(kind, view);
+  element.ownsSubviews = true;
+  return element;
 }
 
 bool takes(const platform::ui::GestureRecognizer& recognizer, Kind kind) {
@@ -197,7 +199,8 @@ std::optional<Element> readPicture(const std::shared_ptr<View>& view) {
   const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view);
   if (!image) return std::nullopt;
   // A picture's own subviews show as well.
-  Element element{.kind = Element::Kind::Picture, .view = view, .text = image->imageName()};
+  Element element(Element::Kind::Picture, view);
+  element.text = image->imageName();
   element.print = [image](const Printing& printing, std::vector<std::string>& lines) {
     if (!image->imageName().empty()) {
       lines.push_back("picture: " + image->imageName());
@@ -211,7 +214,7 @@ std::optional<Element> readPicture(const std::shared_ptr<View>& view) {
 
 std::optional<Element> readTouchable(const std::shared_ptr<View>& view) {
   if (view->gestureRecognizers().empty()) return std::nullopt;
-  return Element{.kind = Element::Kind::Touchable, .view = view};
+  return Element(Element::Kind::Touchable, view);
 }
 
 std::string buttonLabel(const platform::ui::Button& button) {

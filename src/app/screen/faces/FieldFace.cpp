@@ -60,7 +60,9 @@ void addNames(Element& element, std::vector<std::string> names) {
 }
 
 Element owning(Element::Kind kind, const std::shared_ptr<View>& view) {
-  return Element{.kind = kind, .view = view, .ownsSubviews = true};
+  Element element(kind, view);
+  element.ownsSubviews = true;
+  return element;
 }
 
 // The view that has the focus, or why `word` finds none.
@@ -108,7 +110,9 @@ std::optional<Element> readField(const std::shared_ptr<View>& view) {
   }
   if (const auto row = std::dynamic_pointer_cast<platform::ui::SwitchCell>(view)) {
     // The row's views show as the table's row; the row is named by its title.
-    return Element{.kind = Element::Kind::SwitchRow, .view = view, .text = row->titleLabel()->text()};
+    Element element(Element::Kind::SwitchRow, view);
+    element.text = row->titleLabel()->text();
+    return element;
   }
   return std::nullopt;
 }

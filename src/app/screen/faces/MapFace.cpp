@@ -61,7 +61,8 @@ void addMapLines(const MapView& map, std::vector<std::string>& lines) {
 std::optional<Element> readMap(const std::shared_ptr<platform::ui::View>& view) {
   const auto map = std::dynamic_pointer_cast<MapView>(view);
   if (!map) return std::nullopt;
-  Element element{.kind = Element::Kind::Map, .view = view, .ownsSubviews = true};
+  Element element(Element::Kind::Map, view);
+  element.ownsSubviews = true;
   element.print = [map](const Printing&, std::vector<std::string>& lines) { addMapLines(*map, lines); };
   return element;
 }

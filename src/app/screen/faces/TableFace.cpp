@@ -260,7 +260,8 @@ std::string plural(std::size_t count, const char* one) {
 std::optional<Element> readTable(const std::shared_ptr<View>& view) {
   const auto table = std::dynamic_pointer_cast<TableView>(view);
   if (!table) return std::nullopt;
-  Element element{.kind = Kind::Table, .view = view, .ownsSubviews = true};
+  Element element(Kind::Table, view);
+  element.ownsSubviews = true;
   element.print = [table](const Printing& printing, std::vector<std::string>& lines) {
     addTable(*table, lines, printing);
     addOverlays(*table, lines);
