@@ -17,17 +17,12 @@ struct InstallState {
 };
 
 InstallState& installState() {
-  static InstallState& state = []() -> InstallState& {
-    static InstallState made;
-    // The platform's own setter back, as in a process that never installed the override.
-    platform::foundation::registerReset("user-agent override", [] {
-      std::lock_guard lock(made.mutex);
-      URLRequest::setHeaderSetterOverride(nullptr);
-      made.installed = false;
-    });
-    return made;
-  }();
-  return state;
+  // The platform's own setter back, as in a process that never installed the override.
+  return platform::foundation::processStore<InstallState>("user-agent override", [](InstallState& state) {
+    std::lock_guard lock(state.mutex);
+    URLRequest::setHeaderSetterOverride(nullptr);
+    state.installed = false;
+  });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform::foundation {
@@ -19,6 +20,17 @@ enum class ResetOrder { WithStores, Last };
 // Safe from any thread; a store made while the process state is being reset is fresh
 // already and is not reset that time.
 void registerReset(std::string name, std::function<void()> reset, ResetOrder order = ResetOrder::WithStores);
+
+// A store the process keeps, made on first use with `reset` registered under `name`.
+// `reset` is a lambda written at the call: its type, one of its own, makes the store one
+// of its own too, so two stores of one type never share.
+template <typename Store, typename Reset>
+Store& processStore(const char* name, Reset reset, ResetOrder order = ResetOrder::WithStores) {
+  static_assert(std::is_class_v<Reset>, "a lambda, whose type names the store");
+  static Store made;
+  [[maybe_unused]] static const bool registered = (registerReset(name, [reset] { reset(made); }, order), true);
+  return made;
+}
 
 // Empties the main run loop (as its waiting calls may hold screens), runs every registered
 // reset (in the order registered, the Last ones after the others), then empties the run

@@ -18,12 +18,8 @@ struct DevicePosition {
 };
 
 std::optional<DevicePosition>& devicePositionSetting() {
-  static std::optional<DevicePosition>& position = []() -> std::optional<DevicePosition>& {
-    static std::optional<DevicePosition> made;
-    foundation::registerReset("device position", [] { made.reset(); });
-    return made;
-  }();
-  return position;
+  return foundation::processStore<std::optional<DevicePosition>>(
+      "device position", [](std::optional<DevicePosition>& position) { position.reset(); });
 }
 
 // The managers that are updating, which a move of the device tells. Never destroyed: a

@@ -25,15 +25,10 @@ struct Outbox {
 };
 
 Outbox& outboxState() {
-  static Outbox& outbox = []() -> Outbox& {
-    static Outbox made;
-    foundation::registerReset("mail outbox", [] {
-      std::lock_guard lock(made.mutex);
-      made.messages.clear();
-    });
-    return made;
-  }();
-  return outbox;
+  return foundation::processStore<Outbox>("mail outbox", [](Outbox& outbox) {
+    std::lock_guard lock(outbox.mutex);
+    outbox.messages.clear();
+  });
 }
 
 enum Section { kHeaderSection = 0, kBodySection = 1, kAttachmentSection = 2 };

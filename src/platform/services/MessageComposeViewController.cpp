@@ -21,15 +21,10 @@ struct Outbox {
 };
 
 Outbox& outboxState() {
-  static Outbox& outbox = []() -> Outbox& {
-    static Outbox made;
-    foundation::registerReset("text outbox", [] {
-      std::lock_guard lock(made.mutex);
-      made.messages.clear();
-    });
-    return made;
-  }();
-  return outbox;
+  return foundation::processStore<Outbox>("text outbox", [](Outbox& outbox) {
+    std::lock_guard lock(outbox.mutex);
+    outbox.messages.clear();
+  });
 }
 
 }  // namespace

@@ -35,12 +35,7 @@ struct KitState {
 };
 
 KitState& state() {
-  static KitState& kit = []() -> KitState& {
-    static KitState made;
-    foundation::registerReset("sharing kit", [] { made = KitState{}; });
-    return made;
-  }();
-  return kit;
+  return foundation::processStore<KitState>("sharing kit", [](KitState& kit) { kit = KitState{}; });
 }
 
 bool isNetworkService(std::string_view service) {
