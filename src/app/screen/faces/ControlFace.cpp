@@ -28,6 +28,15 @@ namespace {
 using platform::ui::View;
 using Kind = Gesture::Kind;
 
+// A button as a person reads it, and names it in a gesture: its title, else its picture's
+// resource name.
+std::string buttonLabel(const platform::ui::Button& button) {
+  const auto title = button.currentTitle().value_or("");
+  if (!title.empty()) return title;
+  const auto image = button.currentImageName();
+  return image.empty() ? std::string("(button)") : image;
+}
+
 std::string buttonLine(const platform::ui::Button& button) {
   auto line = "[" + buttonLabel(button) + (button.isEnabled() ? "]" : " (disabled)]");
   const auto image = button.currentImageName();
@@ -215,13 +224,6 @@ std::optional<Element> readPicture(const std::shared_ptr<View>& view) {
 std::optional<Element> readTouchable(const std::shared_ptr<View>& view) {
   if (view->gestureRecognizers().empty()) return std::nullopt;
   return Element(Element::Kind::Touchable, view);
-}
-
-std::string buttonLabel(const platform::ui::Button& button) {
-  const auto title = button.currentTitle().value_or("");
-  if (!title.empty()) return title;
-  const auto image = button.currentImageName();
-  return image.empty() ? std::string("(button)") : image;
 }
 
 std::string segmentsLine(const std::vector<std::string>& titles, std::optional<std::size_t> selected) {

@@ -11,7 +11,6 @@
 #include "app/screen/Element.h"
 
 namespace platform::ui {
-class Button;
 class View;
 }  // namespace platform::ui
 
@@ -47,10 +46,6 @@ std::optional<Element> readTouchable(const std::shared_ptr<platform::ui::View>& 
 // Titles side by side, the selected one in brackets ("Shift_JIS | [UTF-8]"), as a menu's
 // items and a segmented control's segments show.
 std::string segmentsLine(const std::vector<std::string>& titles, std::optional<std::size_t> selected);
-
-// A button as a person reads it, and names it in a gesture: its title, else its picture's
-// resource name.
-std::string buttonLabel(const platform::ui::Button& button);
 
 // A pinch (in to scale 0.5, out to 2.0), a double tap, a long press or one tap on the
 // frontmost screen's picture: delivered at the centre of its largest visible picture that a

@@ -88,6 +88,12 @@ void addContent(const std::shared_ptr<View>& view, RowLine& row, const Printing&
   }
 }
 
+// How the korvix command names a row: "3", or "2.3" in a table of several sections.
+std::string rowName(const TableView& table, int section, int row) {
+  const auto number = std::to_string(row + 1);
+  return table.numberOfSections() > 1 ? std::to_string(section + 1) + "." + number : number;
+}
+
 std::string rowLine(TableViewCell& cell, const std::string& name, const Printing& printing) {
   RowLine row;
   if (cell.isEditing()) row.mark("(-)");
@@ -267,11 +273,6 @@ std::optional<Element> readTable(const std::shared_ptr<View>& view) {
     addOverlays(*table, lines);
   };
   return element;
-}
-
-std::string rowName(const TableView& table, int section, int row) {
-  const auto number = std::to_string(row + 1);
-  return table.numberOfSections() > 1 ? std::to_string(section + 1) + "." + number : number;
 }
 
 std::shared_ptr<TableView> tableOnScreen(const VisibleScreen& screen) {

@@ -51,9 +51,6 @@ class VisibleScreen;
 // The faces' reader of tables (see Faces.h).
 std::optional<Element> readTable(const std::shared_ptr<platform::ui::View>& view);
 
-// How the korvix command names a row: "3", or "2.3" in a table of several sections.
-std::string rowName(const platform::ui::TableView& table, int section, int row);
-
 // The gestures on tables. Each answers none when it was carried out, else a one-line
 // reason, and then has changed nothing.
 
