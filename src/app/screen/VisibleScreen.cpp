@@ -2,7 +2,6 @@
 
 #include "app/screen/faces/Faces.h"
 #include "app/screen/faces/LiveScanFace.h"
-
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -111,33 +110,20 @@ VisibleScreen VisibleScreen::of(const platform::ui::Window& window) {
   auto& front = *screen.front_;
 
   screen.navigation_ = front.navigationController();
-  if (screen.navigation_) {
-    screen.hasBar_ = !screen.navigation_->isNavigationBarHidden();
-    screen.barTitle_ = titleOf(front);
-    if (screen.hasBar_) {
-      auto& item = front.navigationItem();
-      if (item.leftBarButtonItem()) {
-        const auto& left = *item.leftBarButtonItem();
-        screen.barButtons_.push_back({item.leftBarButtonItem(), liveScanBarLabel(front, left).value_or(label(left)), true});
-      } else if (screen.navigation_->hasBackButton()) {
-        screen.barButtons_.push_back({nullptr, kBackLabel, true});
-      }
-      if (item.rightBarButtonItem()) {
-        screen.barButtons_.push_back({item.rightBarButtonItem(), label(*item.rightBarButtonItem())});
-      }
-    }
-    if (!screen.navigation_->isToolbarHidden()) screen.toolbars_.push_back(screen.navigation_->toolbar());
-  } else {
-    // A screen off any stack carries its own bar, as the system's forms do.
-    screen.hasBar_ = true;
-    screen.barTitle_ = titleOf(front);
+  // A screen off any stack carries its own bar, as the system's forms do.
+  screen.hasBar_ = !screen.navigation_ || !screen.navigation_->isNavigationBarHidden();
+  screen.barTitle_ = titleOf(front);
+  if (screen.hasBar_) {
     auto& item = front.navigationItem();
-    if (item.leftBarButtonItem()) {
-      screen.barButtons_.push_back({item.leftBarButtonItem(), label(*item.leftBarButtonItem()), true});
+    if (const auto& left = item.leftBarButtonItem()) {
+      screen.barButtons_.push_back({left, liveScanBarLabel(front, *left).value_or(label(*left)), true});
+    } else if (screen.navigation_ && screen.navigation_->hasBackButton()) {
+      screen.barButtons_.push_back({nullptr, kBackLabel, true});
     }
-    if (item.rightBarButtonItem()) {
-      screen.barButtons_.push_back({item.rightBarButtonItem(), label(*item.rightBarButtonItem())});
-    }
+    if (const auto& right = item.rightBarButtonItem()) screen.barButtons_.push_back({right, label(*right)});
+  }
+  if (screen.navigation_ && !screen.navigation_->isToolbarHidden()) {
+    screen.toolbars_.push_back(screen.navigation_->toolbar());
   }
 
   if (front.isViewLoaded()) screen.content_ = elementsIn(front.view());
