@@ -64,10 +64,15 @@ CalendarDay CalendarDay::of(Date date) {
 
 std::optional<CalendarDay> CalendarDay::fromString(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (const auto index : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[index] < '0' || text[index] > '9') return std::nullopt;
+  return fromBasicString(std::string(text.substr(0, 4)) + std::string(text.substr(5, 2)) + std::string(text.substr(8, 2)));
+}
+
+std::optional<CalendarDay> CalendarDay::fromBasicString(std::string_view text) {
+  if (text.size() != 8) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
   }
-  const CalendarDay result{*digits(text.substr(0, 4)), *digits(text.substr(5, 2)), *digits(text.substr(8, 2))};
+  const CalendarDay result{*digits(text.substr(0, 4)), *digits(text.substr(4, 2)), *digits(text.substr(6, 2))};
   if (!result.isValid()) return std::nullopt;
   return result;
 }

@@ -21,6 +21,8 @@ struct CalendarDay {
   static CalendarDay of(Date date);
   // "2026-12-24": four-digit year from 0001, two-digit month and day, a day that exists.
   static std::optional<CalendarDay> fromString(std::string_view text);
+  // "20261224": the same day without separators, as calendar and card texts write a date.
+  static std::optional<CalendarDay> fromBasicString(std::string_view text);
   std::string toString() const;
 
   bool isValid() const;
