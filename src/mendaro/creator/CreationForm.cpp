@@ -78,7 +78,7 @@ namespace {
 // screen in the log line that says so).
 std::shared_ptr<Scan> store(std::string_view text, std::string_view who) {
   auto scan = Database::sharedDatabase()->addScanWithText(text, nullptr, 0);
-  if (scan && scan->ident() != 0) return scan;
+  if (scan && scan->isStored()) return scan;
   platform::foundation::Log::write(who, "the text was not stored; no entry to open");
   return nullptr;
 }
