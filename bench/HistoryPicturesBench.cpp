@@ -174,7 +174,7 @@ void BM_Insert_Store(benchmark::State& state) {
   auto database = mendaro::Database::sharedDatabase();
   const auto picture = state.range(0) ? cameraPicture() : nullptr;
   for (auto _ : state) {
-    if (database->addScanWithText(kText, picture, 0, {kLatitude, kLongitude})->ident() == 0) {
+    if (!database->addScanWithText(kText, picture, 0, {kLatitude, kLongitude})->isStored()) {
       state.SkipWithError("an entry was not stored");
       break;
     }

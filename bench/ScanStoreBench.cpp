@@ -24,7 +24,7 @@ std::string entryText(std::int64_t n) { return "entry " + std::to_string(n) + " 
 bool storeEntries(std::int64_t count) {
   auto database = mendaro::Database::sharedDatabase();
   for (std::int64_t n = 1; n <= count; ++n) {
-    if (database->addScanWithText(entryText(n), nullptr, n % 5 == 0 ? 1 : 0)->ident() == 0) return false;
+    if (!database->addScanWithText(entryText(n), nullptr, n % 5 == 0 ? 1 : 0)->isStored()) return false;
   }
   return true;
 }

@@ -51,7 +51,7 @@ namespace {
 
 // Whether the hand-off has a stored entry to open; says so in the log when it has not.
 bool isStoredEntry(const std::shared_ptr<Scan>& scan, std::string_view operation) {
-  if (scan && scan->ident() != 0) return true;
+  if (scan && scan->isStored()) return true;
   platform::foundation::Log::write(operation, scan ? "the entry was not stored" : "no entry");
   return false;
 }

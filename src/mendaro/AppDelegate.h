@@ -130,7 +130,7 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
 
   // A history entry was just stored: the history tab comes up at once, and
   // kHandOffDelay later the entry's result screen opens there (pushLastedItem). An entry
-  // that is none or was never stored (ident 0) only brings the tab up, with a log line.
+  // that is none or was never stored only brings the tab up, with a log line.
   void openLastedItem(const std::shared_ptr<Scan>& scan);
   // The history tab's stack goes back to its list and the entry's result screen is pushed
   // on it, whichever tab is selected by then; the arrow moves over the history tab while

@@ -100,6 +100,7 @@ TEST_F(HandOffTest, TwoEntriesInQuickSuccessionEachOpenTheLaterOneOnTop) {
 TEST_F(HandOffTest, AnEntryThatWasNotStoredOnlyBringsUpTheTab) {
   const auto neverStored = std::make_shared<Scan>(0, "lost", platform::foundation::Date::now(), 0,
                                                   platform::media::LocationCoordinate2D{0, 0});
+  neverStored->setStored(false);
   for (const auto& entry : {std::shared_ptr<Scan>(), neverStored}) {
     Log::Capture log;
     tabs->setSelectedIndex(AppDelegate::kScanTab);

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     const std::string text = "entry " + round + "." + std::to_string(n) + " – Grüße";
     const int flag = n % 5 == 0 ? 1 : 0;
     const auto scan = database->addScanWithText(text, nullptr, flag);
-    if (scan->ident() == 0) {
+    if (!scan->isStored()) {
       std::fprintf(stderr, "korvix_history_writer: entry %lld was not stored\n", static_cast<long long>(n));
       return 1;
     }

@@ -144,7 +144,7 @@ void ScanBatch::judge() {
   const auto result = newestResultScreen();
   auto outcome = Outcome::NoCode;
   if (result && result != resultBefore_) {
-    outcome = result->scan() && result->scan()->ident() != 0 ? Outcome::Read : Outcome::NotSaved;
+    outcome = result->scan() && result->scan()->isStored() ? Outcome::Read : Outcome::NotSaved;
   }
   resultBefore_.reset();
   outcomes_.push_back(outcome);

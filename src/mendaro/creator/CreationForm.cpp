@@ -78,7 +78,7 @@ namespace {
 // screen in the log line that says so).
 std::shared_ptr<Scan> store(std::string_view text, std::string_view who) {
   auto scan = Database::sharedDatabase()->addScanWithText(text, nullptr, 0);
-  if (scan && scan->ident() != 0) return scan;
+  if (scan && scan->isStored()) return scan;
   platform::foundation::Log::write(who, "the text was not stored; no entry to open");
   return nullptr;
 }
@@ -87,7 +87,7 @@ void open(const std::shared_ptr<Scan>& scan) {
   if (const auto delegate = AppDelegate::sharedAppDelegate()) delegate->openLastedItem(scan);
 }
 
-// Over the screen a person is back at once the form has gone.
+// Over the screen in front: the form that stays, or the one a person is back at.
 void tellNotSaved() {
   const auto window = platform::ui::Application::sharedApplication().keyWindow();
   const auto front = window ? window->frontmostViewController() : nullptr;
@@ -106,18 +106,22 @@ void storeAndOpen(std::string_view text, std::string_view who) {
   }
 }
 
-void finish(platform::ui::ViewController& form, std::string_view text, Order order, std::string_view who) {
+bool finish(platform::ui::ViewController& form, std::string_view text, Order order, std::string_view who) {
+  const auto scan = store(text, who);
+  if (!scan) {
+    tellNotSaved();
+    return false;
+  }
   // The presenter lets go of the form on dismissal; the steps after it still run on it.
   const auto keep = form.shared_from_this();
-  if (order == Order::DismissStoreOpen) {
+  if (order == Order::DismissOpen) {
     form.dismissModalViewControllerAnimated(true);
-    storeAndOpen(text, who);
-    return;
+    open(scan);
+  } else {
+    open(scan);
+    form.dismissModalViewControllerAnimated(true);
   }
-  const auto scan = store(text, who);
-  if (scan) open(scan);
-  form.dismissModalViewControllerAnimated(true);
-  if (!scan) tellNotSaved();
+  return true;
 }
 
 }  // namespace mendaro::CreationForm

@@ -51,11 +51,12 @@ const platform::foundation::Regex& emailPattern();
 // so over the screen in front, and `who` names the screen in the log line.
 void storeAndOpen(std::string_view text, std::string_view who);
 
-// The ends of a good Done. The form leaves the screen (dismissed by its presenter) either
-// before the text is stored or after the stored entry is opened. A text the history could
-// not keep opens nothing: the notice says so over the screen the person is back at, and
-// `who` names the form in the log line.
-enum class Order { DismissStoreOpen, StoreOpenDismiss };
-void finish(platform::ui::ViewController& form, std::string_view text, Order order, std::string_view who);
+// The ends of a good Done. The text is stored first; the form then leaves the screen
+// (dismissed by its presenter) either before the stored entry is opened or after it. A
+// text the history could not keep opens nothing and the form stays with what was typed,
+// so that Done can try again: the notice says so over it, and `who` names the form in
+// the log line. Answers whether the text was stored.
+enum class Order { DismissOpen, OpenDismiss };
+bool finish(platform::ui::ViewController& form, std::string_view text, Order order, std::string_view who);
 
 }  // namespace mendaro::CreationForm

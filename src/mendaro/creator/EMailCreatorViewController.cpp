@@ -126,7 +126,7 @@ void EMailCreatorViewController::doneAction() {
   using DoCoMoFieldParsing::backslashEscaped;
   const auto text = "MATMSG:TO:" + backslashEscaped(*to_) + ";SUB:" + backslashEscaped(subject_.value_or("")) +
                     ";BODY:" + backslashEscaped(body_.value_or("")) + ";";
-  CreationForm::finish(*this, text, CreationForm::Order::StoreOpenDismiss, kWho);
+  CreationForm::finish(*this, text, CreationForm::Order::OpenDismiss, kWho);
 }
 
 void EMailCreatorViewController::cancelAction() { dismissModalViewControllerAnimated(true); }

@@ -196,7 +196,7 @@ void GeoCreatorViewController::setMapType(ui::SegmentedControl& control) {
 void GeoCreatorViewController::cancelAction() { dismissModalViewControllerAnimated(true); }
 
 void GeoCreatorViewController::doneAction() {
-  CreationForm::finish(*this, geoText(), CreationForm::Order::DismissStoreOpen, kDoneOperation);
+  CreationForm::finish(*this, geoText(), CreationForm::Order::DismissOpen, kDoneOperation);
 }
 
 }  // namespace mendaro

@@ -18,20 +18,27 @@ std::shared_ptr<NewContactNavigationController> NewContactNavigationController::
   return navigation;
 }
 
-void NewContactNavigationController::didCompleteWithNewPerson(addressbook::NewPersonViewController& /*screen*/,
+void NewContactNavigationController::didCompleteWithNewPerson(addressbook::NewPersonViewController& screen,
                                                               const std::shared_ptr<addressbook::Person>& person) {
   // The presenter lets go of this controller on dismissal; the steps below still run on it.
   const auto keep = shared_from_this();
-  dismissModalViewControllerAnimated(true);
-  if (!person) return;
+  if (!person) {
+    dismissModalViewControllerAnimated(true);
+    return;
+  }
 
   const auto book = addressbook::AddressBook::create();
   // The card is a text for a code: a photo would make it far too long.
   if (person->hasImageData()) person->removeImageData();
   const auto card = addressbook::createVCardRepresentation({person});
 
-  CreationForm::storeAndOpen(card,
-                             "-[NewContactNavigationController newPersonViewController:didCompleteWithNewPerson:]");
+  if (!CreationForm::finish(*this, card, CreationForm::Order::DismissOpen,
+                            "-[NewContactNavigationController newPersonViewController:didCompleteWithNewPerson:]")) {
+    // The form stays with the contact, so that Done can try again; its book lets the
+    // person go for that, and the contact is not left in the device's book meanwhile.
+    if (const auto& formBook = screen.addressBook(); formBook && !formBook->removeRecord(person)) formBook->save();
+    return;
+  }
 
   // Each opening of the address book holds records of its own: the form's record is
   // found in this one by its id. A failed removal or save leaves the person in the book,

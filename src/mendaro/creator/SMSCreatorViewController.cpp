@@ -102,7 +102,7 @@ void SMSCreatorViewController::doneAction() {
     return;
   }
   const auto text = "SMSTO:" + *phoneNumber_ + ":" + *message_;
-  CreationForm::finish(*this, text, CreationForm::Order::StoreOpenDismiss, kWho);
+  CreationForm::finish(*this, text, CreationForm::Order::OpenDismiss, kWho);
 }
 
 void SMSCreatorViewController::cancelAction() { dismissModalViewControllerAnimated(true); }

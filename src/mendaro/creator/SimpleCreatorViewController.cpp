@@ -156,7 +156,7 @@ void SimpleCreatorViewController::doneAction() {
     return;
   }
   text_ = built;
-  CreationForm::finish(*this, *text_, CreationForm::Order::DismissStoreOpen, "-[SimpleCreatorViewController doneAction:]");
+  CreationForm::finish(*this, *text_, CreationForm::Order::DismissOpen, "-[SimpleCreatorViewController doneAction:]");
 }
 
 }  // namespace mendaro

@@ -93,7 +93,7 @@ void TextCreatorViewController::doneAction() {
     return;
   }
   if (type_ == kPost) text_ = postLink(*text_);
-  CreationForm::finish(*this, *text_, CreationForm::Order::DismissStoreOpen, kWho);
+  CreationForm::finish(*this, *text_, CreationForm::Order::DismissOpen, kWho);
 }
 
 void TextCreatorViewController::cancelAction() { dismissModalViewControllerAnimated(true); }

@@ -43,9 +43,11 @@ std::shared_ptr<Scan> Database::addScanWithText(std::string_view text,
   const bool stored = write(*statement);
   // A row that was not stored has no id: an earlier row's id would send the result
   // screen to another entry.
-  auto ident = stored ? static_cast<std::int32_t>(DBConnection::lastInsertRowId()) : 0;
-  if (!DBConnection::commitTransaction()) ident = 0;
-  return std::make_shared<Scan>(ident, std::string(text), stamp, flag, location);
+  const std::int64_t ident = stored ? DBConnection::lastInsertRowId() : 0;
+  const bool committed = DBConnection::commitTransaction();
+  auto scan = std::make_shared<Scan>(stored && committed ? ident : 0, std::string(text), stamp, flag, location);
+  scan->setStored(stored && committed);
+  return scan;
 }
 
 std::shared_ptr<Scan> Database::addScanWithText(std::string_view text,
@@ -69,7 +71,7 @@ std::vector<std::shared_ptr<Scan>> Database::scans(int flag) {
   }
   while (statement->step() == kRow) {
     list.push_back(std::make_shared<Scan>(
-        statement->getInt32(0), statement->getString(1).value_or(std::string()), statement->getDate(2),
+        statement->getInt64(0), statement->getString(1).value_or(std::string()), statement->getDate(2),
         statement->getInt32(3),
         platform::media::LocationCoordinate2D{statement->getDouble(4), statement->getDouble(5)}));
   }
@@ -80,7 +82,7 @@ std::vector<std::shared_ptr<Scan>> Database::scans(int flag) {
 bool Database::deleteScan(const Scan& scan) {
   DBConnection::beginTransaction();
   auto statement = DBConnection::statementWithQuery("DELETE FROM SCAN WHERE id = ?");
-  statement->bindInt32(scan.ident(), 1);
+  statement->bindInt64(scan.ident(), 1);
   const bool deleted = write(*statement);
   const bool committed = DBConnection::commitTransaction();
   return deleted && committed;
@@ -90,7 +92,7 @@ bool Database::updateScanFlag(const Scan& scan) {
   DBConnection::beginTransaction();
   auto statement = DBConnection::statementWithQuery("UPDATE SCAN SET flag = ? WHERE id = ?");
   statement->bindInt32(scan.flag(), 1);
-  statement->bindInt32(scan.ident(), 2);
+  statement->bindInt64(scan.ident(), 2);
   const bool written = write(*statement);
   // Read before the commit, which is a statement of its own.
   const bool changed = written && DBConnection::changes() > 0;
@@ -98,9 +100,9 @@ bool Database::updateScanFlag(const Scan& scan) {
   return changed && committed;
 }
 
-std::optional<std::vector<std::uint8_t>> Database::getBinData(std::int32_t ident) {
+std::optional<std::vector<std::uint8_t>> Database::getBinData(std::int64_t ident) {
   auto statement = DBConnection::statementWithQuery("SELECT bin FROM SCAN WHERE id=? ORDER BY id ");
-  statement->bindInt32(ident, 1);
+  statement->bindInt64(ident, 1);
   std::optional<std::vector<std::uint8_t>> data;
   if (statement->step() == kRow) data = statement->getData(0);
   statement->reset();

@@ -19,7 +19,8 @@ class Database {
   static std::shared_ptr<Database> sharedDatabase();
 
   // Stores the text with the current time, the picture as PNG (none stores NULL), the
-  // flag and the coordinate. A row that could not be stored gives a record with ident 0.
+  // flag and the coordinate. A row that could not be stored gives a record that says so
+  // (not `isStored`, ident 0).
   std::shared_ptr<Scan> addScanWithText(std::string_view text,
                                         const std::shared_ptr<const platform::graphics::Image>& image, int flag,
                                         platform::media::LocationCoordinate2D location);
@@ -39,7 +40,7 @@ class Database {
   bool updateScanFlag(const Scan& scan);
   // The stored PNG bytes of the entry, empty for an entry without a picture; none when
   // there is no such entry.
-  std::optional<std::vector<std::uint8_t>> getBinData(std::int32_t ident);
+  std::optional<std::vector<std::uint8_t>> getBinData(std::int64_t ident);
 };
 
 }  // namespace mendaro

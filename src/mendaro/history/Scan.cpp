@@ -2,7 +2,7 @@
 
 namespace mendaro {
 
-Scan::Scan(std::int32_t ident, std::string text, platform::foundation::Date stamp, int flag,
+Scan::Scan(std::int64_t ident, std::string text, platform::foundation::Date stamp, int flag,
            platform::media::LocationCoordinate2D location)
     : ident_(ident),
       text_(std::move(text)),

@@ -267,8 +267,8 @@ void ScanViewController::genQRCodeAction() {
 
 void ScanViewController::showOriImageAction() {
   std::shared_ptr<const platform::graphics::Image> picture;
-  // An entry that was never stored has no row of its own; ident 0 may name another's.
-  if (scan_->ident() != 0) {
+  // An entry that was never stored has no row of its own; its ident may name another's.
+  if (scan_->isStored()) {
     const auto data = Database::sharedDatabase()->getBinData(scan_->ident());
     if (data && !data->empty()) {
       if (auto image = platform::graphics::Image::imageWithData(*data)) {
@@ -285,7 +285,7 @@ void ScanViewController::favoritesAction() {
   scan_->setFlag(old == 0 ? 1 : 0);
   // An entry that was never stored, or a write the store could not make, keeps the
   // stored state: the button must not promise a favourite the list will not show.
-  const bool stored = scan_->ident() != 0 && Database::sharedDatabase()->updateScanFlag(*scan_);
+  const bool stored = scan_->isStored() && Database::sharedDatabase()->updateScanFlag(*scan_);
   if (!stored) scan_->setFlag(old);
   showFavoriteState();
 }

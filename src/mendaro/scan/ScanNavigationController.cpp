@@ -116,10 +116,10 @@ void ScanNavigationController::processScanResult(const std::string& text,
                                                  const std::shared_ptr<const platform::graphics::Image>& image) {
   const auto database = Database::sharedDatabase();
   const auto coordinate = location_ ? location_->coordinate : platform::media::LocationCoordinate2D{0, 0};
-  // An entry the store could not keep (ident 0) still shows, and says that it was not
-  // saved; its screen touches no row.
+  // An entry the store could not keep still shows, and says that it was not saved; its
+  // screen touches no row.
   auto scan = database->addScanWithText(text, image, 0, coordinate);
-  const bool stored = scan && scan->ident() != 0;
+  const bool stored = scan && scan->isStored();
   platform::foundation::UserDefaults::standard()->setString(text, kLastScanKey);
 
   auto parsed = UniversalResultParser::parsedResultForString(text);

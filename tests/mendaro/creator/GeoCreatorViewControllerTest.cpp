@@ -227,7 +227,7 @@ TEST_F(GeoCreatorViewControllerTest, APositionTheHistoryCannotKeepIsLoggedAndOpe
 
   expectNoEntryOpened(log, "GeoCreatorViewController");
   EXPECT_TRUE(entries().empty());
-  EXPECT_FALSE(moreScreen->modalViewController());
+  EXPECT_TRUE(moreScreen->modalViewController()) << "the form stays";
 }
 
 }  // namespace

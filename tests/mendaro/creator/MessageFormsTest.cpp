@@ -599,7 +599,7 @@ TEST_F(MessageFormsTest, DoneOpensTheEntryOnTheHistoryTabAFifthOfASecondLater) {
   }
 }
 
-TEST_F(MessageFormsTest, ATextTheHistoryCannotKeepIsLoggedOpensNothingAndTheFormGoes) {
+TEST_F(MessageFormsTest, ATextTheHistoryCannotKeepIsLoggedOpensNothingAndTheFormStays) {
   ASSERT_EQ(testing::execute(folder.database(),
                              "CREATE TRIGGER full BEFORE INSERT ON SCAN BEGIN SELECT RAISE(ABORT, 'full'); END"),
             SQLITE_OK);
@@ -624,7 +624,9 @@ TEST_F(MessageFormsTest, ATextTheHistoryCannotKeepIsLoggedOpensNothingAndTheForm
     ASSERT_TRUE(tapDone(*c.form));
     loop().advance(1.0);
     expectNoEntryOpened(log, c.name);
-    EXPECT_FALSE(presented());
+    EXPECT_TRUE(presented());
+    ASSERT_TRUE(tapCancel(*c.form));
+    loop().advance(1.0);
   }
   EXPECT_TRUE(storedTexts().empty());
 }

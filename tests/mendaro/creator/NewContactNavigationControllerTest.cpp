@@ -232,7 +232,7 @@ TEST_F(NewContactNavigationControllerTest, ACardTheHistoryCannotKeepIsLoggedAndO
 
   expectNoEntryOpened(log, "NewContactNavigationController");
   EXPECT_TRUE(entries().empty());
-  EXPECT_FALSE(moreScreen->modalViewController());
+  EXPECT_TRUE(moreScreen->modalViewController()) << "the form stays";
   EXPECT_EQ(firstNames(AddressBook::create()->people()), std::vector<std::string>{"Bob"});
 }
 

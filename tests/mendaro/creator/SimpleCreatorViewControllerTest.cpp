@@ -243,7 +243,8 @@ TEST_F(SimpleCreatorViewControllerTest, AnEntryTheHistoryCannotKeepIsLoggedOnceA
 
   expectNoEntryOpened(log, "SimpleCreatorViewController");
   EXPECT_TRUE(stored().empty());
-  EXPECT_FALSE(moreScreen->modalViewController()) << "the form goes all the same";
+  EXPECT_TRUE(moreScreen->modalViewController()) << "the form stays";
+  EXPECT_EQ(field().text(), "5550100");
 }
 
 TEST_F(SimpleCreatorViewControllerTest, AnUnloadedViewLetsTheFieldGoAndMakesANewOne) {

@@ -156,6 +156,7 @@ TEST_F(DatabaseTest, AnInsertThatStoresNoRowHasNoIdAndIsLogged) {
       SQLITE_OK);
   Log::Capture log;
   const auto scan = store().addScanWithText("refused", nullptr, 0);
+  EXPECT_FALSE(scan->isStored());
   EXPECT_EQ(scan->ident(), 0);
   EXPECT_EQ(scan->text(), "refused");
   EXPECT_EQ(log.lines(), std::vector<std::string>{"database alert:disk is full"});

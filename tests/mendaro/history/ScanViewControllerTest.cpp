@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +41,9 @@ std::shared_ptr<const platform::graphics::Image> picture(int width, int height) 
 
 class ScanViewControllerTest : public testing::ResultScreenTest {
  protected:
-  int storedFlag(int ident) {
+  int storedFlag(std::int64_t ident) {
     auto statement = DBConnection::statementWithQuery("SELECT flag FROM SCAN WHERE id = ?");
-    statement->bindInt32(ident, 1);
+    statement->bindInt64(ident, 1);
     const int flag = statement->step() == SQLITE_ROW ? statement->getInt32(0) : -1;
     statement->reset();
     return flag;
