@@ -9,7 +9,7 @@
 #include "mendaro/results/text/DoCoMoFieldParsing.h"
 #include "platform/addressbook/Labels.h"
 #include "platform/addressbook/Properties.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Regex.h"
 
@@ -165,7 +165,7 @@ std::optional<std::string> birthdayText(const PersonDictionary& dictionary) {
   if (it == dictionary.end()) return std::nullopt;
   const auto* date = std::get_if<Date>(&it->second);
   if (!date) return std::nullopt;
-  return platform::foundation::DateFormatter("yyyyMMdd").stringFromDate(*date);
+  return platform::foundation::CalendarDay::of(*date).toBasicString();
 }
 
 }  // namespace
