@@ -125,10 +125,12 @@ std::shared_ptr<QRCodeViewController> QRCodeViewController::initWithNibNameAndPe
     std::lock_guard lock(screen->personMutex_);
     screen->personDict_ = ContactConverter::personToDictionary(*person);
     // The vCard mailed from here is the whole card, photo included; the codes made later
-    // carry no photo, which would not fit in a QR code.
+    // carry no photo, which would not fit in a QR code. The photo comes off the screen's
+    // own copy: the caller's record is still the contact it adds, shows or saves.
     const auto vCard = vCardOf(person);
     screen->personVCard_ = std::vector<std::uint8_t>(vCard.begin(), vCard.end());
-    if (person->hasImageData()) person->removeImageData();
+    person = std::make_shared<addressbook::Person>(*person);
+    person->removeImageData();
     screen->currentPerson_ = person;
   }
   auto first = textOf(*person, addressbook::kABPersonFirstNameProperty);

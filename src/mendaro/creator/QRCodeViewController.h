@@ -63,8 +63,9 @@ class QRCodeViewController : public platform::ui::ViewController,
   static std::shared_ptr<QRCodeViewController> initWithNibNameAndText(std::string_view nibName,
                                                                       std::optional<std::string> bundle,
                                                                       std::string text);
-  // Person mode: the person is shown as a MECARD, MEMORY card or vCard. The person's photo
-  // is taken off the record in memory (it is kept in the vCard mailed from here).
+  // Person mode: the person is shown as a MECARD, MEMORY card or vCard. The screen keeps
+  // a copy of the record without its photo (the vCard mailed from here keeps it); the
+  // record handed over is left as it is.
   static std::shared_ptr<QRCodeViewController> initWithNibNameAndPerson(
       std::string_view nibName, std::optional<std::string> bundle,
       std::shared_ptr<platform::addressbook::Person> person);

@@ -15,7 +15,7 @@
 #include "platform/addressbook/VCardLabels.h"
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf8.h"
 
@@ -387,23 +387,19 @@ std::optional<Bytes> photoData(const ContentLine& line) {
   return decodeBase64(value.substr(comma + 1));
 }
 
-// Birthdays and other dates are days, at midnight of the device's time zone. A time
-// that comes with the day is dropped, and forms without a year ("--0415") are skipped.
+// Birthdays and other dates are days, at the first moment of the day in the device's
+// time zone (midnight, or later where the zone skips midnight). A time that comes with
+// the day is dropped, and forms without a year ("--0415") are skipped.
 class DayReader {
  public:
   std::optional<foundation::Date> read(std::string_view text) const {
     text = foundation::trimmedOf(text, kBlanks);
     if (const auto t = text.find_first_of("Tt"); t != std::string_view::npos) text = text.substr(0, t);
-    const bool digits = std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c) || c == '-'; });
-    if (!digits) return std::nullopt;
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-') return dashed_.dateFromString(text);
-    if (text.size() == 8 && text.find('-') == std::string_view::npos) return compact_.dateFromString(text);
-    return std::nullopt;
+    auto day = foundation::CalendarDay::fromString(text);
+    if (!day) day = foundation::CalendarDay::fromBasicString(text);
+    if (!day) return std::nullopt;
+    return day->start();
   }
-
- private:
-  foundation::DateFormatter dashed_{"yyyy-MM-dd"};
-  foundation::DateFormatter compact_{"yyyyMMdd"};
 };
 
 template <typename Number>

@@ -14,7 +14,7 @@
 #include "platform/addressbook/VCardReader.h"
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/Utf8.h"
 
 namespace platform::addressbook {
@@ -103,7 +103,7 @@ std::string_view textIn(const Dictionary& map, std::string_view key) {
 
 class CardWriter {
  public:
-  CardWriter(std::string& out, const foundation::DateFormatter& days) : out_(out), days_(days) {}
+  explicit CardWriter(std::string& out) : out_(out) {}
 
   void write(const Person& person, VCardWriter::Bookkeeping bookkeeping) {
     person_ = &person;
@@ -132,7 +132,7 @@ class CardWriter {
     writeMessaging();
     writeSocialProfiles();
     writeTexts("X-ABRELATEDNAMES", kABPersonRelatedNamesProperty, VCardEntryKind::RelatedName);
-    if (const auto birthday = date(kABPersonBirthdayProperty)) line("BDAY:" + days_.stringFromDate(*birthday));
+    if (const auto birthday = date(kABPersonBirthdayProperty)) line("BDAY:" + dayText(*birthday));
     writeDates();
     writeText("NOTE", kABPersonNoteProperty);
     writePhoto();
@@ -323,7 +323,7 @@ class CardWriter {
     if (!values) return;
     for (const auto& [value, label] : values->entries()) {
       if (const auto* day = std::get_if<foundation::Date>(&value)) {
-        entry("X-ABDATE", VCardEntryKind::Date, label, "", days_.stringFromDate(*day));
+        entry("X-ABDATE", VCardEntryKind::Date, label, "", dayText(*day));
       }
     }
   }
@@ -350,8 +350,10 @@ class CardWriter {
     }
   }
 
+  // A date the card holds as a day: the day it falls on in the device's time zone.
+  static std::string dayText(foundation::Date date) { return foundation::CalendarDay::of(date).toString(); }
+
   std::string& out_;
-  const foundation::DateFormatter& days_;
   const Person* person_ = nullptr;
   int groups_ = 0;
   std::set<std::string, std::less<>> keptGroups_;
@@ -361,9 +363,8 @@ class CardWriter {
 
 std::string VCardWriter::write(std::span<const std::shared_ptr<Person>> people, Bookkeeping bookkeeping) {
   std::string out;
-  const foundation::DateFormatter days("yyyy-MM-dd");
   for (const auto& person : people) {
-    if (person) CardWriter(out, days).write(*person, bookkeeping);
+    if (person) CardWriter(out).write(*person, bookkeeping);
   }
   return out;
 }

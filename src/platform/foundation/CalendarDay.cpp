@@ -83,6 +83,12 @@ std::string CalendarDay::toString() const {
   return text;
 }
 
+std::string CalendarDay::toBasicString() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+  return text;
+}
+
 bool CalendarDay::isValid() const {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }

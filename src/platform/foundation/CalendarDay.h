@@ -24,6 +24,8 @@ struct CalendarDay {
   // "20261224": the same day without separators, as calendar and card texts write a date.
   static std::optional<CalendarDay> fromBasicString(std::string_view text);
   std::string toString() const;
+  // "20261224".
+  std::string toBasicString() const;
 
   bool isValid() const;
   static int daysInMonth(int year, int month);

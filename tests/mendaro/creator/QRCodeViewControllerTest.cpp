@@ -162,8 +162,11 @@ TEST_F(QRCodeViewControllerTest, TheFormatMenuChoosesTheCardAndTheEncodingKeepsT
   showPerson(someone);
   const auto dictionary = ContactConverter::personToDictionary(*someone);
 
-  // The photo went from the record in memory: the vCard code has none, the kept card has it.
-  EXPECT_FALSE(someone->hasImageData());
+  // The photo went from the screen's own copy of the record: the vCard code has none, the
+  // kept card has it, and so has the record the screen was handed.
+  EXPECT_TRUE(someone->hasImageData());
+  ASSERT_TRUE(screen->currentPerson());
+  EXPECT_FALSE(screen->currentPerson()->hasImageData());
   const auto kept = screen->personVCard();
   ASSERT_TRUE(kept);
   EXPECT_THAT(std::string(kept->begin(), kept->end()), HasSubstr("PHOTO"));

@@ -327,7 +327,9 @@ TEST_F(ScanViewControllerTest, TheQRButtonShowsAContactsPersonAndEveryOtherEntry
   ASSERT_TRUE(person);
   qr = pushedQR();
   ASSERT_TRUE(qr);
-  EXPECT_EQ(qr->currentPerson(), person);
+  // The screen shows its own copy of the result's person.
+  ASSERT_TRUE(qr->currentPerson());
+  EXPECT_EQ(*qr->currentPerson(), *person);
   navigation->popToRootViewControllerAnimated(false);
 
   // A card that holds no person has nothing to show but its text.

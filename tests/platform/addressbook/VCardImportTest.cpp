@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AddressBookTestSupport.h"
+#include "DeviceSettings.h"
+#include "platform/addressbook/PersonCard.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCard.h"
+#include "platform/foundation/CalendarDay.h"
 
 namespace platform::addressbook {
 namespace {
@@ -399,6 +404,50 @@ TEST_F(VCardImport, BirthdaysAreDaysAtMidnightOfTheDevicesTimeZone) {
   const auto person = only("BEGIN:VCARD\r\nVERSION:3.0\r\nBDAY:1985-04-15\r\nEND:VCARD\r\n");
   EXPECT_EQ(date(*person, kABPersonBirthdayProperty),
             foundation::DateFormatter("yyyy-MM-dd", "Pacific/Auckland").dateFromString("1985-04-15"));
+}
+
+// A day without a time is that day wherever the device is, also where the zone skips
+// its midnight: read, shown on the card and written back as the same day.
+TEST(VCardDays, ReadShowAndWriteTheSameDayInEveryZone) {
+  struct Case {
+    const char* zone;
+    foundation::CalendarDay day;
+    const char* shown;
+  };
+  std::vector<Case> cases;
+  for (const char* zone : {"UTC", "Asia/Tokyo", "America/New_York", "America/Sao_Paulo"}) {
+    cases.push_back({zone, {2026, 12, 24}, "December 24, 2026"});
+    cases.push_back({zone, {2018, 11, 4}, "November 4, 2018"});
+    cases.push_back({zone, {1970, 1, 1}, "January 1, 1970"});
+  }
+  // Days whose local midnight the zone skips.
+  cases.push_back({"Asia/Beirut", {2018, 3, 25}, "March 25, 2018"});
+  cases.push_back({"America/Havana", {2018, 3, 11}, "March 11, 2018"});
+  cases.push_back({"Pacific/Apia", {2010, 9, 26}, "September 26, 2010"});
+
+  for (const auto& c : cases) {
+    korvix::testing::DeviceSettings device(c.zone, "en_US");
+    const auto iso = c.day.toString();
+    auto basic = iso;
+    std::erase(basic, '-');
+    for (const auto& written : {iso, basic}) {
+      SCOPED_TRACE(std::string(c.zone) + " " + written);
+      const auto person = only("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Silva;Ana;;;\r\nBDAY:" + written +
+                               "\r\nX-ABDATE;TYPE=pref:" + written + "\r\nEND:VCARD\r\n");
+      const auto birthday = date(*person, kABPersonBirthdayProperty);
+      ASSERT_TRUE(birthday);
+      EXPECT_EQ(foundation::CalendarDay::of(*birthday), c.day);
+      const auto others = dates(*person, kABPersonDateProperty);
+      ASSERT_EQ(others.size(), 1U);
+      EXPECT_EQ(foundation::CalendarDay::of(others[0].first), c.day);
+
+      const auto card = PersonCard::fields(*person);
+      EXPECT_NE(std::find(card.begin(), card.end(), PersonCard::Field{"birthday", c.shown}), card.end());
+      const auto again = createVCardRepresentation({person});
+      EXPECT_NE(again.find("\r\nBDAY:" + iso + "\r\n"), std::string::npos) << again;
+      EXPECT_NE(again.find(":" + iso + "\r\n", again.find("X-ABDATE")), std::string::npos) << again;
+    }
+  }
 }
 
 TEST_F(VCardImport, PhotosComeEmbeddedAndOnlyEmbedded) {

@@ -35,6 +35,9 @@ TEST(CalendarDayTest, ReadsADayThatExistsInEitherForm) {
   for (const auto& c : cases) {
     EXPECT_EQ(CalendarDay::fromString(c.text), c.extended) << c.text;
     EXPECT_EQ(CalendarDay::fromBasicString(c.text), c.basic) << c.text;
+    // And writes it back in the form it was read from.
+    if (c.extended) EXPECT_EQ(c.extended->toString(), c.text);
+    if (c.basic) EXPECT_EQ(c.basic->toBasicString(), c.text);
   }
 }
 

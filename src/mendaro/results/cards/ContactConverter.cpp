@@ -9,7 +9,7 @@
 #include "mendaro/results/text/DoCoMoFieldParsing.h"
 #include "platform/addressbook/Labels.h"
 #include "platform/addressbook/Properties.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Regex.h"
 
@@ -165,7 +165,7 @@ std::optional<std::string> birthdayText(const PersonDictionary& dictionary) {
   if (it == dictionary.end()) return std::nullopt;
   const auto* date = std::get_if<Date>(&it->second);
   if (!date) return std::nullopt;
-  return platform::foundation::DateFormatter("yyyyMMdd").stringFromDate(*date);
+  return platform::foundation::CalendarDay::of(*date).toBasicString();
 }
 
 }  // namespace
@@ -324,36 +324,41 @@ std::string ContactConverter::mecardFromDictionary(const PersonDictionary& dicti
 
 std::string ContactConverter::memoryFromDictionary(const PersonDictionary& dictionary,
                                                    std::optional<std::string_view> memory) {
+  // Every value is escaped as in the MECARD, line breaks too, since a line break ends a
+  // field here: what was typed reads back. The memory text is the caller's and is written
+  // as it is given.
+  const auto escaped = [](std::string_view value) { return DoCoMoFieldParsing::backslashEscapedWithLineBreaks(value); };
+  const auto escapedAt = [&](ab::PropertyID property) { return escaped(textAt(dictionary, property)); };
   constexpr std::string_view kLineEnd = "\r\n";
-  std::string text = "MEMORY:" + textAt(dictionary, ab::kABPersonNoteProperty);
+  std::string text = "MEMORY:" + escapedAt(ab::kABPersonNoteProperty);
   text.append(memory.value_or("")).append(kLineEnd);
-  text += "NAME1:" + textAt(dictionary, ab::kABPersonLastNameProperty) + " " +
-          textAt(dictionary, ab::kABPersonFirstNameProperty);
+  text += "NAME1:" + escapedAt(ab::kABPersonLastNameProperty) + " " + escapedAt(ab::kABPersonFirstNameProperty);
   text += kLineEnd;
   if (hasText(dictionary, ab::kABPersonFirstNamePhoneticProperty) ||
       hasText(dictionary, ab::kABPersonLastNamePhoneticProperty)) {
-    text += "NAME2:" + textAt(dictionary, ab::kABPersonLastNamePhoneticProperty) + " " +
-            textAt(dictionary, ab::kABPersonFirstNamePhoneticProperty);
+    text += "NAME2:" + escapedAt(ab::kABPersonLastNamePhoneticProperty) + " " +
+            escapedAt(ab::kABPersonFirstNamePhoneticProperty);
     text += kLineEnd;
   }
   int n = 0;
   for (const auto* email : firstEntries<std::string>(dictionary, ab::kABPersonEmailProperty, 3)) {
-    text += "MAIL" + std::to_string(++n) + ":" + *email;
+    text += "MAIL" + std::to_string(++n) + ":" + escaped(*email);
     text += kLineEnd;
   }
   n = 0;
   for (const auto* phone : firstEntries<std::string>(dictionary, ab::kABPersonPhoneProperty, 3)) {
-    text += "TEL" + std::to_string(++n) + ":" + dialledNumber(*phone);
+    text += "TEL" + std::to_string(++n) + ":" + escaped(dialledNumber(*phone));
     text += kLineEnd;
   }
   if (const auto urls = firstEntries<std::string>(dictionary, ab::kABPersonURLProperty, 1); !urls.empty()) {
-    text += "URL:" + *urls.front();
+    text += "URL:" + escaped(*urls.front());
     text += kLineEnd;
   }
   if (const auto addresses = firstEntries<ab::Dictionary>(dictionary, ab::kABPersonAddressProperty, 1);
       !addresses.empty()) {
     const auto a = addressFields(*addresses.front());
-    text += "ADD:" + a.street + " " + a.state + " " + a.city + " " + a.zip + " " + a.country;
+    text += "ADD:" + escaped(a.street) + " " + escaped(a.state) + " " + escaped(a.city) + " " + escaped(a.zip) + " " +
+            escaped(a.country);
     text += kLineEnd;
   }
   return text;

@@ -20,7 +20,7 @@
 #include "mendaro/results/text/CaseInsensitiveIndexing.h"
 #include "platform/addressbook/Labels.h"
 #include "platform/addressbook/Properties.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
@@ -30,9 +30,8 @@ namespace {
 
 namespace ab = platform::addressbook;
 using platform::foundation::Date;
-using platform::foundation::DateFormatter;
+using platform::foundation::CalendarDay;
 
-constexpr std::string_view kDatePattern = "yyyyMMdd";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // ---------------------------------------------------------------------------------------
@@ -341,11 +340,9 @@ void readProperty(Property property, const NameParts& name, std::string_view val
       break;
     }
     case Property::Birthday:
-      if (platform::foundation::utf16Length(value) == kDatePattern.size()) {
-        if (const auto date = DateFormatter(kDatePattern).dateFromString(value)) {
-          card[ab::kABPersonBirthdayProperty] = *date;
-        }
-      }
+      // Eight digits, year, month and day: the first moment of that day on the device,
+      // also where the zone skips its midnight.
+      if (const auto day = CalendarDay::fromBasicString(value)) card[ab::kABPersonBirthdayProperty] = day->start();
       break;
     case Property::Tel:
       addEntry(card, ab::kABPersonPhoneProperty, phoneLabel(name), whole);
@@ -454,7 +451,7 @@ std::string ContactConverter::vCardStringFromDictionary(const PersonDictionary& 
       .append(kLineEnd);
   optionalLine("TITLE:", ab::kABPersonJobTitleProperty);
   if (const auto* birthday = valueOf<Date>(dictionary, ab::kABPersonBirthdayProperty)) {
-    out.append("BDAY:").append(DateFormatter(kDatePattern).stringFromDate(*birthday)).append(kLineEnd);
+    out.append("BDAY:").append(CalendarDay::of(*birthday).toBasicString()).append(kLineEnd);
   }
   optionalLine("NOTE:", ab::kABPersonNoteProperty);
 

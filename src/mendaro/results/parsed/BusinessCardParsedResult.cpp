@@ -7,7 +7,7 @@
 #include "mendaro/results/cards/ContactConverter.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CalendarDay.h"
 
 namespace mendaro {
 namespace {
@@ -78,7 +78,7 @@ std::string BusinessCardParsedResult::stringForDisplay() const {
   appendLine(lines, text(ab::kABPersonJobTitleProperty));
   if (const auto it = dictionary.find(ab::kABPersonBirthdayProperty); it != dictionary.end()) {
     if (const auto* birthday = std::get_if<platform::foundation::Date>(&it->second)) {
-      lines.append(platform::foundation::DateFormatter("yyyyMMdd").stringFromDate(*birthday)).append(kLineEnd);
+      lines.append(platform::foundation::CalendarDay::of(*birthday).toBasicString()).append(kLineEnd);
     }
   }
   appendLine(lines, text(ab::kABPersonNoteProperty));

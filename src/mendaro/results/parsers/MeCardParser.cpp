@@ -9,7 +9,7 @@
 #include "mendaro/results/cards/ContactConverter.h"
 #include "mendaro/results/parsed/BusinessCardParsedResult.h"
 #include "mendaro/results/text/DoCoMoFieldParsing.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CalendarDay.h"
 
 namespace mendaro {
 namespace {
@@ -81,9 +81,10 @@ std::shared_ptr<ParsedResult> MeCardParser::parsedResultForString(std::string_vi
     dictionary.insert_or_assign(ab::kABPersonJobTitleProperty, std::move(*title));
   }
   if (const auto birthday = fieldWithPrefix(text, "BDAY:")) {
-    // Midnight of that day on the device; anything but eight digits is left out.
-    if (const auto date = platform::foundation::DateFormatter("yyyyMMdd").dateFromString(*birthday)) {
-      dictionary.insert_or_assign(ab::kABPersonBirthdayProperty, *date);
+    // The first moment of that day on the device, also where the zone skips its midnight;
+    // anything but eight digits is left out.
+    if (const auto day = platform::foundation::CalendarDay::fromBasicString(*birthday)) {
+      dictionary.insert_or_assign(ab::kABPersonBirthdayProperty, day->start());
     }
   }
   if (auto phones = fieldsWithPrefix(text, "TEL:")) {

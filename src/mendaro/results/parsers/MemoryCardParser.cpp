@@ -26,19 +26,16 @@ std::vector<std::string> numberedFields(std::string_view text, const std::array<
   return values;
 }
 
-// "ADD:" is free text: its pieces between commas, semicolons and line breaks become the
-// lines of one street text. A line without any text gives no address.
-std::optional<ab::Dictionary> addressFromLine(std::string_view value) {
+// "ADD:" is free text: its pieces between the commas, semicolons and line breaks that are
+// not escaped become the lines of one street text. A line without any text gives no
+// address.
+std::optional<ab::Dictionary> addressFromLine(std::string_view raw) {
   std::string street;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    auto cut = value.find_first_of(",;\r\n", start);
-    if (cut == std::string_view::npos) cut = value.size();
-    if (const auto piece = ContactCardReading::trimmedOfWhitespace(value.substr(start, cut - start)); !piece.empty()) {
+  for (const auto& part : DoCoMoFieldParsing::unescapedParts(raw, ",;\r\n")) {
+    if (const auto piece = ContactCardReading::trimmedOfWhitespace(part); !piece.empty()) {
       if (!street.empty()) street += '\n';
       street += piece;
     }
-    start = cut + 1;
   }
   if (street.empty()) return std::nullopt;
   return ab::Dictionary{{std::string(ab::kABPersonAddressStreetKey), std::move(street)}};
@@ -79,14 +76,12 @@ std::shared_ptr<ParsedResult> MemoryCardParser::parsedResultForString(std::strin
   if (auto urls = fieldsWithPrefix(text, "URL:", kLineEnd)) {
     dictionary.insert_or_assign(ab::kABPersonURLProperty, multiValueMap(std::move(*urls), ab::kABHomeLabel));
   }
-  if (const auto values = fieldsWithPrefix(text, "ADD:", kLineEnd)) {
-    std::vector<ab::Dictionary> addresses;
-    for (const auto& value : *values) {
-      if (auto address = addressFromLine(value)) addresses.push_back(std::move(*address));
-    }
-    if (!addresses.empty()) {
-      dictionary.insert_or_assign(ab::kABPersonAddressProperty, multiValueMap(std::move(addresses), ab::kABHomeLabel));
-    }
+  std::vector<ab::Dictionary> addresses;
+  for (const auto value : DoCoMoFieldParsing::rawFieldsWithPrefix(text, "ADD:", kLineEnd)) {
+    if (auto address = addressFromLine(value)) addresses.push_back(std::move(*address));
+  }
+  if (!addresses.empty()) {
+    dictionary.insert_or_assign(ab::kABPersonAddressProperty, multiValueMap(std::move(addresses), ab::kABHomeLabel));
   }
 
   auto result = std::make_shared<BusinessCardParsedResult>();

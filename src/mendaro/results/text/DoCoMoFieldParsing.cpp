@@ -20,6 +20,18 @@ bool isEscaped(std::string_view text, std::size_t start, std::size_t end) {
   return backslashes % 2 == 1;
 }
 
+// The value with a backslash before each of `specials` (ASCII characters, so never a
+// byte inside a longer character).
+std::string escapedBefore(std::string_view value, std::string_view specials) {
+  std::string out;
+  out.reserve(value.size());
+  for (const char c : value) {
+    if (specials.find(c) != std::string_view::npos) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string_view> rawFieldsWithPrefix(std::string_view text, std::string_view prefix,
@@ -102,23 +114,21 @@ std::string backslashUnescaped(std::string_view text) {
   return out;
 }
 
-std::string backslashEscaped(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (const char c : value) {
-    if (c == '\\' || c == ';' || c == ':' || c == ',') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
+std::string backslashEscaped(std::string_view value) { return escapedBefore(value, "\\;:,"); }
+
+std::string backslashEscapedWithLineBreaks(std::string_view value) { return escapedBefore(value, "\\;:,\r\n"); }
 
 std::optional<std::size_t> findUnescaped(std::string_view raw, char separator) {
+  return findUnescaped(raw, std::string_view(&separator, 1));
+}
+
+std::optional<std::size_t> findUnescaped(std::string_view raw, std::string_view separators) {
   // A backslash takes the byte after it along; a separator is ASCII, so the byte skipped
   // is never the start of a separator hidden inside a longer character.
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\\') {
       ++i;
-    } else if (raw[i] == separator) {
+    } else if (separators.find(raw[i]) != std::string_view::npos) {
       return i;
     }
   }
@@ -126,8 +136,12 @@ std::optional<std::size_t> findUnescaped(std::string_view raw, char separator) {
 }
 
 std::vector<std::string> unescapedParts(std::string_view raw, char separator) {
+  return unescapedParts(raw, std::string_view(&separator, 1));
+}
+
+std::vector<std::string> unescapedParts(std::string_view raw, std::string_view separators) {
   std::vector<std::string> parts;
-  while (const auto cut = findUnescaped(raw, separator)) {
+  while (const auto cut = findUnescaped(raw, separators)) {
     parts.push_back(backslashUnescaped(raw.substr(0, *cut)));
     raw.remove_prefix(*cut + 1);
   }

@@ -34,11 +34,16 @@ std::string backslashUnescaped(std::string_view text);
 // A value as the card texts we write hold it: "\\", ";", ":" and "," each get a backslash
 // in front, so that the value reads back whole, whatever it holds.
 std::string backslashEscaped(std::string_view value);
+// The same for a text whose fields end at a line break: CR and LF get a backslash too.
+std::string backslashEscapedWithLineBreaks(std::string_view value);
 
 // The parts of a raw value between the separators that are not escaped, each unescaped.
 std::vector<std::string> unescapedParts(std::string_view raw, char separator);
+// The same, cut at each of several separators.
+std::vector<std::string> unescapedParts(std::string_view raw, std::string_view separators);
 
 // The position of the first separator in a raw value that is not escaped, or none.
 std::optional<std::size_t> findUnescaped(std::string_view raw, char separator);
+std::optional<std::size_t> findUnescaped(std::string_view raw, std::string_view separators);
 
 }  // namespace mendaro::DoCoMoFieldParsing

@@ -79,7 +79,7 @@ TEST(CardWriters, WriteEveryFieldInOrderAndIgnoreTheRest) {
             "NAME2:Dou Jon\r\n"
             "MAIL1:a@x\r\nMAIL2:b@x\r\nMAIL3:c@x\r\n"
             "TEL1:11\r\nTEL2:2\r\nTEL3:3\r\n"
-            "URL:http://a/\r\n"
+            "URL:http\\://a/\r\n"
             "ADD:1 Main St IL Springfield 62701 USA\r\n");
 }
 
@@ -133,13 +133,15 @@ TEST(CardWriters, EscapeEveryMecardValueSoThatItReadsBackAsTyped) {
                 {"Street", "1 Main St, Apt 2"}, {"State", ""}, {"City", "Springfield"}, {"ZIP", ""}, {"Country", "USA"}}));
 }
 
-TEST(CardWriters, WriteMemoryCardValuesWithoutEscaping) {
-  // Only the MECARD is escaped: the MEMORY card's lines end at CR LF, not at ";".
+TEST(CardWriters, EscapeEveryMemoryValueAndItsLineBreaks) {
+  // As in the MECARD, and a line break too: it would end the value's line. The memory
+  // text is the caller's own and is not touched.
   const PersonDictionary contact{{ab::kABPersonFirstNameProperty, std::string("Mary Ann")},
                                  {ab::kABPersonLastNameProperty, std::string("O;Neil,x:")},
+                                 {ab::kABPersonNoteProperty, std::string("C:\\temp\r\nnew\n")},
                                  {ab::kABPersonEmailProperty, texts({"a;b@x"})}};
-  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, ""),
-            "MEMORY:\r\nNAME1:O;Neil,x: Mary Ann\r\nMAIL1:a;b@x\r\n");
+  EXPECT_EQ(ContactConverter::memoryFromDictionary(contact, "MECARD:N:;;"),
+            "MEMORY:C\\:\\\\temp\\\r\\\nnew\\\nMECARD:N:;;\r\nNAME1:O\\;Neil\\,x\\: Mary Ann\r\nMAIL1:a\\;b@x\r\n");
 }
 
 TEST(CardWriters, WritePhoneNumbersAsTheyAreDialledAndReadThemBack) {

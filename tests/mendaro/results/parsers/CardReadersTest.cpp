@@ -403,5 +403,39 @@ TEST(CardReaders, ReadBackWhatTheMemoryWriterWrote) {
   EXPECT_EQ(back->values().size(), 9u);
 }
 
+TEST(CardReaders, ReadBackEveryMemoryValueAsTyped) {
+  // What a person may type, the card's own separators and field names included.
+  for (const std::string typed : {"C:\\temp\\new", "a;b", "x:y", "1,2", "two\r\nlines", "line\nfeed", "endsIn\\",
+                                  "\\\\n", "TEL1:555", "MECARD:N:Doe,John;;", "BEGIN:VCARD"}) {
+    SCOPED_TRACE(typed);
+    const PersonDictionary contact{
+        {ab::kABPersonLastNameProperty, typed},
+        {ab::kABPersonFirstNameProperty, std::string("Ann")},
+        {ab::kABPersonLastNamePhoneticProperty, typed},
+        {ab::kABPersonFirstNamePhoneticProperty, std::string("An")},
+        {ab::kABPersonNoteProperty, typed},
+        {ab::kABPersonEmailProperty, MultiValueMap{{"000", typed}}},
+        {ab::kABPersonURLProperty, MultiValueMap{{"000", typed}}},
+        {ab::kABPersonAddressProperty,
+         MultiValueMap{{"000", ab::Dictionary{{std::string(ab::kABPersonAddressStreetKey), typed},
+                                              {std::string(ab::kABPersonAddressCountryKey), typed}}}}},
+    };
+    const auto memory = ContactConverter::memoryFromDictionary(contact, "");
+    // The whole chain takes it as the MEMORY card it is.
+    const auto card = testing::parsedAs<BusinessCardParsedResult>(memory);
+    ASSERT_TRUE(card && card->currentPerson()) << memory;
+    const auto& back = *card->currentPerson();
+
+    EXPECT_EQ(namesOf(back), (Names{"Ann", {}, typed})) << memory;
+    EXPECT_EQ(phoneticNamesOf(back), (Names{"An", {}, typed}));
+    EXPECT_EQ(textOf(back, ab::kABPersonNoteProperty), typed);
+    EXPECT_EQ(entriesOf(back, ab::kABPersonEmailProperty), (Entries{{typed, "<Home>"}}));
+    EXPECT_EQ(entriesOf(back, ab::kABPersonURLProperty), (Entries{{typed, "<Home>"}}));
+    // The address comes back as one street text, its parts joined by the blanks between them.
+    EXPECT_EQ(entriesOf(back, ab::kABPersonAddressProperty),
+              (Entries{{ab::Dictionary{{"Street", typed + "    " + typed}}, "<Home>"}}));
+  }
+}
+
 }  // namespace
 }  // namespace mendaro
