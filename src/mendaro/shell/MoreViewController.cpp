@@ -56,6 +56,21 @@ void showSettingNotSaved(const std::shared_ptr<ui::View>& view) {
                                    localizedString("SETTING_NOT_SAVED_MSG"));
 }
 
+// The key of the notice that says why the calendar refuses an event as it is, or none
+// when the event is sound and only the calendar could not store it.
+std::optional<std::string_view> invalidEventReason(const eventkit::Error& error) {
+  switch (error.code) {
+    case eventkit::ErrorCode::NoStartDate:
+      return "EVENT_NO_START";
+    case eventkit::ErrorCode::DatesInverted:
+      return "EVENT_ENDS_BEFORE_START";
+    case eventkit::ErrorCode::DateOutOfRange:
+      return "EVENT_DATE_OUT_OF_RANGE";
+    default:
+      return std::nullopt;
+  }
+}
+
 struct CreatorRow {
   std::string_view key;
   std::string_view picture;
@@ -402,17 +417,24 @@ void MoreViewController::didCompleteWithAction(eventkit::EventEditViewController
     error = store->saveEvent(event, eventkit::Span::ThisEvent);
   }
   if (error) {
-    // Told on the editor, which stays with what was typed; nothing goes to the history.
     platform::foundation::Log::write(kEditorOperation, "the calendar did not take the change: " + error->message);
-    ui::NoticePanel::showPanelInView(editor.view(), ui::NoticePanel::Style::Error,
-                                     localizedString(action == eventkit::EventEditViewAction::Deleted
-                                                         ? "EVENT_REMOVE_ERROR"
-                                                         : "EVENT_SAVE_ERROR"));
+  }
+  const bool saved = store && event && action == eventkit::EventEditViewAction::Saved;
+  if (error && (!saved || invalidEventReason(*error))) {
+    // Told on the editor, which stays with what was typed: a removal that failed, or an
+    // event to mend.
+    const auto reason = saved ? *invalidEventReason(*error) : "EVENT_REMOVE_ERROR";
+    ui::NoticePanel::showPanelInView(editor.view(), ui::NoticePanel::Style::Error, localizedString(reason));
     return;
   }
   dismissModalViewControllerAnimated(true);
-  if (store && event && action == eventkit::EventEditViewAction::Saved) {
-    CreationForm::storeAndOpen(MyHelper::createVEVENT(*event), kEditorOperation);
+  if (!saved) return;
+  // A sound event is kept in the history even where the calendar could not take it, so
+  // that its code can still be made; the calendar's notice comes with its entry.
+  CreationForm::storeAndOpen(MyHelper::createVEVENT(*event), kEditorOperation);
+  // Over the window, so that it is over the entry too, which opens a moment later.
+  if (error) {
+    ui::NoticePanel::showPanelInView(nullptr, ui::NoticePanel::Style::Error, localizedString("EVENT_SAVE_ERROR"));
   }
 }
 

@@ -63,7 +63,9 @@ class MoreViewController : public platform::ui::TableViewController,
   // The browser-type sheet's choice.
   void clickedButtonAtIndex(platform::ui::ActionSheet& sheet, int buttonIndex) override;
   // The new-event editor is done: the change is stored, and a saved event goes to the
-  // history too. One the calendar refuses is told on the editor, which stays.
+  // history too, also when the calendar could not store it (its notice comes with the
+  // entry). An event the calendar refuses as it is (no start, an end before its start) and
+  // a removal that failed are told on the editor, which stays.
   void didCompleteWithAction(platform::eventkit::EventEditViewController& editor,
                              platform::eventkit::EventEditViewAction action) override;
   // The support mail is done, whatever became of it.

@@ -15,39 +15,13 @@
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/CalendarDay.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Utf8.h"
 
 namespace platform::addressbook {
 namespace {
 
 constexpr std::size_t kLineOctets = 75;
-
-// Text values escape backslashes, commas, semicolons and line breaks.
-std::string escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    switch (const char c = text[i]) {
-      case '\\':
-      case ',':
-      case ';':
-        out += '\\';
-        out += c;
-        break;
-      case '\r':
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += "\\n";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-        break;
-    }
-  }
-  return out;
-}
 
 // A parameter value, quoted when it holds a separator; quotes, line breaks and carets
 // take the caret escapes (^' ^n ^^), as a parameter value has no other way to hold them.
@@ -185,7 +159,7 @@ class CardWriter {
 
   void writeText(std::string_view name, PropertyID property) {
     const auto value = text(property);
-    if (!value.empty()) line(std::string(name) + ':' + escape(value));
+    if (!value.empty()) line(std::string(name) + ':' + foundation::textValueEscaped(value));
   }
 
   // N and FN are in every card. FN is the name as it is shown, else the organisation;
@@ -197,7 +171,7 @@ class CardWriter {
     std::string name = "N:";
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) name += ';';
-      name += escape(parts[i]);
+      name += foundation::textValueEscaped(parts[i]);
     }
     line(name);
     std::string shown;
@@ -207,15 +181,15 @@ class CardWriter {
       shown += *part;
     }
     if (shown.empty()) shown = text(kABPersonOrganizationProperty);
-    line("FN:" + escape(shown));
+    line("FN:" + foundation::textValueEscaped(shown));
   }
 
   void writeOrganization() {
     const auto organization = text(kABPersonOrganizationProperty);
     const auto department = text(kABPersonDepartmentProperty);
     if (organization.empty() && department.empty()) return;
-    std::string value = "ORG:" + escape(organization);
-    if (!department.empty()) value += ';' + escape(department);
+    std::string value = "ORG:" + foundation::textValueEscaped(organization);
+    if (!department.empty()) value += ';' + foundation::textValueEscaped(department);
     line(value);
   }
 
@@ -252,14 +226,15 @@ class CardWriter {
     content += value;
     line(content);
     if (!groupedLine.empty()) line(group + std::string(groupedLine));
-    if (!types) line(group + "X-ABLabel:" + escape(vCardGroupLabelFromLabel(*label)));
+    if (!types) line(group + "X-ABLabel:" + foundation::textValueEscaped(vCardGroupLabelFromLabel(*label)));
   }
 
   void writeTexts(std::string_view name, PropertyID property, VCardEntryKind kind) {
     const auto values = multiValue(property);
     if (!values) return;
     for (const auto& [value, label] : values->entries()) {
-      if (const auto* text = std::get_if<std::string>(&value)) entry(name, kind, label, "", escape(*text));
+      if (const auto* text = std::get_if<std::string>(&value))
+        entry(name, kind, label, "", foundation::textValueEscaped(*text));
     }
   }
 
@@ -270,13 +245,13 @@ class CardWriter {
       const auto* address = std::get_if<Dictionary>(&value);
       if (!address) continue;
       // Post office box and extended address stay empty: the street holds all its lines.
-      std::string text = ";;" + escape(textIn(*address, kABPersonAddressStreetKey));
+      std::string text = ";;" + foundation::textValueEscaped(textIn(*address, kABPersonAddressStreetKey));
       for (const auto key :
            {kABPersonAddressCityKey, kABPersonAddressStateKey, kABPersonAddressZIPKey, kABPersonAddressCountryKey}) {
-        text += ';' + escape(textIn(*address, key));
+        text += ';' + foundation::textValueEscaped(textIn(*address, key));
       }
       const auto countryCode = textIn(*address, kABPersonAddressCountryCodeKey);
-      const auto grouped = countryCode.empty() ? std::string() : "X-ABADR:" + escape(countryCode);
+      const auto grouped = countryCode.empty() ? std::string() : "X-ABADR:" + foundation::textValueEscaped(countryCode);
       entry("ADR", VCardEntryKind::Address, label, "", text, grouped);
     }
   }
@@ -296,7 +271,7 @@ class CardWriter {
       }
       const auto parameters = service.empty() ? std::string() : ";X-SERVICE-TYPE=" + parameterValue(service);
       const auto uri = std::string(scheme) + ':' + std::string(textIn(*account, kABPersonInstantMessageUsernameKey));
-      entry("IMPP", VCardEntryKind::InstantMessage, label, parameters, escape(uri));
+      entry("IMPP", VCardEntryKind::InstantMessage, label, parameters, foundation::textValueEscaped(uri));
     }
   }
 
@@ -314,7 +289,7 @@ class CardWriter {
         parameters += ";X-USER=" + parameterValue(user);
       }
       entry("X-SOCIALPROFILE", VCardEntryKind::SocialProfile, label, parameters,
-            escape(textIn(*profile, kABPersonSocialProfileURLKey)));
+            foundation::textValueEscaped(textIn(*profile, kABPersonSocialProfileURLKey)));
     }
   }
 

@@ -6,4 +6,10 @@ std::shared_ptr<Event> Event::eventWithEventStore(const std::shared_ptr<EventSto
   return std::shared_ptr<Event>(new Event(store));
 }
 
+foundation::CalendarDay Event::lastDayOfAllDay(const std::optional<foundation::Date>& start, foundation::Date end) {
+  const auto day = foundation::CalendarDay::of(end);
+  if (end == day.start() && start && end > *start) return day.addingDays(-1);
+  return day;
+}
+
 }  // namespace platform::eventkit

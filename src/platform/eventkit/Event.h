@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/Date.h"
 
 namespace platform::eventkit {
@@ -29,6 +30,11 @@ class Event {
   // None for an event that is a single moment.
   const std::optional<foundation::Date>& endDate() const { return endDate_; }
   void setEndDate(std::optional<foundation::Date> date) { endDate_ = date; }
+
+  // The last day an all-day event ending at `end` takes in: the day of the end, or the day
+  // before when the end is that day's first moment and after the start, as the calendar
+  // holds whole days from midnight to midnight.
+  static foundation::CalendarDay lastDayOfAllDay(const std::optional<foundation::Date>& start, foundation::Date end);
 
   bool allDay() const { return allDay_; }
   void setAllDay(bool allDay) { allDay_ = allDay; }

@@ -52,14 +52,6 @@ bool hasDateTimeShape(std::string_view text) {
   return CalendarDay::fromString(text.substr(0, 10)).has_value();
 }
 
-// The day an all-day event's end stands for: an end at a later midnight (as the calendar
-// stores whole days) closes the day before it.
-CalendarDay endDay(Date end, const std::optional<Date>& start) {
-  const auto day = CalendarDay::of(end);
-  if (end == day.start() && start && end > *start) return day.addingDays(-1);
-  return day;
-}
-
 std::shared_ptr<ui::TextField> makeField(double left) {
   auto field = std::make_shared<ui::TextField>(ui::Rect{{left, 11}, {300 - left, 22}});
   field->setAutoresizingMask(ui::kAutoresizingFlexibleWidth);
@@ -195,7 +187,8 @@ void EventEditViewController::fillDateField(DateRow& row, bool isEnd) {
   if (!row.date) {
     row.field->setText({});
   } else if (allDay) {
-    row.field->setText((isEnd ? endDay(*row.date, startRow_.date) : CalendarDay::of(*row.date)).toString());
+    row.field->setText(
+        (isEnd ? Event::lastDayOfAllDay(startRow_.date, *row.date) : CalendarDay::of(*row.date)).toString());
   } else {
     row.field->setText(foundation::DateFormatter(kDateTimePattern).stringFromDate(*row.date));
   }
@@ -259,7 +252,7 @@ bool EventEditViewController::writeChanges() {
     event_->setStartDate(allDay ? CalendarDay::of(*startRow_.date).start() : *startRow_.date);
   }
   if ((endRow_.changed || allDayChanged) && endRow_.date) {
-    event_->setEndDate(allDay ? endDay(*endRow_.date, startRow_.date).end() : *endRow_.date);
+    event_->setEndDate(allDay ? Event::lastDayOfAllDay(startRow_.date, *endRow_.date).end() : *endRow_.date);
   }
   // What is written is what the form now shows of the event.
   shownTitle_ = titleField_->text();

@@ -114,6 +114,15 @@ void DateFormatter::setDeviceTimeZone(std::optional<std::string> timeZone) {
   device().zone = std::move(timeZone);
 }
 
+bool DateFormatter::isKnownTimeZone(std::string_view name) {
+  if (name.empty()) return false;
+  icu::UnicodeString canonical;
+  UErrorCode status = U_ZERO_ERROR;
+  // Custom zones such as "GMT+01:00" count too: they are no system zone, but ICU reads them.
+  icu::TimeZone::getCanonicalID(toUnicode(name), canonical, status);
+  return U_SUCCESS(status);
+}
+
 std::string DateFormatter::deviceLocale() {
   {
     std::lock_guard lock(device().mutex);

@@ -30,6 +30,9 @@ class DateFormatter {
   // process's own until set, so that tests can fix it.
   static std::string deviceTimeZone();
   static void setDeviceTimeZone(std::optional<std::string> timeZone);
+  // Whether ICU knows a time zone by this name ("Europe/Paris"); a formatter given one it
+  // does not know works in GMT.
+  static bool isKnownTimeZone(std::string_view name);
   // The device's locale ("en_US"): the process's own until set.
   static std::string deviceLocale();
   static void setDeviceLocale(std::optional<std::string> locale);

@@ -146,6 +146,47 @@ std::optional<std::string> percentDecoded(std::string_view text) {
   return out;
 }
 
+std::string textValueEscaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (const char c = text[i]) {
+      case '\\':
+      case ',':
+      case ';':
+        out += '\\';
+        out += c;
+        break;
+      case '\r':
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += "\\n";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+std::string textValueUnescaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] != '\\' || (next != '\\' && next != ';' && next != ',' && next != 'n' && next != 'N')) {
+      out += text[i];
+      continue;
+    }
+    out += next == 'n' || next == 'N' ? '\n' : next;
+    ++i;
+  }
+  return out;
+}
+
 std::string fixedNotation(double value, int decimals) {
   // Not printf: its decimal point follows the C locale the process may have set.
   // to_chars rounds the exact binary value just as printf does, and never looks at it.

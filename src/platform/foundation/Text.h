@@ -72,6 +72,15 @@ std::string queryComponentEscaped(std::string_view text);
 // A "+" stays a "+".
 std::optional<std::string> percentDecoded(std::string_view text);
 
+// A TEXT value of a calendar or card text (iCalendar, vCard): \ ; and , take a backslash
+// in front, and every line break (CR LF, a lone CR or LF) is written \n, so that the value
+// stays whole on its one line.
+std::string textValueEscaped(std::string_view text);
+
+// Undoes exactly \\ \; \, \n and \N (a line feed); any other backslash stands as written,
+// so that a path such as C:\temp in another program's value survives.
+std::string textValueUnescaped(std::string_view text);
+
 // A number in fixed notation with `decimals` digits after the point, as "%f" writes it
 // with six ("35.500000", "-0.120000"), whatever the process's locale: always a "." and
 // no grouping, so that texts made for other programs read back the same everywhere.

@@ -189,7 +189,7 @@ TEST_F(CalendarNavigationControllerTest, DoneOnAPickedEventStoresItsEventTextAnd
   ASSERT_EQ(stored.size(), 1U);
   EXPECT_EQ(stored[0]->text(),
             "BEGIN:VEVENT\r\nSUMMARY:Dinner\r\nDTSTART:20261224T190000Z\r\nDTEND:20261224T220000Z\r\n"
-            "LOCATION:Hall; room 2\r\nEND:VEVENT");
+            "LOCATION:Hall\\; room 2\r\nEND:VEVENT");
 
   loop().advance(AppDelegate::kHandOffDelay - 0.01);
   EXPECT_EQ(history->viewControllers().size(), 1U);

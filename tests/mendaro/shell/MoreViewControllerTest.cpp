@@ -114,11 +114,18 @@ TEST_F(MoreViewControllerTest, ShowsFourSectionsOfRowsWithTheirTitlesAndPictures
     EXPECT_EQ(table->titleForFooterInSection(section).has_value(), section == 3) << section;
   }
 
-  const std::vector<std::pair<std::string, std::string>> creators{
-      {"Geo Location", "map-pin.png"},         {"Existing Event", "calendar.png"},  {"Contact", "business-card.png"},
-      {"URL", "link2.png"},                    {"Phone Number", "phone.png"},       {"Twitter, Follow me", "twitter.png"},
-      {"Tweet, Retweet please", "twitter2.png"}, {"Email Address", "email.png"},    {"Email", "email2.png"},
-      {"Text", "text.png"},                    {"SMS", "sms.png"},                  {"New Event", "date_add.png"}};
+  const std::vector<std::pair<std::string, std::string>> creators{{"Geo Location", "map-pin.png"},
+                                                                  {"Existing Event", "calendar.png"},
+                                                                  {"Contact", "business-card.png"},
+                                                                  {"URL", "link2.png"},
+                                                                  {"Phone Number", "phone.png"},
+                                                                  {"Twitter, Follow me", "twitter.png"},
+                                                                  {"Tweet, Retweet please", "twitter2.png"},
+                                                                  {"Email Address", "email.png"},
+                                                                  {"Email", "email2.png"},
+                                                                  {"Text", "text.png"},
+                                                                  {"SMS", "sms.png"},
+                                                                  {"New Event", "date_add.png"}};
   std::vector<std::pair<std::string, std::string>> shown;
   for (int section = 0; section < 2; ++section) {
     for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
@@ -148,8 +155,8 @@ TEST_F(MoreViewControllerTest, ShowsFourSectionsOfRowsWithTheirTitlesAndPictures
 }
 
 TEST_F(MoreViewControllerTest, TheSwitchIsStoredAtOnceAndTheScannerReadsItWhenNextShown) {
-  const auto scanner = std::dynamic_pointer_cast<ScanWidgetViewController>(
-      navigation(AppDelegate::kScanTab)->viewControllers().front());
+  const auto scanner =
+      std::dynamic_pointer_cast<ScanWidgetViewController>(navigation(AppDelegate::kScanTab)->viewControllers().front());
   ASSERT_TRUE(scanner);
   EXPECT_FALSE(scanner->oneDMode());
 
@@ -276,14 +283,16 @@ TEST_F(MoreViewControllerTest, TheRowShowsABrowserTypeChangedElsewhereWhenTheTab
 
 TEST_F(MoreViewControllerTest, TheSupportMailGoesToTheOutbox) {
   ASSERT_TRUE(tap(3, 0));
-  const auto composer = std::dynamic_pointer_cast<platform::services::MailComposeViewController>(more->modalViewController());
+  const auto composer =
+      std::dynamic_pointer_cast<platform::services::MailComposeViewController>(more->modalViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->subject(), "Korvix: ");
   EXPECT_FALSE(composer->isBodyHTML());
   EXPECT_TRUE(composer->messageBody().starts_with("Message: \n\n\nApp Version:")) << composer->messageBody();
   EXPECT_TRUE(composer->messageBody().ends_with("\nModel:iPhone (iPhone5,2)\nOS:6.1\n")) << composer->messageBody();
-  EXPECT_EQ(composer->toRecipients(),
-            std::optional(std::vector<std::string>{Settings::shared().string(MoreViewController::kSupportAddressSetting)}));
+  EXPECT_EQ(
+      composer->toRecipients(),
+      std::optional(std::vector<std::string>{Settings::shared().string(MoreViewController::kSupportAddressSetting)}));
 
   ASSERT_TRUE(composer->finish(platform::services::MailComposeResult::Sent));
   loop().advance(1.0);
@@ -328,7 +337,8 @@ TEST_F(MoreViewControllerTest, TheOutsideRowsOpenTheirAddresses) {
   ASSERT_TRUE(share);
   EXPECT_EQ(share->host(), tabs->view());
   ASSERT_TRUE(share->item()->url());
-  EXPECT_EQ(share->item()->url()->absoluteString(), Settings::shared().string(MoreViewController::kStorePageURLSetting));
+  EXPECT_EQ(share->item()->url()->absoluteString(),
+            Settings::shared().string(MoreViewController::kStorePageURLSetting));
   EXPECT_EQ(share->item()->title(), "Korvix App");
 }
 
@@ -337,10 +347,10 @@ TEST_F(MoreViewControllerTest, CreatorRowsPresentTheirForms) {
     int row;
     std::optional<int> kind;  // the one-field form's kind; none: the contact form
   };
-  for (const auto& c : {Case{0, std::nullopt}, Case{1, SimpleCreatorViewController::kWebAddress},
-                        Case{2, SimpleCreatorViewController::kPhoneNumber},
-                        Case{3, SimpleCreatorViewController::kMicroblogAccount},
-                        Case{5, SimpleCreatorViewController::kEmailAddress}}) {
+  for (const auto& c :
+       {Case{0, std::nullopt}, Case{1, SimpleCreatorViewController::kWebAddress},
+        Case{2, SimpleCreatorViewController::kPhoneNumber}, Case{3, SimpleCreatorViewController::kMicroblogAccount},
+        Case{5, SimpleCreatorViewController::kEmailAddress}}) {
     ASSERT_TRUE(tap(1, c.row));
     const auto presented = screen->modalViewController();
     ASSERT_TRUE(presented) << c.row;
@@ -378,7 +388,8 @@ class MoreNewEventTest : public MoreViewControllerTest {
   std::size_t calendarEvents() {
     const auto store = eventkit::EventStore::create();
     return store
-        ->eventsMatchingPredicate(store->predicateForEvents(platform::foundation::Date(0), platform::foundation::Date(2e9)))
+        ->eventsMatchingPredicate(
+            store->predicateForEvents(platform::foundation::Date(0), platform::foundation::Date(2e9)))
         .size();
   }
 };
@@ -422,8 +433,8 @@ TEST_F(MoreNewEventTest, CancellingStoresNothingAndDeletingRemovesTheEvent) {
   ASSERT_TRUE(editor);
   const auto& own = editor->eventStore();
   ASSERT_TRUE(own);
-  const auto held =
-      own->eventsMatchingPredicate(own->predicateForEvents(platform::foundation::Date(0), platform::foundation::Date(2e9)));
+  const auto held = own->eventsMatchingPredicate(
+      own->predicateForEvents(platform::foundation::Date(0), platform::foundation::Date(2e9)));
   ASSERT_EQ(held.size(), 1U);
   editor->setEvent(held[0]);
   ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Deleted));
@@ -433,39 +444,77 @@ TEST_F(MoreNewEventTest, CancellingStoresNothingAndDeletingRemovesTheEvent) {
   EXPECT_FALSE(screen->modalViewController());
 }
 
-TEST_F(MoreNewEventTest, AnEventTheCalendarRefusesIsToldAndNeitherStoredNorShownAsDone) {
+TEST_F(MoreNewEventTest, AValidEventTheCalendarRefusesIsStoredAndOpensWithTheCalendarsNotice) {
+  const auto calendarFile = folder.path() / "Calendar.ics";
   struct Case {
     const char* name;
-    bool refuseAccess;  // else the disk is full
+    bool refuseAccess;  // else a folder stands where the calendar file goes
   };
-  for (const auto& c : {Case{"access refused", true}, Case{"disk full", false}}) {
+  for (const auto& c : {Case{"access refused", true}, Case{"a folder in place of the calendar", false}}) {
     SCOPED_TRACE(c.name);
     if (c.refuseAccess) eventkit::EventStore::setAuthorizationStatus(eventkit::AuthorizationStatus::Denied);
+    if (!c.refuseAccess) std::filesystem::create_directory(calendarFile);
+    showTab(AppDelegate::kMoreTab);
     const auto editor = openEditor();
     ASSERT_TRUE(editor && editor->event());
     fill(*editor->event());
+    const auto before = entries().size();
     Log::Capture log;
-    {
-      std::optional<korvix::testing::FileSizeLimit> full;
-      if (!c.refuseAccess) full.emplace(8);
-      ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Saved));
-    }
+    ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Saved));
     loop().advance(1.0);
 
+    // The entry is kept, so that its code can be made, and opens with the calendar's notice.
+    EXPECT_FALSE(screen->modalViewController());
+    const auto stored = entries();
+    ASSERT_EQ(stored.size(), before + 1);
+    EXPECT_NE(stored.back()->text().find("SUMMARY:Launch party"), std::string::npos);
+    EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kHistoryTab));
+    const auto result = std::dynamic_pointer_cast<ScanViewController>(history->topViewController());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->scan()->ident(), stored.back()->ident());
     EXPECT_EQ(visibleNotices(), std::vector<std::string>{"error: The event could not be saved to the calendar"});
-    EXPECT_EQ(screen->modalViewController(), editor) << "the editor stays with what was typed";
-    EXPECT_EQ(editor->event()->title(), "Launch party");
-    EXPECT_TRUE(entries().empty());
-    EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab));
+    EXPECT_TRUE(application().keyWindow()->notices().back()->isOverWindow()) << "so over the result screen too";
     std::size_t ours = 0;
     for (const auto& line : log.lines()) ours += line.find("MoreViewController") != std::string::npos;
     EXPECT_EQ(ours, 1U);
 
+    loop().advance(3.0);
+    eventkit::EventStore::setAuthorizationStatus(eventkit::AuthorizationStatus::Authorized);
+    if (!c.refuseAccess) {
+      EXPECT_TRUE(std::filesystem::is_directory(calendarFile));
+      std::filesystem::remove(calendarFile);
+    }
+    EXPECT_EQ(calendarEvents(), 0U);
+  }
+}
+
+TEST_F(MoreNewEventTest, AnInvalidEventKeepsTheEditorWithWhatWasTypedAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::optional<double> end;  // after the start at 1765000000
+    bool withStart;
+    const char* notice;
+  };
+  for (const auto& c : {Case{"no start", std::nullopt, false, "error: The event needs a start"},
+                        Case{"an end before its start", -60, true, "error: The event ends before it starts"}}) {
+    SCOPED_TRACE(c.name);
+    const auto editor = openEditor();
+    ASSERT_TRUE(editor && editor->event());
+    fill(*editor->event());
+    if (!c.withStart) editor->event()->setStartDate(std::nullopt);
+    if (c.end) editor->event()->setEndDate(platform::foundation::Date(1765000000 + *c.end));
+    ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Saved));
+    loop().advance(1.0);
+
+    EXPECT_EQ(visibleNotices(), std::vector<std::string>{c.notice});
+    EXPECT_EQ(screen->modalViewController(), editor) << "the editor stays with what was typed";
+    EXPECT_EQ(editor->event()->title(), "Launch party");
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(selectedTab(), std::optional<std::size_t>(AppDelegate::kMoreTab));
+    EXPECT_EQ(calendarEvents(), 0U);
     ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Canceled));
     loop().advance(3.0);
     EXPECT_FALSE(screen->modalViewController());
-    eventkit::EventStore::setAuthorizationStatus(eventkit::AuthorizationStatus::Authorized);
-    EXPECT_EQ(calendarEvents(), 0U);
   }
 }
 
@@ -485,16 +534,18 @@ TEST_F(MoreNewEventTest, ACalendarFileTooLargeToReadIsToldWhereThePersonMeetsThe
   screen->dismissModalViewControllerAnimated(false);
   loop().advance(3.0);
 
-  // The new-event editor, whose Done is refused.
+  // The new-event editor, whose event the calendar refuses: the history keeps it.
   const auto editor = openEditor();
   ASSERT_TRUE(editor);
   EXPECT_EQ(visibleNotices(), readOnly);
   loop().advance(3.0);
   fill(*editor->event());
   ASSERT_TRUE(editor->complete(eventkit::EventEditViewAction::Saved));
+  loop().advance(1.0);
   EXPECT_EQ(visibleNotices(), std::vector<std::string>{"error: The event could not be saved to the calendar"});
-  EXPECT_EQ(screen->modalViewController(), editor);
-  EXPECT_TRUE(entries().empty());
+  EXPECT_FALSE(screen->modalViewController());
+  EXPECT_EQ(entries().size(), 1U);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ScanViewController>(history->topViewController()));
   EXPECT_EQ(platform::foundation::fileStampOf(calendarFile), stamp);
 }
 

@@ -13,17 +13,9 @@
 namespace mendaro {
 namespace {
 
-std::optional<platform::foundation::Date> dateOf(const EventParsedResult::EventDict& event, const std::string& name) {
-  const auto text = EventParsedResult::firstPart(event, name);
-  if (!text) return std::nullopt;
-  return EventAction::parseDateFromString(platform::foundation::uppercased(*text));
-}
-
-// Both missing counts as the same instant too.
-bool sameInstant(const std::optional<platform::foundation::Date>& a,
-                 const std::optional<platform::foundation::Date>& b) {
-  if (!a || !b) return !a && !b;
-  return a->timeIntervalSince1970() == b->timeIntervalSince1970();
+std::optional<platform::foundation::Date> dateOf(const std::optional<MyHelper::EventTime>& time) {
+  if (!time) return std::nullopt;
+  return time->date;
 }
 
 constexpr std::string_view kEditorEndName = "-[EventAction eventEditViewController:didCompleteWithAction:]";
@@ -33,10 +25,13 @@ constexpr std::string_view kEditorEndName = "-[EventAction eventEditViewControll
 EventAction::EventAction(EventParsedResult::EventDict eventDict)
     : eventDict_(std::move(eventDict)),
       summary_(EventParsedResult::firstPart(eventDict_, "SUMMARY")),
-      dtstart_(dateOf(eventDict_, "DTSTART")),
-      dtend_(dateOf(eventDict_, "DTEND")),
       location_(EventParsedResult::firstPart(eventDict_, "LOCATION")),
-      description_(EventParsedResult::firstPart(eventDict_, "DESCRIPTION")) {}
+      description_(EventParsedResult::firstPart(eventDict_, "DESCRIPTION")) {
+  const auto dates = EventParsedResult::datesOf(eventDict_);
+  dtstart_ = dateOf(dates.start);
+  dtend_ = dateOf(dates.end);
+  allDay_ = dates.allDay;
+}
 
 std::shared_ptr<EventAction> EventAction::actionWithEventDict(EventParsedResult::EventDict eventDict) {
   return std::make_shared<EventAction>(std::move(eventDict));
@@ -76,7 +71,7 @@ void EventAction::addEventWithController(const std::shared_ptr<platform::ui::Vie
   event->setEndDate(dtend_);
   event->setNotes(description_);
   event->setLocation(location_);
-  event->setAllDay(sameInstant(dtstart_, dtend_));
+  event->setAllDay(allDay_);
 
   auto editor = std::make_shared<ek::EventEditViewController>();
   editor->setEventStore(store);

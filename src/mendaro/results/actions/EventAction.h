@@ -21,7 +21,7 @@ class EventAction : public ConfirmingAction, public platform::eventkit::EventEdi
   explicit EventAction(EventParsedResult::EventDict eventDict);
   static std::shared_ptr<EventAction> actionWithEventDict(EventParsedResult::EventDict eventDict);
 
-  // The same reading of date texts as the event texts' own.
+  // The same reading of date texts as the event texts' own (MyHelper::parseDateFromString).
   static std::optional<platform::foundation::Date> parseDateFromString(std::optional<std::string_view> text);
 
   std::string title() const override;
@@ -48,6 +48,9 @@ class EventAction : public ConfirmingAction, public platform::eventkit::EventEdi
   const std::optional<std::string>& summary() const { return summary_; }
   const std::optional<platform::foundation::Date>& dtstart() const { return dtstart_; }
   const std::optional<platform::foundation::Date>& dtend() const { return dtend_; }
+  // Whether the event is added as an all-day one, from `dtstart` to the first moment of
+  // the day after its last (EventParsedResult::datesOf).
+  bool allDay() const { return allDay_; }
   const std::optional<std::string>& location() const { return location_; }
   const std::optional<std::string>& description() const { return description_; }
 
@@ -61,6 +64,7 @@ class EventAction : public ConfirmingAction, public platform::eventkit::EventEdi
   std::optional<std::string> summary_;
   std::optional<platform::foundation::Date> dtstart_;
   std::optional<platform::foundation::Date> dtend_;
+  bool allDay_ = false;
   std::optional<std::string> location_;
   std::optional<std::string> description_;
 

@@ -1,37 +1,57 @@
 #include "mendaro/results/text/MyHelper.h"
 
-#include <array>
+#include <algorithm>
 
 #include "platform/eventkit/Event.h"
+#include "platform/foundation/CalendarDay.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 
 namespace mendaro {
 namespace {
 
+using platform::foundation::CalendarDay;
 using platform::foundation::Date;
 using platform::foundation::DateFormatter;
 
 constexpr std::string_view kTimedForm = "yyyyMMdd'T'HHmmss'Z'";
+// A time of day that names no zone: the zone is the property's, or the device's.
+constexpr std::string_view kZonelessForm = "yyyyMMdd'T'HHmmss";
 // A day alone, as calendar programs write a date value.
-constexpr std::string_view kAllDayForm = "yyyyMMdd";
-// How all-day dates were written before: a day and a bare "T", which other calendar
-// programs cannot read. Stored texts still hold it; it reads as the same midnight.
-constexpr std::string_view kEarlierAllDayForm = "yyyyMMdd'T'";
+constexpr std::string_view kDayForm = "yyyyMMdd";
 
-// Every value stays on its one line: the reader ends a value at the first CR LF.
-std::string oneLine(std::string_view value) { return platform::foundation::replacingOccurrences(value, "\r\n", "\n"); }
+// A day alone, or a day and a bare "T" as all-day dates were written before: other
+// programs cannot read that form, but stored texts hold it.
+std::optional<CalendarDay> dayOf(std::string_view text) {
+  if (text.size() == kDayForm.size() + 1 && text.back() == 'T') text.remove_suffix(1);
+  return CalendarDay::fromBasicString(text);
+}
+
+std::string dayText(const CalendarDay& day) { return DateFormatter(kDayForm).stringFromDate(day.start()); }
 
 }  // namespace
 
-std::optional<Date> MyHelper::parseDateFromString(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  static constexpr std::array<std::string_view, 5> kForms{kTimedForm, kEarlierAllDayForm, kAllDayForm, "yyyyMMddHHmmss",
-                                                          "yyyyMMddHHmm"};
-  for (const auto form : kForms) {
-    if (auto date = DateFormatter(form, "GMT").dateFromString(*text)) return date;
+std::optional<MyHelper::EventTime> MyHelper::parseEventTime(std::string_view text,
+                                                            const std::optional<std::string>& timeZone) {
+  const std::string upper = platform::foundation::uppercased(text);
+  // A date is a day of the device's calendar, not the instant its midnight is in some zone.
+  if (const auto day = dayOf(upper)) return EventTime{day->start(), true};
+  if (auto date = DateFormatter(kTimedForm, "GMT").dateFromString(upper)) return EventTime{*date, false};
+  const bool zoneKnown = timeZone && DateFormatter::isKnownTimeZone(*timeZone);
+  if (auto date = DateFormatter(kZonelessForm, zoneKnown ? timeZone : std::nullopt).dateFromString(upper)) {
+    return EventTime{*date, false};
+  }
+  for (const auto form : {"yyyyMMddHHmmss", "yyyyMMddHHmm"}) {
+    if (auto date = DateFormatter(form, "GMT").dateFromString(upper)) return EventTime{*date, false};
   }
   return std::nullopt;
+}
+
+std::optional<Date> MyHelper::parseDateFromString(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  const auto time = parseEventTime(*text);
+  if (!time) return std::nullopt;
+  return time->date;
 }
 
 std::optional<std::string> MyHelper::toStringFromDate(std::optional<Date> date, bool isShowTime) {
@@ -41,16 +61,28 @@ std::optional<std::string> MyHelper::toStringFromDate(std::optional<Date> date, 
 }
 
 std::string MyHelper::toDTStringFromDate(Date date, bool isShowTime) {
-  return DateFormatter(isShowTime ? kTimedForm : kAllDayForm, "GMT").stringFromDate(date);
+  if (isShowTime) return DateFormatter(kTimedForm, "GMT").stringFromDate(date);
+  return dayText(CalendarDay::of(date));
 }
 
 std::string MyHelper::createVEVENT(const platform::eventkit::Event& event) {
+  using platform::foundation::textValueEscaped;
+  const auto& start = event.startDate();
+  const auto& end = event.endDate();
   std::string text = "BEGIN:VEVENT\r\n";
-  if (const auto& title = event.title()) text += "SUMMARY:" + oneLine(*title) + "\r\n";
-  if (const auto start = event.startDate()) text += "DTSTART:" + toDTStringFromDate(*start, !event.allDay()) + "\r\n";
-  if (const auto end = event.endDate()) text += "DTEND:" + toDTStringFromDate(*end, !event.allDay()) + "\r\n";
-  if (const auto& location = event.location()) text += "LOCATION:" + oneLine(*location) + "\r\n";
-  if (const auto& notes = event.notes()) text += "DESCRIPTION:" + oneLine(*notes) + "\r\n";
+  if (const auto& title = event.title()) text += "SUMMARY:" + textValueEscaped(*title) + "\r\n";
+  if (start) text += "DTSTART:" + toDTStringFromDate(*start, !event.allDay()) + "\r\n";
+  if (end && event.allDay()) {
+    // The calendar hands an all-day event over as midnight to midnight, or to the last
+    // second of its last day: either way the end written is the day after that last day.
+    auto last = platform::eventkit::Event::lastDayOfAllDay(start, *end);
+    if (start) last = std::max(last, CalendarDay::of(*start));
+    text += "DTEND:" + dayText(last.addingDays(1)) + "\r\n";
+  } else if (end) {
+    text += "DTEND:" + toDTStringFromDate(*end, true) + "\r\n";
+  }
+  if (const auto& location = event.location()) text += "LOCATION:" + textValueEscaped(*location) + "\r\n";
+  if (const auto& notes = event.notes()) text += "DESCRIPTION:" + textValueEscaped(*notes) + "\r\n";
   return text + "END:VEVENT";
 }
 

@@ -74,7 +74,6 @@ class EventActionTest : public korvix::testing::UiTest {
     return store->eventsMatchingPredicate(store->predicateForEvents(Date(0), Date(4e9)));
   }
 
-
   korvix::testing::TemporaryDataFolder folder_;
   korvix::testing::DeviceSettings gmt_{"GMT"};
   std::shared_ptr<platform::ui::ViewController> resultScreen_;
@@ -166,7 +165,7 @@ TEST_F(EventActionTest, TheEditorShowsTheScannedEventAndWhatAPersonTypesThereIsS
   EXPECT_EQ(stored[0]->endDate(), Date(kStart + 2 * 3600 + 15 * 60));
 }
 
-TEST_F(EventActionTest, AnEventIsAllDayExactlyWhenItsTwoDatesAreTheSameInstant) {
+TEST_F(EventActionTest, AnEventIsAllDayWhenItsDatesAreDaysOrTheSameInstant) {
   struct Case {
     const char* what;
     Dict dict;
@@ -178,7 +177,10 @@ TEST_F(EventActionTest, AnEventIsAllDayExactlyWhenItsTwoDatesAreTheSameInstant) 
       {"different instants", {{"DTSTART", {"20240315T100000Z"}}, {"DTEND", {"20240315T113000Z"}}}, false},
       {"both missing", {{"SUMMARY", {"Someday"}}}, true},
       {"both unreadable", {{"DTSTART", {"soon"}}, {"DTEND", {"later"}}}, true},
-      {"a start only", {{"DTSTART", {"20240315"}}}, false},
+      {"a day to a later day", {{"DTSTART", {"20240315"}}, {"DTEND", {"20240317"}}}, true},
+      {"a day alone", {{"DTSTART", {"20240315"}}}, true},
+      {"a time alone", {{"DTSTART", {"20240315T100000Z"}}}, false},
+      {"a day to a time", {{"DTSTART", {"20240315"}}, {"DTEND", {"20240316T100000Z"}}}, false},
       {"an end only", {{"DTEND", {"20240315"}}}, false},
   };
   for (const auto& c : cases) {
