@@ -17,17 +17,12 @@ using platform::foundation::DateFormatter;
 constexpr std::string_view kTimedForm = "yyyyMMdd'T'HHmmss'Z'";
 // A time of day that names no zone: the zone is the property's, or the device's.
 constexpr std::string_view kZonelessForm = "yyyyMMdd'T'HHmmss";
-// A day alone, as calendar programs write a date value.
-constexpr std::string_view kDayForm = "yyyyMMdd";
-
 // A day alone, or a day and a bare "T" as all-day dates were written before: other
 // programs cannot read that form, but stored texts hold it.
 std::optional<CalendarDay> dayOf(std::string_view text) {
-  if (text.size() == kDayForm.size() + 1 && text.back() == 'T') text.remove_suffix(1);
+  if (text.size() == 9 && text.back() == 'T') text.remove_suffix(1);
   return CalendarDay::fromBasicString(text);
 }
-
-std::string dayText(const CalendarDay& day) { return DateFormatter(kDayForm).stringFromDate(day.start()); }
 
 }  // namespace
 
@@ -62,7 +57,7 @@ std::optional<std::string> MyHelper::toStringFromDate(std::optional<Date> date, 
 
 std::string MyHelper::toDTStringFromDate(Date date, bool isShowTime) {
   if (isShowTime) return DateFormatter(kTimedForm, "GMT").stringFromDate(date);
-  return dayText(CalendarDay::of(date));
+  return CalendarDay::of(date).toBasicString();
 }
 
 std::string MyHelper::createVEVENT(const platform::eventkit::Event& event) {
@@ -77,7 +72,7 @@ std::string MyHelper::createVEVENT(const platform::eventkit::Event& event) {
     // second of its last day: either way the end written is the day after that last day.
     auto last = platform::eventkit::Event::lastDayOfAllDay(start, *end);
     if (start) last = std::max(last, CalendarDay::of(*start));
-    text += "DTEND:" + dayText(last.addingDays(1)) + "\r\n";
+    text += "DTEND:" + last.addingDays(1).toBasicString() + "\r\n";
   } else if (end) {
     text += "DTEND:" + toDTStringFromDate(*end, true) + "\r\n";
   }
