@@ -125,7 +125,11 @@ std::shared_ptr<ParsedResult> vEventResultParser::parsedResultForString(std::str
     // beside it, those of an earlier line of the name going with its value.
     const auto nameEnd = key.find_first_of(";=,.");
     const auto name = platform::foundation::uppercased(key.substr(0, nameEnd));
-    std::erase_if(event, [&](const auto& entry) { return entry.first.starts_with(name + ";"); });
+    // The map is ordered: a name's parameters ("DTSTART;TZID") lie together after it.
+    const auto prefix = name + ";";
+    const auto parameters = event.lower_bound(prefix);
+    event.erase(parameters, std::find_if(parameters, event.end(),
+                                         [&](const auto& entry) { return !entry.first.starts_with(prefix); }));
     event.insert_or_assign(name, isText(name) ? std::vector{platform::foundation::textValueUnescaped(value)}
                                               : platform::foundation::componentsSeparatedByCharacters(value, ";"));
     if (nameEnd != std::string_view::npos && key[nameEnd] == ';') {
