@@ -304,6 +304,44 @@ TEST_F(MailOutboxTest, AMailThatCannotBeWrittenIsToldOnTheComposerWhichKeepsIt) 
   }
 }
 
+// A mail program shows a text attachment by the character set it names; none is guessed.
+TEST_F(MailOutboxTest, EveryTextPartSaysItsCharacterSet) {
+  struct Case {
+    std::string data;
+    const char* type;
+    const char* sentType;
+    const char* charset;  // "(missing)": no parameter
+  };
+  const std::vector<Case> cases{
+      {"R\xC3\xA9union", "text/plain", "text/plain", "UTF-8"},
+      {"BEGIN:VCARD\r\nFN:J\xC3\xBCrgen\r\nEND:VCARD\r\n", "text/x-vcard", "text/x-vcard", "UTF-8"},
+      {"plain", "TEXT/Plain", "TEXT/Plain", "UTF-8"},
+      {"Latin-1 caf\xE9", "text/plain", "text/plain", "unknown-8bit"},  // bytes that are no UTF-8
+      {"\x89PNG", "image/png", "image/png", "(missing)"},
+      {"R\xC3\xA9union", "text", "application/octet-stream", "(missing)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    startAfresh();
+    const auto composer = MailComposeViewController::create();
+    composer->addAttachmentData(Bytes(c.data.begin(), c.data.end()), c.type, "part");
+    ASSERT_TRUE(composer->finish(MailComposeResult::Sent));
+    const auto outbox = MailComposeViewController::outbox();
+    ASSERT_EQ(outbox.size(), 1u);
+    const auto bytes = foundation::dataWithContentsOfFile(*outbox[0].file);
+    ASSERT_TRUE(bytes);
+    const auto mail = readEntity(bytesText(*bytes));
+    const auto parts = partsOf(mail.body, readField(mail.header("content-type")).parameter("boundary"));
+    ASSERT_EQ(parts.size(), 2u);
+    const auto part = readEntity(parts[1]);
+    const auto type = readField(part.header("content-type"));
+    EXPECT_EQ(type.value, c.sentType);
+    EXPECT_EQ(type.parameter("charset"), c.charset);
+    EXPECT_EQ(type.parameter("name"), "part");
+    EXPECT_EQ(decodedBody(part), c.data);
+  }
+}
+
 // A name from outside (a scanned card's) names the attachment as a file and nothing more.
 TEST_F(MailOutboxTest, AttachmentNamesArePlainFileNames) {
   struct Case {
