@@ -235,6 +235,32 @@ TEST_F(ResultActionsTest, ANumberDialsWithoutItsSeparatorsOrIsCalledAsWritten) {
   EXPECT_EQ(opened(), (std::vector<std::string>{"tel:0123456789", "tel:+1-201-555-0123;ext=456"}));
 }
 
+TEST_F(ResultActionsTest, AMessageGoesToItsRecipientAsWrittenWhateverItIs) {
+  struct Case {
+    const char* text;
+    const char* recipient;
+    std::optional<std::string> body;
+  };
+  for (const auto& c : {
+           Case{"SMSTO:+44 1234-5678:See you", "+44 1234-5678", "See you"},
+           Case{"SMSTO:bob@example.com:Hi", "bob@example.com", "Hi"},
+           Case{"sms:TXTME?body=x", "TXTME", "x"},
+           Case{"SMSTO:1-800-FLOWERS", "1-800-FLOWERS", std::nullopt},
+           Case{"sms:%2B123?body=Hi", "%2B123", "Hi"},
+       }) {
+    SetUp();  // a fresh screen for each message
+    const auto action = onlyAction(c.text);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SMSAction>(action)) << c.text;
+    action->performActionWithController(screen_, false);
+    loop().runUntilIdle();
+    const auto composer = std::dynamic_pointer_cast<platform::services::MessageComposeViewController>(presented());
+    ASSERT_TRUE(composer) << c.text;
+    EXPECT_EQ(composer->recipients(), std::optional(std::vector<std::string>{c.recipient})) << c.text;
+    EXPECT_EQ(composer->body(), c.body) << c.text;
+    EXPECT_TRUE(opened().empty());
+  }
+}
+
 TEST_F(ResultActionsTest, AnActionWithoutALinkDoesNothing) {
   // A number without a digit or a letter makes no "tel:" link; the title still shows it.
   const auto call = CallAction::actionWithNumber("-+-");
