@@ -146,6 +146,10 @@ std::optional<std::string> percentDecoded(std::string_view text) {
   return out;
 }
 
+std::string percentDecodedOrAsWritten(std::string_view text) {
+  return percentDecoded(text).value_or(std::string(text));
+}
+
 std::string fixedNotation(double value, int decimals) {
   // Not printf: its decimal point follows the C locale the process may have set.
   // to_chars rounds the exact binary value just as printf does, and never looks at it.

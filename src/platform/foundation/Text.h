@@ -72,6 +72,10 @@ std::string queryComponentEscaped(std::string_view text);
 // A "+" stays a "+".
 std::optional<std::string> percentDecoded(std::string_view text);
 
+// A part of a link read for a person: its escapes decoded, or the part as written when
+// they do not decode to UTF-8, so that nothing of it is lost.
+std::string percentDecodedOrAsWritten(std::string_view text);
+
 // A number in fixed notation with `decimals` digits after the point, as "%f" writes it
 // with six ("35.500000", "-0.120000"), whatever the process's locale: always a "." and
 // no grouping, so that texts made for other programs read back the same everywhere.

@@ -44,7 +44,12 @@ TEST(SMSResultParser, ReadsNumberAndBody) {
     Text body;
   };
   for (const auto& c : {
-           Case{"sms:+123?body=Hi%20there&x=1", "+123", "Hi%20there"},
+           Case{"sms:+123?body=Hi%20there&x=1", "+123", "Hi there"},
+           // The body's escapes are decoded as a mailto: link's are; the number keeps them.
+           Case{"sms:%2B1?body=Gr%C3%BC%C3%9Fe%2C%20%26%20bye+now", "%2B1", "Grüße, & bye+now"},
+           Case{"sms:1?body=100%25", "1", "100%"},
+           Case{"sms:1?body=50%+off%zz", "1", "50%+off%zz"},  // not escapes: kept as written
+           Case{"sms:1?body=%FF%FE", "1", "%FF%FE"},          // not UTF-8: kept as written
            Case{"sms:123;via=x", "123", none},
            Case{"sms:123?subject=x", "123", none},
            Case{"SMS:123", "123", none},
