@@ -77,7 +77,10 @@ std::optional<URL> callLink(std::string_view number) {
 std::optional<URL> telLink(std::string_view number) {
   if (const auto dialable = callLink(number)) return dialable;
   if (!hasDigitOrLetter(number)) return std::nullopt;
-  return URL::fromString("tel:" + escapedWhereNeeded(number));
+  auto escaped = escapedWhereNeeded(number);
+  // "tel://" would make what follows a host.
+  if (escaped.starts_with("//")) escaped.replace(0, 1, "%2F");
+  return URL::fromString("tel:" + escaped);
 }
 
 std::optional<URL> smsLink(std::string_view number, const std::optional<std::string>& body) {

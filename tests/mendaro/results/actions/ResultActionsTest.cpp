@@ -207,6 +207,7 @@ TEST_F(ResultActionsTest, ANumberDialsWithoutItsSeparatorsOrIsCalledAsWritten) {
            Case{"50% off #1", "tel:50%25%20off%20%231", nullptr},
            Case{"\u0661\u0662", "tel:%D9%A1%D9%A2", nullptr},
            Case{"+49 (0)221 K\u00f6ln", "tel:+49%20(0)221%20K%C3%B6ln", nullptr},
+           Case{"//x:y", "tel:%2F/x:y", nullptr},
            // Nothing to call.
            Case{"+", nullptr, nullptr},
            Case{" -() ", nullptr, nullptr},
