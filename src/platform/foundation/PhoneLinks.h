@@ -18,6 +18,12 @@ std::optional<std::string> dialableNumber(std::string_view number);
 // "tel:" and the dialable number, or none when the number has none.
 std::optional<URL> callLink(std::string_view number);
 
+// The link that calls a number as written: the dialable one when the number has it;
+// otherwise "tel:" and the number as it stands (an extension, a pause, a context, letters),
+// with only what a URL may not hold escaped ("#", blanks, non-ASCII characters, a "%"
+// that begins no escape). None when the number holds no digit and no letter.
+std::optional<URL> telLink(std::string_view number);
+
 // "sms:" and the dialable number, then "?body=" and the body escaped as a query value when
 // there is a body that is not empty; none when the number has no dialable form.
 std::optional<URL> smsLink(std::string_view number, const std::optional<std::string>& body = std::nullopt);

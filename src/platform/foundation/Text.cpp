@@ -146,6 +146,10 @@ std::optional<std::string> percentDecoded(std::string_view text) {
   return out;
 }
 
+std::string percentDecodedOrAsWritten(std::string_view text) {
+  return percentDecoded(text).value_or(std::string(text));
+}
+
 std::string textValueEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());

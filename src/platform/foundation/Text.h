@@ -72,6 +72,10 @@ std::string queryComponentEscaped(std::string_view text);
 // A "+" stays a "+".
 std::optional<std::string> percentDecoded(std::string_view text);
 
+// A part of a link read for a person: its escapes decoded, or the part as written when
+// they do not decode to UTF-8, so that nothing of it is lost.
+std::string percentDecodedOrAsWritten(std::string_view text);
+
 // A TEXT value of a calendar or card text (iCalendar, vCard): \ ; and , take a backslash
 // in front, and every line break (CR LF, a lone CR or LF) is written \n, so that the value
 // stays whole on its one line.

@@ -13,6 +13,12 @@ namespace platform::foundation {
 class URL {
  public:
   static std::optional<URL> fromString(std::string_view text);
+  // A reference as people write it, with characters outside ASCII (RFC 3987): a host
+  // holding any becomes its IDNA ASCII form (UTS #46), "bücher.example" giving
+  // "xn--bcher-kva.example", and every other such character is percent-encoded as UTF-8;
+  // then the strict parse. None when the host is no valid IDNA name, the text is not
+  // UTF-8, or the result is not well formed. An ASCII text gives what fromString gives.
+  static std::optional<URL> fromInternationalString(std::string_view text);
   // The "file:" URL of a path (made absolute against the working folder), every
   // character a URL may not hold escaped: "/a b/c.html" gives "file:///a%20b/c.html".
   // None when the path cannot be made absolute.

@@ -205,6 +205,14 @@ std::string contentType(std::string_view mimeType) {
   return "application/octet-stream";
 }
 
+// A text part says its character set, so that a reader need not guess it: UTF-8, as the
+// texts here are, or RFC 1428's "unknown-8bit" for bytes that are not UTF-8.
+std::string charsetParameter(const std::string& type, std::span<const std::uint8_t> data) {
+  if (!foundation::startsWithIgnoringAsciiCase(type, "text/")) return {};
+  const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+  return foundation::isValidUtf8(text) ? "; charset=UTF-8" : "; charset=unknown-8bit";
+}
+
 // A parameter on a line of its own (";" ends the line before): a short plain ASCII value
 // as a quoted string, any other as RFC 2231 UTF-8, cut into numbered lines when long.
 std::string parameter(std::string_view attribute, std::string_view value) {
@@ -272,7 +280,8 @@ std::string MimeMessage::compose(const MailMessage& mail, const MimeEnvelope& en
 
   for (const auto& attachment : mail.attachments) {
     out += delimiter;
-    out += "Content-Type: " + contentType(attachment.mimeType);
+    const auto type = contentType(attachment.mimeType);
+    out += "Content-Type: " + type + charsetParameter(type, attachment.data);
     if (!attachment.fileName.empty()) out += parameter("name", attachment.fileName);
     out += kCrlf;
     out += "Content-Disposition: attachment";

@@ -22,7 +22,7 @@ struct MimeEnvelope {
 // unless plain ASCII), Date (in UTC), Message-ID and MIME-Version, then a multipart/mixed
 // body: the text in UTF-8, quoted-printable (text/html when the body is HTML), and each
 // attachment in Base64 as an attachment with its file name (RFC 2231 when not plain
-// ASCII). Nothing the mail holds can end a header line or a part early.
+// ASCII), a text attachment with its character set. Nothing the mail holds can end a header line or a part early.
 class MimeMessage {
  public:
   MimeMessage() = delete;

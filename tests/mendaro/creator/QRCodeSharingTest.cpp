@@ -48,6 +48,7 @@ using testing::utf8WithMark;
 // An attachment as it stands in a sent mail's file.
 struct SentAttachment {
   std::string contentType;
+  std::string charset;  // empty: none named
   std::string fileName;
   Bytes data;
 };
@@ -71,6 +72,10 @@ std::vector<SentAttachment> attachmentsOf(const std::string& message) {
     SentAttachment attachment;
     const auto typeStart = part.find("Content-Type: ") + 14;
     attachment.contentType = part.substr(typeStart, part.find_first_of(";\r", typeStart) - typeStart);
+    if (const auto charset = part.find("; charset=", typeStart); charset < disposition) {
+      const auto start = charset + 10;
+      attachment.charset = part.substr(start, part.find_first_of(";\r", start) - start);
+    }
     const auto nameStart = part.find("filename=\"", disposition) + 10;
     attachment.fileName = part.substr(nameStart, part.find('"', nameStart) - nameStart);
     const auto body = part.substr(part.find("\r\n\r\n") + 4);
@@ -198,6 +203,38 @@ TEST_F(QRCodeSharingTest, APersonsMailCarriesTheWholeCardAndTheCodeUnderTheirNam
   EXPECT_THAT(std::string(attachments[0].data.begin(), attachments[0].data.end()), HasSubstr("PHOTO"));
   EXPECT_EQ(attachments[1].fileName, "John Doe.png");
   EXPECT_EQ(codeBytesInPNG(attachments[1].data), utf8WithMark(*screen->text()));
+}
+
+TEST_F(QRCodeSharingTest, TheTextAndTheCardGoOutSayingTheirCharacterSet) {
+  struct Case {
+    const char* mode;
+    const char* text;  // the text mode's text, or the person's note
+    const char* fileName;
+    const char* contentType;
+  };
+  for (const auto& c : {Case{"text", "R\u00e9union", "QR Code.txt", "text/plain"},
+                        Case{"person", "R\u00e9union", "Ann Doe.vcf", "text/x-vcard"}}) {
+    SCOPED_TRACE(c.mode);
+    std::filesystem::remove_all(platform::services::MailOutbox::folder());  // this case's mail alone
+    if (std::string_view(c.mode) == "text") {
+      showText(c.text);
+    } else {
+      auto someone = person("Ann", "Doe");
+      ASSERT_FALSE(someone->setValue(platform::addressbook::kABPersonNoteProperty, std::string(c.text)));
+      showPerson(someone);
+    }
+    settle();
+    share("Email");
+    send();
+    const auto attachments = attachmentsOf(sentMail());
+    ASSERT_EQ(attachments.size(), 2U);
+    EXPECT_EQ(attachments[0].fileName, c.fileName);
+    EXPECT_EQ(attachments[0].contentType, c.contentType);
+    EXPECT_EQ(attachments[0].charset, "UTF-8");
+    EXPECT_THAT(std::string(attachments[0].data.begin(), attachments[0].data.end()), HasSubstr(c.text));
+    EXPECT_EQ(attachments[1].contentType, "image/png");
+    EXPECT_EQ(attachments[1].charset, "");
+  }
 }
 
 TEST_F(QRCodeSharingTest, ACancelledMailIsDismissedAndADeviceWithoutMailShowsTheErrorInstead) {

@@ -14,8 +14,10 @@
 #include "mendaro/history/Database.h"
 #include "mendaro/history/Scan.h"
 #include "mendaro/history/ScanViewController.h"
+#include "mendaro/results/actions/ResultAction.h"
 #include "mendaro/results/parsed/ParsedResult.h"
 #include "mendaro/results/parsers/UniversalResultParser.h"
+#include "mendaro/shell/WebViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
@@ -182,6 +184,53 @@ TEST_F(SimpleCreatorViewControllerTest, EachKindStoresWhatItAcceptsAndReadsBackA
       EXPECT_FALSE(moreScreen->modalViewController());
       EXPECT_EQ(stored(), expected) << "Cancel after a refusal stores nothing";
     }
+  }
+}
+
+// An address with characters outside ASCII is stored as typed; its result opens the whole
+// address, never a part of it: the host in IDNA, the rest percent-encoded.
+TEST_F(SimpleCreatorViewControllerTest, AWebAddressBeyondAsciiOpensWhole) {
+  struct Case {
+    const char* typed;                 // after the field's "http://"
+    std::optional<std::string> opens;  // none: refused
+  };
+  for (const auto& c : {
+           Case{"example.com/caf\u00e9", "http://example.com/caf%C3%A9"},
+           Case{"b\u00fccher.example/x", "http://xn--bcher-kva.example/x"},
+           Case{"b\u00fccher.example/\u00e4?q=\u00f6 and more words", "http://xn--bcher-kva.example/%C3%A4?q=%C3%B6"},
+           Case{"my_host.example/x", std::nullopt},  // would open "http://my"
+       }) {
+    SCOPED_TRACE(c.typed);
+    showTab(AppDelegate::kMoreTab);
+    present(Form::kWebAddress);
+    ASSERT_TRUE(field().typeText(c.typed));
+    ASSERT_TRUE(tapDone());
+    if (!c.opens) {
+      ASSERT_TRUE(alert());
+      EXPECT_EQ(alert()->title(), "Format Error");
+      ASSERT_TRUE(alert()->tapButton("OK"));
+      ASSERT_TRUE(tapCancel());
+      loop().advance(1.0);
+      continue;
+    }
+    ASSERT_FALSE(alert());
+    EXPECT_EQ(stored().back(), std::string("http://") + c.typed);
+    loop().advance(AppDelegate::kHandOffDelay + ViewController::kTransitionDuration);
+    const auto screen = std::dynamic_pointer_cast<ScanViewController>(history->topViewController());
+    ASSERT_TRUE(screen);
+    const auto& actions = screen->result()->actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.front()->title(), "Open " + *c.opens);
+    ASSERT_TRUE(screen->tableView()->tapRow({1, 0}));
+    loop().advance(0.2);
+    const auto presented = std::dynamic_pointer_cast<NavigationController>(history->modalViewController());
+    ASSERT_TRUE(presented);
+    const auto browser = std::dynamic_pointer_cast<WebViewController>(presented->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->request().url().absoluteString(), *c.opens);
+    history->dismissModalViewControllerAnimated(false);
+    history->popToRootViewControllerAnimated(false);
+    loop().runUntilIdle();
   }
 }
 

@@ -252,16 +252,20 @@ TEST_F(ScanViewControllerTest, AnActionRowRunsItsAction0_2SecondsLaterWithoutAsk
   EXPECT_TRUE(cell(1, 0)->isSelected());
 }
 
-TEST_F(ScanViewControllerTest, ANumberWithSeparatorsIsCalledAndOneWithLettersOffersNoCall) {
-  open(store().addScanWithText("tel:(01) 2345-6789", nullptr, 0));
-  ASSERT_EQ(table()->numberOfRowsInSection(1), 1);
-  ASSERT_TRUE(table()->tapRow(IndexPath{1, 0}));
-  loop().advance(0.2);
-  ASSERT_EQ(application().openedURLs().size(), 1U);
-  EXPECT_EQ(application().openedURLs()[0].absoluteString(), "tel:0123456789");
-
-  navigation->popViewControllerAnimated(false);
-  open(store().addScanWithText("tel:1-800-FLOWERS", nullptr, 0));
+TEST_F(ScanViewControllerTest, ANumberWithSeparatorsIsCalledWithoutThemAndOneWithLettersAsWritten) {
+  const std::pair<const char*, const char*> cases[] = {{"tel:(01) 2345-6789", "tel:0123456789"},
+                                                       {"tel:1-800-FLOWERS", "tel:1-800-FLOWERS"}};
+  for (const auto& [text, link] : cases) {
+    SCOPED_TRACE(text);
+    open(store().addScanWithText(text, nullptr, 0));
+    ASSERT_EQ(table()->numberOfRowsInSection(1), 1);
+    ASSERT_TRUE(table()->tapRow(IndexPath{1, 0}));
+    loop().advance(0.2);
+    ASSERT_FALSE(application().openedURLs().empty());
+    EXPECT_EQ(application().openedURLs().back().absoluteString(), link);
+    navigation->popViewControllerAnimated(false);
+  }
+  open(store().addScanWithText("tel:+", nullptr, 0));
   EXPECT_EQ(table()->numberOfRowsInSection(1), 0);
 }
 

@@ -64,6 +64,37 @@ TEST(URLTest, MalformedReferencesGiveNone) {
   }
 }
 
+TEST(URLTest, AnInternationalReferenceGetsAnIdnaHostAndAnEncodedRest) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> url;  // none: refused
+  } const cases[] = {
+      {"http://b\u00FCcher.example/x", "http://xn--bcher-kva.example/x"},
+      {"HTTP://B\u00DCCHER.Example:8080", "HTTP://xn--bcher-kva.example:8080"},  // the host's case is IDNA's
+      {"http://example.com/caf\u00E9?q=th\u00E9#s\u00E9e", "http://example.com/caf%C3%A9?q=th%C3%A9#s%C3%A9e"},
+      {"https://j\u00FCrgen:p\u00E4ss@\u4F8B\u3048.jp/", "https://j%C3%BCrgen:p%C3%A4ss@xn--r8jz45g.jp/"},
+      {"//b\u00FCcher.example", "//xn--bcher-kva.example"},
+      {"mailto:j\u00FCrgen@example.com", "mailto:j%C3%BCrgen@example.com"},  // no authority: all encoded
+      {"b\u00FCcher/x", "b%C3%BCcher/x"},
+      {"http://[::1]/\u00E9", "http://[::1]/%C3%A9"},
+      // ASCII texts are what the strict parse makes of them.
+      {"http://Example.COM/a%20b", "http://Example.COM/a%20b"},
+      {"http://example.com/a b", std::nullopt},
+      // Hosts that are no IDNA name, and what stays malformed.
+      {"http://-b\u00FCcher.example/", std::nullopt},
+      {"http://b\u00FCcher_x.example/", std::nullopt},
+      {"http://b\u00FCcher..example/", std::nullopt},
+      {"http://\u2603\u202E.example/", std::nullopt},
+      {"http://b\u00FCcher.example/a b", std::nullopt},
+      {"http://example.com/\xFF", std::nullopt},  // not UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto url = URL::fromInternationalString(c.text);
+    EXPECT_EQ(url ? std::optional(url->absoluteString()) : std::nullopt, c.url);
+  }
+}
+
 TEST(URLTest, AFileURLGivesBackItsPathAndOtherURLsNone) {
   for (const std::string_view path : {"/a b/c.aiff", "/tmp/x%y/\u00E9t\u00E9.caf", "/"}) {
     SCOPED_TRACE(path);

@@ -93,6 +93,22 @@ class MailOutboxTest : public UiTest {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
 
+  // The parts of the one mail in the outbox; none when it does not hold one alone.
+  std::vector<std::string> partsOfTheOneMailSent() {
+    const auto outbox = MailComposeViewController::outbox();
+    if (outbox.size() != 1u || !outbox[0].file) {
+      ADD_FAILURE() << outbox.size() << " mails in the outbox";
+      return {};
+    }
+    const auto bytes = foundation::dataWithContentsOfFile(*outbox[0].file);
+    if (!bytes) {
+      ADD_FAILURE() << "no message file";
+      return {};
+    }
+    const auto mail = readEntity(bytesText(*bytes));
+    return partsOf(mail.body, readField(mail.header("content-type")).parameter("boundary"));
+  }
+
   TemporaryDataFolder data;
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
   const std::string vCardText = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nEND:VCARD\r\n";
@@ -304,6 +320,39 @@ TEST_F(MailOutboxTest, AMailThatCannotBeWrittenIsToldOnTheComposerWhichKeepsIt) 
   }
 }
 
+// A mail program shows a text attachment by the character set it names; none is guessed.
+TEST_F(MailOutboxTest, EveryTextPartSaysItsCharacterSet) {
+  struct Case {
+    std::string data;
+    const char* type;
+    const char* sentType;
+    const char* charset;  // "(missing)": no parameter
+  };
+  const std::vector<Case> cases{
+      {"R\xC3\xA9union", "text/plain", "text/plain", "UTF-8"},
+      {"BEGIN:VCARD\r\nFN:J\xC3\xBCrgen\r\nEND:VCARD\r\n", "text/x-vcard", "text/x-vcard", "UTF-8"},
+      {"plain", "TEXT/Plain", "TEXT/Plain", "UTF-8"},
+      {"Latin-1 caf\xE9", "text/plain", "text/plain", "unknown-8bit"},  // bytes that are no UTF-8
+      {"\x89PNG", "image/png", "image/png", "(missing)"},
+      {"R\xC3\xA9union", "text", "application/octet-stream", "(missing)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    startAfresh();
+    const auto composer = MailComposeViewController::create();
+    composer->addAttachmentData(Bytes(c.data.begin(), c.data.end()), c.type, "part");
+    ASSERT_TRUE(composer->finish(MailComposeResult::Sent));
+    const auto parts = partsOfTheOneMailSent();
+    ASSERT_EQ(parts.size(), 2u);
+    const auto part = readEntity(parts[1]);
+    const auto type = readField(part.header("content-type"));
+    EXPECT_EQ(type.value, c.sentType);
+    EXPECT_EQ(type.parameter("charset"), c.charset);
+    EXPECT_EQ(type.parameter("name"), "part");
+    EXPECT_EQ(decodedBody(part), c.data);
+  }
+}
+
 // A name from outside (a scanned card's) names the attachment as a file and nothing more.
 TEST_F(MailOutboxTest, AttachmentNamesArePlainFileNames) {
   struct Case {
@@ -326,12 +375,7 @@ TEST_F(MailOutboxTest, AttachmentNamesArePlainFileNames) {
     composer->addAttachmentData(vCard, "text/x-vcard", c.given);
     EXPECT_EQ(composer->attachments()[0].fileName, c.sent) << "what the person sees is what goes";
     ASSERT_TRUE(composer->finish(MailComposeResult::Sent));
-    const auto outbox = MailComposeViewController::outbox();
-    ASSERT_EQ(outbox.size(), 1u);
-    const auto bytes = foundation::dataWithContentsOfFile(*outbox[0].file);
-    ASSERT_TRUE(bytes);
-    const auto mail = readEntity(bytesText(*bytes));
-    const auto parts = partsOf(mail.body, readField(mail.header("content-type")).parameter("boundary"));
+    const auto parts = partsOfTheOneMailSent();
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(readField(readEntity(parts[1]).header("content-disposition")).parameter("filename"), c.sent);
   }

@@ -15,7 +15,7 @@ std::shared_ptr<CallAction> CallAction::actionWithNumber(std::string number) {
 }
 
 std::optional<platform::foundation::URL> CallAction::urlForNumber(std::string_view number) {
-  return platform::foundation::callLink(number);
+  return platform::foundation::telLink(number);
 }
 
 std::string CallAction::title() const { return localizedFormat("CallAction action title", number_); }

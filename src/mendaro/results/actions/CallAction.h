@@ -13,8 +13,8 @@ class CallAction : public OpenUrlAction {
  public:
   explicit CallAction(std::string number);
   static std::shared_ptr<CallAction> actionWithNumber(std::string number);
-  // The "tel:" link of the number without its separators, or none when it holds a
-  // character that cannot be dialled.
+  // The "tel:" link of the number: without its separators when it is digits alone,
+  // otherwise as written; none when it holds no digit and no letter.
   static std::optional<platform::foundation::URL> urlForNumber(std::string_view number);
 
   const std::string& number() const { return number_; }

@@ -2,7 +2,6 @@
 
 #include "mendaro/results/actions/SMSAction.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/PhoneLinks.h"
 
 namespace mendaro {
 
@@ -20,9 +19,8 @@ std::shared_ptr<const platform::graphics::Image> SMSParsedResult::icon() const {
 }
 
 void SMSParsedResult::populateActions(ActionList& actions) {
-  // A number that cannot be dialled would address the message to nobody.
-  if (platform::services::MessageComposeViewController::canSendText() &&
-      platform::foundation::dialableNumber(number_)) {
+  // The composer takes the recipient as written, a name or an address as well as a number.
+  if (platform::services::MessageComposeViewController::canSendText()) {
     actions.push_back(SMSAction::actionWithNumber(number_, body_));
   }
 }

@@ -15,8 +15,8 @@ std::shared_ptr<const platform::graphics::Image> TelParsedResult::icon() const {
 }
 
 void TelParsedResult::populateActions(ActionList& actions) {
-  // The device can make calls when the system opens "tel:" links. A number that cannot be
-  // dialled gets no Call at all rather than one that does nothing.
+  // The device can make calls when the system opens "tel:" links. A number with nothing
+  // to call gets no Call at all rather than one that does nothing.
   static const auto kTel = platform::foundation::URL::fromString("tel://");
   if (!kTel || !platform::ui::Application::sharedApplication().canOpenURL(*kTel)) return;
   auto call = CallAction::actionWithNumber(number_);

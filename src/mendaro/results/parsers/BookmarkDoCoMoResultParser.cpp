@@ -14,7 +14,7 @@ std::shared_ptr<ParsedResult> BookmarkDoCoMoResultParser::parsedResultForString(
   // Some writers put a yen sign or "?" where the scheme's ":" belongs.
   using platform::foundation::replacingOccurrences;
   auto repaired = replacingOccurrences(replacingOccurrences(*address, "\u00A5:", ":"), "?:", ":");
-  auto URL = platform::foundation::URL::fromString(repaired);
+  auto URL = platform::foundation::URL::fromInternationalString(repaired);
   return std::make_shared<URIParsedResult>(std::move(repaired), fieldWithPrefix(text, "TITLE:"), std::move(URL));
 }
 

@@ -7,26 +7,23 @@ namespace mendaro {
 
 namespace {
 
-using platform::foundation::percentDecoded;
-
-// A part of a mailto: link with its escapes decoded; one whose escapes do not decode to
-// UTF-8 is kept as written rather than lost.
-std::string decoded(std::string_view part) { return percentDecoded(part).value_or(std::string(part)); }
+using platform::foundation::percentDecodedOrAsWritten;
 
 // A mailto: link (what follows "mailto:"): the addresses before "?", then the header
 // fields of the query. "to" adds addresses, "subject" and "body" fill the mail (the first
 // of each counts); other fields, such as cc and bcc, are ignored.
 std::shared_ptr<EmailParsedResult> mailtoResult(std::string_view link) {
   const auto question = link.find('?');
-  std::string to = decoded(link.substr(0, question));
+  std::string to = percentDecodedOrAsWritten(link.substr(0, question));
   std::optional<std::string> subject;
   std::optional<std::string> body;
   if (question != std::string_view::npos) {
     for (const auto& field : platform::foundation::componentsSeparatedByCharacters(link.substr(question + 1), "&")) {
       const auto equals = field.find('=');
       if (equals == std::string::npos) continue;
-      const auto name = platform::foundation::lowercased(decoded(std::string_view(field).substr(0, equals)));
-      auto value = decoded(std::string_view(field).substr(equals + 1));
+      const auto name =
+          platform::foundation::lowercased(percentDecodedOrAsWritten(std::string_view(field).substr(0, equals)));
+      auto value = percentDecodedOrAsWritten(std::string_view(field).substr(equals + 1));
       if (name == "to") {
         if (!value.empty()) to = to.empty() ? std::move(value) : to + ',' + value;
       } else if (name == "subject") {

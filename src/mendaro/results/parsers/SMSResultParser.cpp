@@ -21,7 +21,9 @@ std::shared_ptr<ParsedResult> SMSResultParser::parsedResultForString(std::string
     if (const auto found = rest->find(kBody, query + 1); found != std::string_view::npos) {
       const auto start = found + kBody.size();
       const auto end = rest->find('&', start);
-      body = std::string(rest->substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      // Read as a mailto: link's body is: escapes decoded, or as written when they are not UTF-8.
+      body = platform::foundation::percentDecodedOrAsWritten(
+          rest->substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     }
   }
   return std::make_shared<SMSParsedResult>(std::string(number), std::move(body));

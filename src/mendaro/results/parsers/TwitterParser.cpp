@@ -11,7 +11,7 @@ std::shared_ptr<ParsedResult> TwitterParser::parsedResultForString(std::string_v
 
   std::optional<platform::foundation::URL> URL;
   if (const auto link = AddressPatterns::webAddress().firstMatch(text)) {
-    URL = platform::foundation::URL::fromString(link->text());
+    URL = platform::foundation::URL::fromInternationalString(link->text());
   }
   return std::make_shared<TwitterParsedResult>(std::string(text), *match->group(1), std::move(URL));
 }

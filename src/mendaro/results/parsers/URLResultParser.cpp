@@ -10,13 +10,14 @@ namespace mendaro {
 std::shared_ptr<ParsedResult> URLResultParser::parsedResultForString(std::string_view text) {
   using platform::foundation::URL;
   if (const auto rest = platform::foundation::restAfterCaseInsensitivePrefix(text, "URL:")) {
-    auto address = URL::fromString(ZXingURLExtensions::massagedURLString(*rest));
+    auto address = URL::fromInternationalString(ZXingURLExtensions::massagedURLString(*rest));
     return std::make_shared<URIParsedResult>(std::string(text), std::nullopt, std::move(address));
   }
 
   const auto match = AddressPatterns::schemeAddress().firstMatch(text);
   if (!match) return nullptr;
-  auto address = URL::fromString(match->text());
+  // The address as scanned, its host in IDNA and the rest percent-encoded where it is not ASCII.
+  auto address = URL::fromInternationalString(match->text());
   if (!address) return nullptr;
   return std::make_shared<URIParsedResult>(std::string(text), match->text(), std::move(address));
 }

@@ -12,7 +12,7 @@ std::shared_ptr<ParsedResult> URLTOResultParser::parsedResultForString(std::stri
   if (colon == std::string_view::npos) return nullptr;
 
   std::string title(rest->substr(0, colon));
-  auto URL = platform::foundation::URL::fromString(rest->substr(colon + 1));
+  auto URL = platform::foundation::URL::fromInternationalString(rest->substr(colon + 1));
   return std::make_shared<URIParsedResult>(std::string(text), std::move(title), std::move(URL));
 }
 

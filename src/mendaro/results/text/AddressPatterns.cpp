@@ -1,16 +1,34 @@
 #include "mendaro/results/text/AddressPatterns.h"
 
+#include <string>
+
 namespace mendaro::AddressPatterns {
+namespace {
+
+// A host or a path goes on through characters outside ASCII (a host to be written in
+// IDNA, a path to be percent-encoded) and ends at a blank or a control character.
+constexpr std::string_view kBeyondAscii = R"([^\u0000-\u007F\p{White_Space}\p{Cc}])";
+
+// Possessive: a host is never given back in part, so that it cannot end early.
+std::string host() { return std::string(R"([a-zA-Z0-9\-.)") + std::string(kBeyondAscii) + "]++"; }
+
+std::string path() {
+  return std::string(R"((?:/[a-zA-Z0-9\-._?,'+\&%$=~*!():@\\)") + std::string(kBeyondAscii) + "]*)+";
+}
+
+}  // namespace
 
 const platform::foundation::Regex& webAddress() {
-  static const platform::foundation::Regex pattern(
-      R"(\bhttps?://[a-zA-Z0-9\-.]+(?:(?:/[a-zA-Z0-9\-._?,'+\&%$=~*!():@\\]*)+)?)");
+  static const platform::foundation::Regex pattern(R"(\bhttps?://)" + host() + "(?:" + path() + ")?");
   return pattern;
 }
 
 const platform::foundation::Regex& schemeAddress() {
-  static const platform::foundation::Regex pattern(
-      R"(\b([a-zA-Z0-9\-._]+)://(?:(\S+?)(?::(\S+?))?@)?([a-zA-Z0-9\-.]+)(?::(\d+))?((?:/[a-zA-Z0-9\-._?,'+\&%$=~*!():@\\]*)+)?)");
+  // A host followed at once by a character that a host name may hold but the pattern
+  // does not take ("_", "%", a control) would be cut short: such a match is no match.
+  static const platform::foundation::Regex pattern(R"(\b([a-zA-Z0-9\-._]+)://(?:(\S+?)(?::(\S+?))?@)?()" + host() +
+                                                   R"()(?![_%[\p{Cc}-[\p{White_Space}]]])(?::(\d+))?()" + path() +
+                                                   ")?");
   return pattern;
 }
 

@@ -6,10 +6,13 @@
 // share.
 namespace mendaro::AddressPatterns {
 
-// An http or https address: "\bhttps?://host(/path)*".
+// An http or https address: "\bhttps?://host(/path)*". Host and path go on through
+// characters outside ASCII up to a blank.
 const platform::foundation::Regex& webAddress();
 
-// Any scheme with "://", optional user and password, host, port and path.
+// Any scheme with "://", optional user and password, host, port and path, the host and
+// path going on through characters outside ASCII up to a blank. A host that a "_", a "%"
+// or a control character follows at once gives no match rather than a shorter host.
 const platform::foundation::Regex& schemeAddress();
 
 // A microblog account text: "@" and the handle (group 1) at the very start, ending at a

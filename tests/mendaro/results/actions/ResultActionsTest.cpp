@@ -184,33 +184,42 @@ TEST_F(ResultActionsTest, WebAddressesOpenInTheBrowserAndOtherLinksWithTheSystem
   }
 }
 
-TEST_F(ResultActionsTest, ANumberDialsWithoutItsSeparatorsOrIsOfferedNoCallAndNoMessage) {
+TEST_F(ResultActionsTest, ANumberDialsWithoutItsSeparatorsOrIsCalledAsWritten) {
   struct Case {
     const char* number;
-    const char* dialled;  // what follows "tel:" and "sms:"; null: no link and no row
+    const char* called;  // the Call's link; null: no Call row
+    const char* texted;  // the number of the "sms:" link; null: none
   };
   for (const auto& c : {
-           Case{"01 2345 6789", "0123456789"},
-           Case{"+1 (555) 010-0100", "+15550100100"},
-           Case{"  +47/555.12.34", "+475551234"},
-           Case{"12\u00A034\t56", "123456"},
-           Case{"*#06#", "*%2306%23"},
-           Case{"1+2", nullptr},
-           Case{"555-CALL", nullptr},
-           Case{"12;ext=3", nullptr},
-           Case{"%2B123", nullptr},
-           Case{"\u0661\u0662", nullptr},
-           Case{"+", nullptr},
-           Case{" -() ", nullptr},
+           Case{"01 2345 6789", "tel:0123456789", "0123456789"},
+           Case{"+1 (555) 010-0100", "tel:+15550100100", "+15550100100"},
+           Case{"  +47/555.12.34", "tel:+475551234", "+475551234"},
+           Case{"12\u00A034\t56", "tel:123456", "123456"},
+           Case{"*#06#", "tel:*%2306%23", "*%2306%23"},
+           Case{"#*#", "tel:%23*%23", "%23*%23"},
+           // Numbers that are more than digits keep their Call, the link holding them as written.
+           Case{"+1-201-555-0123;ext=456", "tel:+1-201-555-0123;ext=456", nullptr},
+           Case{"+15550100;phone-context=example.com", "tel:+15550100;phone-context=example.com", nullptr},
+           Case{"+15550100,,123", "tel:+15550100,,123", nullptr},
+           Case{"1-800-FLOWERS", "tel:1-800-FLOWERS", nullptr},
+           Case{"1+2", "tel:1+2", nullptr},
+           Case{"%2B123", "tel:%2B123", nullptr},  // an escape already written stays one
+           Case{"50% off #1", "tel:50%25%20off%20%231", nullptr},
+           Case{"\u0661\u0662", "tel:%D9%A1%D9%A2", nullptr},
+           Case{"+49 (0)221 K\u00f6ln", "tel:+49%20(0)221%20K%C3%B6ln", nullptr},
+           Case{"//x:y", "tel:%2F/x:y", nullptr},
+           // Nothing to call.
+           Case{"+", nullptr, nullptr},
+           Case{" -() ", nullptr, nullptr},
+           Case{"", nullptr, nullptr},
        }) {
     SCOPED_TRACE(c.number);
     const auto call = UniversalResultParser::parsedResultForString(std::string("tel:") + c.number);
-    const auto message = UniversalResultParser::parsedResultForString(std::string("SMSTO:") + c.number + ":hi");
     const auto smsLink = SMSAction::urlForNumber(c.number, std::string("a&b #c"));
-    if (!c.dialled) {
+    EXPECT_EQ(smsLink.has_value(), c.texted != nullptr);
+    if (smsLink) EXPECT_EQ(smsLink->absoluteString(), std::string("sms:") + c.texted + "?body=a%26b%20%23c");
+    if (!c.called) {
       EXPECT_TRUE(call->actions().empty());
-      EXPECT_TRUE(message->actions().empty());
-      EXPECT_FALSE(smsLink);
       continue;
     }
     ASSERT_EQ(call->actions().size(), 1u);
@@ -218,22 +227,46 @@ TEST_F(ResultActionsTest, ANumberDialsWithoutItsSeparatorsOrIsOfferedNoCallAndNo
     ASSERT_TRUE(action);
     EXPECT_EQ(action->title(), std::string("Call ") + c.number);
     ASSERT_TRUE(action->URL());
-    EXPECT_EQ(action->URL()->absoluteString(), std::string("tel:") + c.dialled);
-    EXPECT_EQ(message->actions().size(), 1u);
-    ASSERT_TRUE(smsLink);
-    EXPECT_EQ(smsLink->absoluteString(), std::string("sms:") + c.dialled + "?body=a%26b%20%23c");
+    EXPECT_EQ(action->URL()->absoluteString(), c.called);
   }
 
   // The number keeps its separators where a person reads it; the system gets the link.
   onlyAction("tel:01 2345 6789")->performActionWithController(screen_, false);
-  EXPECT_EQ(opened(), std::vector<std::string>{"tel:0123456789"});
+  onlyAction("tel:+1-201-555-0123;ext=456")->performActionWithController(screen_, false);
+  EXPECT_EQ(opened(), (std::vector<std::string>{"tel:0123456789", "tel:+1-201-555-0123;ext=456"}));
+}
+
+TEST_F(ResultActionsTest, AMessageGoesToItsRecipientAsWrittenWhateverItIs) {
+  struct Case {
+    const char* text;
+    const char* recipient;
+    std::optional<std::string> body;
+  };
+  for (const auto& c : {
+           Case{"SMSTO:+44 1234-5678:See you", "+44 1234-5678", "See you"},
+           Case{"SMSTO:bob@example.com:Hi", "bob@example.com", "Hi"},
+           Case{"sms:TXTME?body=x", "TXTME", "x"},
+           Case{"SMSTO:1-800-FLOWERS", "1-800-FLOWERS", std::nullopt},
+           Case{"sms:%2B123?body=Hi", "%2B123", "Hi"},
+       }) {
+    SetUp();  // a fresh screen for each message
+    const auto action = onlyAction(c.text);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SMSAction>(action)) << c.text;
+    action->performActionWithController(screen_, false);
+    loop().runUntilIdle();
+    const auto composer = std::dynamic_pointer_cast<platform::services::MessageComposeViewController>(presented());
+    ASSERT_TRUE(composer) << c.text;
+    EXPECT_EQ(composer->recipients(), std::optional(std::vector<std::string>{c.recipient})) << c.text;
+    EXPECT_EQ(composer->body(), c.body) << c.text;
+    EXPECT_TRUE(opened().empty());
+  }
 }
 
 TEST_F(ResultActionsTest, AnActionWithoutALinkDoesNothing) {
-  // A number with letters makes no "tel:" link; the title still shows it.
-  const auto call = CallAction::actionWithNumber("555-CALL");
+  // A number without a digit or a letter makes no "tel:" link; the title still shows it.
+  const auto call = CallAction::actionWithNumber("-+-");
   EXPECT_FALSE(call->URL());
-  EXPECT_EQ(call->title(), "Call 555-CALL");
+  EXPECT_EQ(call->title(), "Call -+-");
   for (const bool confirm : {false, true}) {
     call->performActionWithController(screen_, confirm);
     loop().runUntilIdle();

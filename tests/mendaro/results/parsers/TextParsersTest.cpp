@@ -44,7 +44,12 @@ TEST(SMSResultParser, ReadsNumberAndBody) {
     Text body;
   };
   for (const auto& c : {
-           Case{"sms:+123?body=Hi%20there&x=1", "+123", "Hi%20there"},
+           Case{"sms:+123?body=Hi%20there&x=1", "+123", "Hi there"},
+           // The body's escapes are decoded as a mailto: link's are; the number keeps them.
+           Case{"sms:%2B1?body=Gr%C3%BC%C3%9Fe%2C%20%26%20bye+now", "%2B1", "Grüße, & bye+now"},
+           Case{"sms:1?body=100%25", "1", "100%"},
+           Case{"sms:1?body=50%+off%zz", "1", "50%+off%zz"},  // not escapes: kept as written
+           Case{"sms:1?body=%FF%FE", "1", "%FF%FE"},          // not UTF-8: kept as written
            Case{"sms:123;via=x", "123", none},
            Case{"sms:123?subject=x", "123", none},
            Case{"SMS:123", "123", none},
@@ -207,7 +212,24 @@ TEST(URLResultParser, ReadsURLTextsAndAddressesInsideText) {
            Case{"see http://host/a in a sentence", true, "http://host/a", "http://host/a"},
            Case{"ftp://user:pw@files.example.com:21/pub/x.txt", true, "ftp://user:pw@files.example.com:21/pub/x.txt",
                 "ftp://user:pw@files.example.com:21/pub/x.txt"},
-           Case{"Lies http://bücher.de", true, "http://b", "http://b"},
+           // Characters outside ASCII: the host in IDNA, the rest percent-encoded as UTF-8;
+           // the address still ends at a blank.
+           Case{"Lies http://bücher.de", true, "http://bücher.de", "http://xn--bcher-kva.de"},
+           Case{"http://bücher.example/x", true, "http://bücher.example/x", "http://xn--bcher-kva.example/x"},
+           Case{"http://example.com/café?q=thé#x", true, "http://example.com/café?q=thé",
+                "http://example.com/caf%C3%A9?q=th%C3%A9"},
+           Case{"voir http://BÜCHER.example:8080/ä ö", true, "http://BÜCHER.example:8080/ä",
+                "http://xn--bcher-kva.example:8080/%C3%A4"},
+           Case{"https://例え.jp/パス\u3000next", true, "https://例え.jp/パス",
+                "https://xn--r8jz45g.jp/%E3%83%91%E3%82%B9"},
+           Case{"http://user:pässword@host/x", true, "http://user:pässword@host/x", "http://user:p%C3%A4ssword@host/x"},
+           // A match that would stop inside a host name, or a host that is no IDNA name: no
+           // address rather than a shorter host.
+           Case{"http://my_host.example/x", false, none, none},
+           Case{"http://host%2Eexample/", false, none, none},
+           Case{"http://bü\u0080cher.example", false, none, none},
+           Case{"http://-bücher.example/", false, none, none},
+           Case{"URL:bücher.example/é", true, none, "http://xn--bcher-kva.example/%C3%A9"},
            Case{"line one\r\nhttp://host/b\r\n", true, "http://host/b", "http://host/b"},
            Case{"no address here", false, none, none},
            Case{"http:/host", false, none, none},
