@@ -19,11 +19,11 @@ namespace {
 
 constexpr double kSecondsPerDay = 24 * 60 * 60;
 
-// A proleptic Gregorian calendar in the device's time zone (ICU switches to the Julian
-// calendar before 1582 unless told not to).
-std::unique_ptr<icu::GregorianCalendar> deviceCalendar() {
+// A proleptic Gregorian calendar in the named time zone, the device's by default (ICU
+// switches to the Julian calendar before 1582 unless told not to).
+std::unique_ptr<icu::GregorianCalendar> deviceCalendar(const std::optional<std::string>& timeZone = std::nullopt) {
   UErrorCode status = U_ZERO_ERROR;
-  auto* zone = icu::TimeZone::createTimeZone(toUnicode(DateFormatter::deviceTimeZone()));
+  auto* zone = icu::TimeZone::createTimeZone(toUnicode(timeZone.value_or(DateFormatter::deviceTimeZone())));
   auto calendar = std::make_unique<icu::GregorianCalendar>(zone, status);
   if (U_FAILURE(status)) return nullptr;
   calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
@@ -110,6 +110,30 @@ Date CalendarDay::start() const {
   calendar->set(UCAL_DATE, day);
   const UDate moment = calendar->getTime(status);
   if (U_FAILURE(status)) return Date(static_cast<double>(civil(*this).time_since_epoch().count()) * kSecondsPerDay);
+  return Date(moment / 1000.0);
+}
+
+std::optional<Date> CalendarDay::moment(int hour, int minute, int second,
+                                        const std::optional<std::string>& timeZone) const {
+  if (!isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  auto calendar = deviceCalendar(timeZone);
+  if (!calendar) return std::nullopt;
+  // A lenient calendar reads a skipped time with the offset before the skip (02:30 where
+  // the clock jumps from 02:00 to 03:00 is 03:30); a repeated time is its first pass.
+  calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+  calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->clear();
+  calendar->set(UCAL_EXTENDED_YEAR, year);
+  calendar->set(UCAL_MONTH, month - 1);
+  calendar->set(UCAL_DATE, day);
+  calendar->set(UCAL_HOUR_OF_DAY, hour);
+  calendar->set(UCAL_MINUTE, minute);
+  calendar->set(UCAL_SECOND, second);
+  const UDate moment = calendar->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
   return Date(moment / 1000.0);
 }
 

@@ -34,6 +34,12 @@ struct CalendarDay {
   // skips midnight) and the last whole second of it: one second before the next day's.
   Date start() const;
   Date end() const;
+  // The moment a wall-clock time of this day names in a time zone (the device's unless
+  // one is named), as calendar texts read a time without a zone: a time the zone skips
+  // reads with the offset before the skip, a time it repeats as its first pass. None for
+  // a time of day out of range.
+  std::optional<Date> moment(int hour, int minute, int second,
+                             const std::optional<std::string>& timeZone = std::nullopt) const;
 
   // 1 Sunday ... 7 Saturday.
   int weekday() const;

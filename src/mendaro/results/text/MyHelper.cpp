@@ -15,13 +15,23 @@ using platform::foundation::Date;
 using platform::foundation::DateFormatter;
 
 constexpr std::string_view kTimedForm = "yyyyMMdd'T'HHmmss'Z'";
-// A time of day that names no zone: the zone is the property's, or the device's.
-constexpr std::string_view kZonelessForm = "yyyyMMdd'T'HHmmss";
 // A day alone, or a day and a bare "T" as all-day dates were written before: other
 // programs cannot read that form, but stored texts hold it.
 std::optional<CalendarDay> dayOf(std::string_view text) {
   if (text.size() == 9 && text.back() == 'T') text.remove_suffix(1);
   return CalendarDay::fromBasicString(text);
+}
+
+// "yyyyMMdd'T'HHmmss", a time of day that names no zone: the zone is the property's, or
+// the device's. Read as a wall-clock time, so that one the zone skips or repeats at a
+// change of its clock still names a moment.
+std::optional<Date> zonelessTime(std::string_view text, const std::optional<std::string>& timeZone) {
+  if (text.size() != 15 || text[8] != 'T') return std::nullopt;
+  const auto day = CalendarDay::fromBasicString(text.substr(0, 8));
+  const auto time = text.substr(9);
+  if (!day || !std::ranges::all_of(time, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  const auto field = [&](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+  return day->moment(field(0), field(2), field(4), timeZone);
 }
 
 }  // namespace
@@ -33,9 +43,7 @@ std::optional<MyHelper::EventTime> MyHelper::parseEventTime(std::string_view tex
   if (const auto day = dayOf(upper)) return EventTime{day->start(), true};
   if (auto date = DateFormatter(kTimedForm, "GMT").dateFromString(upper)) return EventTime{*date, false};
   const bool zoneKnown = timeZone && DateFormatter::isKnownTimeZone(*timeZone);
-  if (auto date = DateFormatter(kZonelessForm, zoneKnown ? timeZone : std::nullopt).dateFromString(upper)) {
-    return EventTime{*date, false};
-  }
+  if (auto date = zonelessTime(upper, zoneKnown ? timeZone : std::nullopt)) return EventTime{*date, false};
   for (const auto form : {"yyyyMMddHHmmss", "yyyyMMddHHmm"}) {
     if (auto date = DateFormatter(form, "GMT").dateFromString(upper)) return EventTime{*date, false};
   }

@@ -213,6 +213,36 @@ TEST(EventParsedResult, OtherProgramsTimesReadInTheirZones) {
   }
 }
 
+// A time a zone skips or repeats when its clock changes names a moment all the same: the
+// offset before the skip, the first pass of a repeated hour.
+TEST(EventParsedResult, TimesAtAChangeOfTheClockStillStart) {
+  const DeviceSettings device("America/New_York", "en_US");
+  struct Case {
+    const char* start;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"DTSTART;TZID=Europe/Paris:20260329T023000", 1774747800},     // skipped: 01:30 GMT
+      {"DTSTART;TZID=Europe/Paris:20261025T023000", 1792888200},     // repeated: 00:30 GMT
+      {"DTSTART;TZID=America/Sao_Paulo:20181104T003000", 1541302200},  // a skipped midnight
+      {"DTSTART:20260308T023000", 1772955000},                       // floating, skipped here
+      {"DTSTART:20261101T013000", 1793511000},                       // floating, repeated here
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    const auto result =
+        vEventResultParser::parsedResultForString(std::string("BEGIN:VEVENT\r\n") + c.start + "\r\nEND:VEVENT");
+    ASSERT_TRUE(result);
+    const auto action = std::dynamic_pointer_cast<EventAction>(result->actions().front());
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->dtstart(), Date(c.seconds));
+  }
+  for (const auto* invalid : {"20261224T240000", "20261224T186000", "20261224T180060", "20261232T180000",
+                              "20261224T1800", "2026122XT180000"}) {
+    EXPECT_EQ(MyHelper::parseEventTime(invalid), std::nullopt) << invalid;
+  }
+}
+
 TEST(EventAction, TakesItsFieldsAndTextsFromTheEvent) {
   const auto result = vEventResultParser::parsedResultForString(
       "BEGIN:VEVENT\r\nSUMMARY:Lunch;x\r\nDTSTART:20240229T120000Z\r\nDTEND:20240229t130000z\r\n"
