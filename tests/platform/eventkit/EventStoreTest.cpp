@@ -1,7 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -859,8 +858,9 @@ std::vector<std::string> missing(const std::multiset<std::string>& expected, con
 // file, with its people, an alarm and one occurrence moved; a to-do; an event without
 // a start, which the store does not show.
 const std::string kOtherProgramsCalendar =
-    std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Vendor//Other Calendar 7.1//EN\r\n"
-                "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Family\r\n") +
+    std::string(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Vendor//Other Calendar 7.1//EN\r\n"
+        "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Family\r\n") +
     kWesternEuropeZone +
     "BEGIN:VEVENT\r\nUID:standup@other.example\r\nDTSTAMP:20240101T090000Z\r\n"
     "DTSTART;TZID=W. Europe Standard Time:20240311T093000\r\n"
@@ -1121,9 +1121,10 @@ TEST_F(EventStoreTest, WhatAnotherProgramWroteStaysByteForByteThroughAnAddAnEdit
   const std::string newRetro = blockOf(edited, "BEGIN:VEVENT\r\nUID:retro@");
   EXPECT_EQ(without(edited, newRetro), without(added, retro));
   EXPECT_TRUE(newRetro.starts_with("BEGIN:VEVENT\r\nUID:retro@team.example\r\nDTSTAMP:")) << newRetro;
-  EXPECT_TRUE(newRetro.ends_with("\r\nDTSTART:20260310T150000Z\r\nSUMMARY:Retro\\, moved\r\n"
-                                 "CATEGORIES:a\\,b,c\r\nX-KORVIX-CALENDAR-ID:default\r\n"
-                                 "BEGIN:X-TEAM-NOTE\r\nX-TEXT:kept\r\nEND:X-TEAM-NOTE\r\nEND:VEVENT\r\n"))
+  EXPECT_TRUE(
+      newRetro.ends_with("\r\nDTSTART:20260310T150000Z\r\nSUMMARY:Retro\\, moved\r\n"
+                         "CATEGORIES:a\\,b,c\r\nX-KORVIX-CALENDAR-ID:default\r\n"
+                         "BEGIN:X-TEAM-NOTE\r\nX-TEXT:kept\r\nEND:X-TEAM-NOTE\r\nEND:VEVENT\r\n"))
       << newRetro;
 
   // A removed event goes, and nothing else.
