@@ -32,8 +32,9 @@ struct EventPredicate {
   std::optional<std::vector<std::string>> calendarIdentifiers;
 };
 
-// The device's calendar store: "Calendar.ics" in the documents folder, one VCALENDAR
-// with a VEVENT per event, which other calendar programs may share. Every store object
+// The device's calendar store: "Calendar.ics" in the documents folder, a VCALENDAR (or
+// several, one after the other) with a VEVENT per event, which other calendar programs
+// may share. Every store object
 // reads the file when made, and again when it has changed since. A change is applied to
 // the file as it is at that moment, under the data folder's lock, and touches only the
 // event or calendar changed: what other store objects, processes and programs wrote

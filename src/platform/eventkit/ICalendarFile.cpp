@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_set>
 
+#include "platform/eventkit/ContentTree.h"
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UUID.h"
@@ -36,14 +36,10 @@ struct ParameterFree {
 struct BufferFree {
   void operator()(char* buffer) const { icalmemory_free_buffer(buffer); }
 };
-struct ParserFree {
-  void operator()(icalparser* parser) const { icalparser_free(parser); }
-};
 using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 using PropertyPtr = std::unique_ptr<icalproperty, PropertyFree>;
 using ParameterPtr = std::unique_ptr<icalparameter, ParameterFree>;
 using BufferPtr = std::unique_ptr<char, BufferFree>;
-using ParserPtr = std::unique_ptr<icalparser, ParserFree>;
 
 constexpr const char* kProductIdentifier = "-//Korvix//Event Store//EN";
 // Calendars live in X- properties, which other calendar programs pass over:
@@ -238,113 +234,6 @@ std::optional<Date> readEnd(icalcomponent* root, icalproperty* start, const ical
   return Date(moment->timeIntervalSince1970() + static_cast<double>(sign * exact));
 }
 
-// Hands libical's parser the text a line at a time, as fgets would from a file.
-char* nextLine(char* buffer, std::size_t size, void* data) {
-  auto& rest = *static_cast<const char**>(data);
-  if (!*rest || size < 2) return nullptr;
-  std::size_t length = 0;
-  while (rest[length] && length + 1 < size) {
-    if (rest[length++] == '\n') break;
-  }
-  std::memcpy(buffer, rest, length);
-  buffer[length] = '\0';
-  rest += length;
-  return buffer;
-}
-
-// 1 for a content line that begins a component, -1 for one that ends one, 0 otherwise;
-// told as libical's parser tells them, by the name before the first ";" or ":".
-int nesting(std::string_view line) {
-  const auto end = line.find_first_of(";:");
-  if (end == std::string_view::npos) return 0;
-  const auto name = line.substr(0, end);
-  const auto is = [&](std::string_view word) { return foundation::equalsIgnoringAsciiCase(name, word); };
-  return is("BEGIN") ? 1 : is("END") ? -1 : 0;
-}
-
-// A file cut short, of which libical's parser answers nothing: the calendar as far as
-// the cut, with every component that was complete. The one the cut fell in is left out
-// with what it held, since any of its lines may be missing. None when nothing was begun.
-ComponentPtr parseCutShort(const std::string& text) {
-  const ParserPtr parser(icalparser_new());
-  if (!parser) return nullptr;
-  const char* rest = text.c_str();
-  icalparser_set_gen_data(parser.get(), &rest);
-  const icalerrorstate errorState = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
-  icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
-  int open = 0;  // components begun and not yet ended
-  ComponentPtr complete;
-  while (!complete) {
-    const BufferPtr line(icalparser_get_line(parser.get(), nextLine));
-    if (!line) break;
-    open = std::max(0, open + nesting(line.get()));
-    complete.reset(icalparser_add_line(parser.get(), line.get()));
-  }
-  icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, errorState);
-  if (complete) return complete;
-  if (open == 0) return nullptr;
-  // Cleaning closes what is open; the parser keeps what it answers and frees it with itself.
-  icalcomponent* partial = icalparser_clean(parser.get());
-  if (!partial) return nullptr;
-  ComponentPtr root(icalcomponent_new_clone(partial));
-  if (root && open > 1) {
-    icalcomponent* last = nullptr;
-    for (icalcomponent* child = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
-      last = child;
-    }
-    if (last) {
-      icalcomponent_remove_component(root.get(), last);
-      icalcomponent_free(last);
-    }
-  }
-  return root;
-}
-
-}  // namespace
-
-std::string makeIdentifier() { return foundation::randomUUIDText(); }
-
-namespace {
-
-// A component as libical writes it.
-std::string icalText(icalcomponent* component) {
-  const BufferPtr text(icalcomponent_as_ical_string_r(component));
-  return text ? std::string(text.get()) : std::string();
-}
-
-template <typename Matches>
-void removeProperties(icalcomponent* component, icalproperty_kind kind, Matches matches) {
-  std::vector<icalproperty*> found;
-  for (icalproperty* property = icalcomponent_get_first_property(component, kind); property;
-       property = icalcomponent_get_next_property(component, kind)) {
-    if (matches(property)) found.push_back(property);
-  }
-  for (icalproperty* property : found) {
-    icalcomponent_remove_property(component, property);
-    icalproperty_free(property);
-  }
-}
-
-void removeProperties(icalcomponent* component, icalproperty_kind kind) {
-  removeProperties(component, kind, [](icalproperty*) { return true; });
-}
-
-void removeXProperties(icalcomponent* component, const char* name) {
-  removeProperties(component, ICAL_X_PROPERTY, [name](icalproperty* property) { return hasXName(property, name); });
-}
-
-// libical puts an X-LIC-ERROR in place of each value it could not read. They go once
-// the file read is kept aside, so that the next reading does not take the file written
-// for damaged again.
-void removeErrors(icalcomponent* component) {
-  removeProperties(component, ICAL_XLICERROR_PROPERTY);
-  for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
-       child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-    removeErrors(child);
-  }
-}
-
 // A stable identifier for an event whose UID does not tell it apart (none, or one an
 // earlier event has): the same text gives the same identifier in every reading, so
 // store objects and processes agree on it until the event changes. Shaped like the
@@ -375,19 +264,6 @@ std::optional<std::string> ownIdentity(icalcomponent* event) {
     if (text) identity += text.get();
   }
   return identity;
-}
-
-void addCalendarProperties(icalcomponent* root, const CalendarContents& contents) {
-  removeXProperties(root, kCalendarProperty);
-  removeXProperties(root, kDefaultCalendarProperty);
-  for (const auto& record : contents.calendars) {
-    auto property = xProperty(kCalendarProperty, record.title);
-    ParameterPtr identifier(icalparameter_new_x(record.identifier.c_str()));
-    icalparameter_set_xname(identifier.get(), kCalendarIdentifierParameter);
-    icalproperty_add_parameter(property.get(), identifier.release());
-    add(root, std::move(property));
-  }
-  add(root, xProperty(kDefaultCalendarProperty, contents.defaultCalendarIdentifier));
 }
 
 // A time in the zone a TZID names, as that zone's wall clock shows the moment; none
@@ -438,103 +314,244 @@ std::optional<std::string> zoneOfFirst(icalcomponent* event, icalproperty_kind k
   return property ? parameter(property, "TZID") : std::nullopt;
 }
 
-void setText(icalcomponent* event, icalproperty_kind kind, icalproperty* (*make)(const char*),
-             const std::optional<std::string>& text) {
-  removeProperties(event, kind);
-  addText(event, make, text);
+// A component or property as libical writes it.
+std::string icalText(icalcomponent* component) {
+  const BufferPtr text(icalcomponent_as_ical_string_r(component));
+  return text ? std::string(text.get()) : std::string();
+}
+
+std::string icalText(icalproperty* property) {
+  const BufferPtr text(icalproperty_as_ical_string_r(property));
+  return text ? std::string(text.get()) : std::string();
+}
+
+// The content lines of a new property, or none for no property.
+std::vector<ContentNode> linesOf(PropertyPtr property) {
+  if (!property) return {};
+  return {ContentTree::propertyLine(icalText(property.get()))};
+}
+
+// A text property; a text with nothing but blanks is none, as libical would read it.
+std::vector<ContentNode> textLines(icalproperty* (*make)(const char*), const std::optional<std::string>& text) {
+  if (!text || isBlank(*text)) return {};
+  return linesOf(PropertyPtr(make(text->c_str())));
+}
+
+PropertyPtr calendarProperty(const CalendarRecord& record) {
+  auto property = xProperty(kCalendarProperty, record.title);
+  if (!property) return property;
+  ParameterPtr identifier(icalparameter_new_x(record.identifier.c_str()));
+  icalparameter_set_xname(identifier.get(), kCalendarIdentifierParameter);
+  icalproperty_add_parameter(property.get(), identifier.release());
+  return property;
+}
+
+// What libical is given to read of a component: not a line without a value, which it
+// takes for an error although the value is only empty, nor one that does not read.
+bool forLibical(const ContentNode& node) { return node.isComponent() || !node.value().empty(); }
+
+std::string libicalText(const ContentNode& component) {
+  std::string text;
+  component.write(text, forLibical);
+  return text;
+}
+
+// A calendar object's own properties and time zones, without its events and the rest.
+std::string headerText(const ContentNode& calendar) {
+  std::string text = "BEGIN:VCALENDAR\r\n";
+  for (const auto& child : calendar.children) {
+    if (!child.isComponent() || child.isComponentNamed("VTIMEZONE")) child.write(text, forLibical);
+  }
+  if (!text.ends_with('\n')) text += "\r\n";
+  return text + "END:VCALENDAR\r\n";
+}
+
+ComponentPtr parseComponent(const std::string& text) { return ComponentPtr(icalparser_parse_string(text.c_str())); }
+
+bool hasErrors(const std::string& text) {
+  const auto component = parseComponent(text);
+  return !component || icalcomponent_count_errors(component.get()) > 0;
+}
+
+// Drops each property line of `component` that libical cannot read, in it and in the
+// subcomponents `within` names; how many.
+int dropUnreadable(ContentNode& component, const std::function<bool(const ContentNode&)>& within) {
+  int dropped = 0;
+  for (auto& child : component.children) {
+    if (child.dropped) continue;
+    if (child.isComponent()) {
+      if (within(child)) dropped += dropUnreadable(child, within);
+      continue;
+    }
+    if (!forLibical(child) || PropertyPtr(icalproperty_new_from_string(child.line.c_str()))) continue;
+    child.dropped = true;
+    ++dropped;
+  }
+  return dropped;
+}
+
+// Drops the values of a calendar object that libical cannot read in what the store
+// reads of it: its own properties, its time zones and its events. How many.
+int dropUnreadableValues(ContentNode& calendar) {
+  int dropped = 0;
+  if (hasErrors(headerText(calendar))) {
+    dropped += dropUnreadable(calendar, [](const ContentNode& child) { return child.isComponentNamed("VTIMEZONE"); });
+  }
+  for (auto& child : calendar.children) {
+    if (child.isComponentNamed("VEVENT") && hasErrors(libicalText(child))) {
+      dropped += dropUnreadable(child, [](const ContentNode&) { return true; });
+    }
+  }
+  return dropped;
+}
+
+bool isPropertyNamed(const ContentNode& node, std::string_view name) {
+  return !node.isComponent() && !node.dropped && foundation::equalsIgnoringAsciiCase(node.name(), name);
+}
+
+// A calendar the line names, when it is one of the store's.
+std::optional<CalendarRecord> calendarOf(const ContentNode& line) {
+  if (!isPropertyNamed(line, kCalendarProperty)) return std::nullopt;
+  const PropertyPtr property(icalproperty_new_from_string(line.line.c_str()));
+  if (!property) return std::nullopt;
+  auto identifier = parameter(property.get(), kCalendarIdentifierParameter);
+  auto title = xText(property.get());
+  if (!identifier || !title) return std::nullopt;
+  return CalendarRecord{std::move(*identifier), std::move(*title)};
+}
+
+std::optional<std::string> defaultCalendarOf(const ContentNode& line) {
+  if (!isPropertyNamed(line, kDefaultCalendarProperty)) return std::nullopt;
+  const PropertyPtr property(icalproperty_new_from_string(line.line.c_str()));
+  return property ? xText(property.get()) : std::nullopt;
+}
+
+std::string countOf(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
 
+std::string makeIdentifier() { return foundation::randomUUIDText(); }
+
 struct ICalendarFile::Parts {
-  ComponentPtr root;  // the VCALENDAR
+  ContentTree tree;
+  // The places in the tree of its VCALENDAR objects, and the properties and time zones
+  // of each as libical reads them.
+  std::vector<std::size_t> calendars;
+  std::vector<ComponentPtr> headers;
   CalendarContents contents;
-  // The VEVENT of each of contents.events, and whether its own UID (see ownIdentity)
-  // is its identifier.
-  std::vector<icalcomponent*> components;
-  std::vector<bool> identifiedByUID;
+  // For each of contents.events: where its VEVENT is, what libical reads of it, and
+  // whether its own UID (see ownIdentity) is its identifier.
+  struct Shown {
+    std::size_t calendar;
+    std::size_t child;
+    ComponentPtr event;
+    bool identifiedByUID;
+  };
+  std::vector<Shown> shown;
   std::vector<std::string> damage;
 
-  // Reads the calendars and events of the root.
+  ContentNode& calendar(std::size_t index) { return tree.nodes[calendars[index]]; }
+  ContentNode& eventNode(const Shown& event) { return calendar(event.calendar).children[event.child]; }
+  // Where a new line of the store's own goes: among the first calendar's properties.
+  void addToFirstCalendar(std::vector<ContentNode> lines) {
+    auto& first = calendar(0);
+    const auto at = first.children.begin() + static_cast<std::ptrdiff_t>(first.endOfProperties());
+    first.children.insert(at, std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  }
+
+  // Reads the calendars and events of the tree.
   void index();
 };
 
 void ICalendarFile::Parts::index() {
   contents = {};
-  components.clear();
-  identifiedByUID.clear();
-  icalcomponent* calendar = root.get();
-  for (icalproperty* property = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY)) {
-    if (hasXName(property, kCalendarProperty)) {
-      const auto identifier = parameter(property, kCalendarIdentifierParameter);
-      const auto title = xText(property);
-      if (!identifier || !title) continue;
-      const bool known =
-          std::ranges::any_of(contents.calendars, [&](const auto& c) { return c.identifier == *identifier; });
-      if (!known) contents.calendars.push_back({*identifier, *title});
-    } else if (hasXName(property, kDefaultCalendarProperty)) {
-      contents.defaultCalendarIdentifier = xText(property).value_or("");
+  calendars.clear();
+  headers.clear();
+  shown.clear();
+  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    if (!tree.nodes[i].isComponentNamed("VCALENDAR")) continue;
+    calendars.push_back(i);
+    auto header = parseComponent(headerText(tree.nodes[i]));
+    if (!header || icalcomponent_isa(header.get()) != ICAL_VCALENDAR_COMPONENT) {
+      header.reset(icalcomponent_new_vcalendar());
+    }
+    headers.push_back(std::move(header));
+  }
+
+  // The first object to name a calendar, or the default one, has the say.
+  std::optional<std::string> defaultIdentifier;
+  for (std::size_t c = 0; c < calendars.size(); ++c) {
+    for (const auto& child : calendar(c).children) {
+      if (auto record = calendarOf(child)) {
+        const bool known = std::ranges::any_of(
+            contents.calendars, [&](const auto& other) { return other.identifier == record->identifier; });
+        if (!known) contents.calendars.push_back(std::move(*record));
+      } else if (!defaultIdentifier) {
+        defaultIdentifier = defaultCalendarOf(child);
+      }
     }
   }
   if (contents.calendars.empty()) contents.calendars = freshContents().calendars;
   const auto isCalendar = [&](const std::string& identifier) {
     return std::ranges::any_of(contents.calendars, [&](const auto& c) { return c.identifier == identifier; });
   };
+  contents.defaultCalendarIdentifier = defaultIdentifier.value_or("");
   if (!isCalendar(contents.defaultCalendarIdentifier)) {
     contents.defaultCalendarIdentifier = contents.calendars.front().identifier;
   }
 
-  // Gathered first: the time zone look-ups below must not disturb libical's iteration.
-  std::vector<icalcomponent*> events;
-  for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-       event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-    events.push_back(event);
-  }
   const DateFormatter days(kDayPattern);
   std::unordered_set<std::string> identifiers;
-  for (icalcomponent* event : events) {
-    // An event without a readable start is not shown, and stays in the file as it is.
-    icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    const auto startDate = start ? readTime(calendar, start, icalproperty_get_dtstart(start), days) : std::nullopt;
-    if (!startDate) continue;
-    EventRecord record;
-    record.startDate = *startDate;
-    record.allDay = icalproperty_get_dtstart(start).is_date;
-    if (icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-      record.endDate = readTime(calendar, end, icalproperty_get_dtend(end), days);
-    } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-      record.endDate = readEnd(calendar, start, icalproperty_get_duration(duration), days);
-    }
-
-    // Identifiers are unique in the store.
-    auto identity = ownIdentity(event);
-    const bool byUID = identity && !identifiers.contains(*identity);
-    if (byUID) {
-      record.identifier = std::move(*identity);
-    } else {
-      const std::string text = icalText(event);
-      record.identifier = derivedIdentifier(text);
-      // An event written twice over: each copy the derivation of the one before.
-      while (identifiers.contains(record.identifier)) record.identifier = derivedIdentifier(record.identifier);
-    }
-    identifiers.insert(record.identifier);
-
-    record.title = textOf(icalcomponent_get_summary(event));
-    record.location = textOf(icalcomponent_get_location(event));
-    record.notes = textOf(icalcomponent_get_description(event));
-    record.calendarIdentifier = contents.defaultCalendarIdentifier;
-    for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); property;
-         property = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
-      if (!hasXName(property, kEventCalendarProperty)) continue;
-      if (const auto identifier = xText(property); identifier && isCalendar(*identifier)) {
-        record.calendarIdentifier = *identifier;
+  for (std::size_t c = 0; c < calendars.size(); ++c) {
+    icalcomponent* root = headers[c].get();
+    const auto& children = calendar(c).children;
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      if (!children[k].isComponentNamed("VEVENT")) continue;
+      auto parsed = parseComponent(libicalText(children[k]));
+      if (!parsed || icalcomponent_isa(parsed.get()) != ICAL_VEVENT_COMPONENT) continue;
+      icalcomponent* event = parsed.get();
+      // An event without a readable start is not shown, and stays in the file as it is.
+      icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+      const auto startDate = start ? readTime(root, start, icalproperty_get_dtstart(start), days) : std::nullopt;
+      if (!startDate) continue;
+      EventRecord record;
+      record.startDate = *startDate;
+      record.allDay = icalproperty_get_dtstart(start).is_date;
+      if (icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        record.endDate = readTime(root, end, icalproperty_get_dtend(end), days);
+      } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        record.endDate = readEnd(root, start, icalproperty_get_duration(duration), days);
       }
-      break;
+
+      // Identifiers are unique in the store.
+      auto identity = ownIdentity(event);
+      const bool byUID = identity && !identifiers.contains(*identity);
+      if (byUID) {
+        record.identifier = std::move(*identity);
+      } else {
+        record.identifier = derivedIdentifier(icalText(event));
+        // An event written twice over: each copy the derivation of the one before.
+        while (identifiers.contains(record.identifier)) record.identifier = derivedIdentifier(record.identifier);
+      }
+      identifiers.insert(record.identifier);
+
+      record.title = textOf(icalcomponent_get_summary(event));
+      record.location = textOf(icalcomponent_get_location(event));
+      record.notes = textOf(icalcomponent_get_description(event));
+      record.calendarIdentifier = contents.defaultCalendarIdentifier;
+      for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); property;
+           property = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        if (!hasXName(property, kEventCalendarProperty)) continue;
+        if (const auto identifier = xText(property); identifier && isCalendar(*identifier)) {
+          record.calendarIdentifier = *identifier;
+        }
+        break;
+      }
+      contents.events.push_back(std::move(record));
+      shown.push_back({c, k, std::move(parsed), byUID});
     }
-    contents.events.push_back(std::move(record));
-    components.push_back(event);
-    identifiedByUID.push_back(byUID);
   }
 }
 
@@ -548,11 +565,14 @@ CalendarContents ICalendarFile::freshContents() {
 ICalendarFile::ICalendarFile(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 ICalendarFile::ICalendarFile() : parts_(std::make_unique<Parts>()) {
-  parts_->root.reset(icalcomponent_new_vcalendar());
-  add(parts_->root.get(), PropertyPtr(icalproperty_new_version("2.0")));
-  add(parts_->root.get(), PropertyPtr(icalproperty_new_prodid(kProductIdentifier)));
-  parts_->contents = freshContents();
-  addCalendarProperties(parts_->root.get(), parts_->contents);
+  const ComponentPtr root(icalcomponent_new_vcalendar());
+  add(root.get(), PropertyPtr(icalproperty_new_version("2.0")));
+  add(root.get(), PropertyPtr(icalproperty_new_prodid(kProductIdentifier)));
+  const auto fresh = freshContents();
+  for (const auto& record : fresh.calendars) add(root.get(), calendarProperty(record));
+  add(root.get(), xProperty(kDefaultCalendarProperty, fresh.defaultCalendarIdentifier));
+  parts_->tree = ContentTree::parse(icalText(root.get()));
+  parts_->index();
 }
 
 ICalendarFile::ICalendarFile(const ICalendarFile& other) : parts_(std::make_unique<Parts>()) { *this = other; }
@@ -560,7 +580,7 @@ ICalendarFile::ICalendarFile(const ICalendarFile& other) : parts_(std::make_uniq
 ICalendarFile& ICalendarFile::operator=(const ICalendarFile& other) {
   if (this == &other) return *this;
   auto parts = std::make_unique<Parts>();
-  parts->root.reset(icalcomponent_new_clone(other.parts_->root.get()));
+  parts->tree = other.parts_->tree;
   parts->damage = other.parts_->damage;
   parts->index();
   parts_ = std::move(parts);
@@ -572,23 +592,24 @@ ICalendarFile& ICalendarFile::operator=(ICalendarFile&& other) noexcept = defaul
 ICalendarFile::~ICalendarFile() = default;
 
 ICalendarFile ICalendarFile::parse(std::string_view text) {
-  const std::string terminated(text);
-  ComponentPtr root(icalparser_parse_string(terminated.c_str()));
-  const bool cutShort = !root;
-  if (cutShort) root = parseCutShort(terminated);
-  if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+  auto parts = std::make_unique<Parts>();
+  parts->tree = ContentTree::parse(text);
+  const auto& tree = parts->tree;
+  if (std::ranges::none_of(tree.nodes, [](const auto& node) { return node.isComponentNamed("VCALENDAR"); })) {
     ICalendarFile fresh;
     fresh.parts_->damage.emplace_back("it holds no calendar");
     return fresh;
   }
-  auto parts = std::make_unique<Parts>();
-  if (cutShort) parts->damage.emplace_back("it is cut short");
-  // A file cut short also has an error in its calendar, which is told already.
-  if (const int errors = icalcomponent_count_errors(root.get()) - (cutShort ? 1 : 0); errors > 0) {
-    parts->damage.push_back(std::to_string(errors) + (errors == 1 ? " value does not read" : " values do not read"));
+  auto& damage = parts->damage;
+  if (tree.cutShort) damage.emplace_back("it is cut short");
+  if (tree.unended > 0) damage.push_back(countOf(tree.unended, "component has no end", "components have no end"));
+  if (tree.strayEnds > 0) damage.push_back(countOf(tree.strayEnds, "end closes nothing", "ends close nothing"));
+  if (tree.tooDeep > 0) damage.push_back(countOf(tree.tooDeep, "component lies", "components lie") + " too deep");
+  int unreadable = 0;
+  for (auto& node : parts->tree.nodes) {
+    if (node.isComponentNamed("VCALENDAR")) unreadable += dropUnreadableValues(node);
   }
-  removeErrors(root.get());
-  parts->root = std::move(root);
+  if (unreadable > 0) damage.push_back(countOf(unreadable, "value does not read", "values do not read"));
   parts->index();
   return ICalendarFile(std::move(parts));
 }
@@ -607,23 +628,61 @@ std::string ICalendarFile::damageDescription() const {
 }
 
 void ICalendarFile::putCalendar(const CalendarRecord& calendar) {
-  auto& calendars = parts_->contents.calendars;
+  auto& parts = *parts_;
+  auto calendars = parts.contents.calendars;
   const auto it = std::ranges::find(calendars, calendar.identifier, &CalendarRecord::identifier);
   if (it == calendars.end()) {
     calendars.push_back(calendar);
   } else {
     it->title = calendar.title;
   }
-  addCalendarProperties(parts_->root.get(), parts_->contents);
+  // Each calendar's line is where it was read, and stays as it is unless its title
+  // changed; the store's calendars that had none get one.
+  for (const auto& record : calendars) {
+    ContentNode* line = nullptr;
+    std::optional<CalendarRecord> read;
+    for (std::size_t c = 0; c < parts.calendars.size() && !line; ++c) {
+      for (auto& child : parts.calendar(c).children) {
+        read = calendarOf(child);
+        if (read && read->identifier == record.identifier) {
+          line = &child;
+          break;
+        }
+      }
+    }
+    if (!line) {
+      parts.addToFirstCalendar(linesOf(calendarProperty(record)));
+    } else if (read->title != record.title) {
+      *line = ContentTree::propertyLine(icalText(calendarProperty(record).get()));
+    }
+  }
+  const std::string& defaultIdentifier = parts.contents.defaultCalendarIdentifier;
+  ContentNode* defaultLine = nullptr;
+  for (std::size_t c = 0; c < parts.calendars.size() && !defaultLine; ++c) {
+    for (auto& child : parts.calendar(c).children) {
+      if (defaultCalendarOf(child)) {
+        defaultLine = &child;
+        break;
+      }
+    }
+  }
+  if (!defaultLine) {
+    parts.addToFirstCalendar(linesOf(xProperty(kDefaultCalendarProperty, defaultIdentifier)));
+  } else if (defaultCalendarOf(*defaultLine) != defaultIdentifier) {
+    *defaultLine = ContentTree::propertyLine(icalText(xProperty(kDefaultCalendarProperty, defaultIdentifier).get()));
+  }
+  parts.index();
 }
 
 bool ICalendarFile::putEvent(const EventRecord& record, bool adding) {
-  icalcomponent* root = parts_->root.get();
-  auto& events = parts_->contents.events;
+  auto& parts = *parts_;
+  auto& events = parts.contents.events;
   const DateFormatter days(kDayPattern);
   const auto stamp = [] { return icaltime_current_time_with_zone(icaltimezone_get_utc_timezone()); };
 
   if (adding) {
+    // A new event goes into the first calendar object of the file.
+    icalcomponent* root = parts.headers.front().get();
     ComponentPtr event(icalcomponent_new_vevent());
     add(event.get(), PropertyPtr(icalproperty_new_uid(record.identifier.c_str())));
     add(event.get(), PropertyPtr(icalproperty_new_dtstamp(stamp())));
@@ -636,71 +695,69 @@ bool ICalendarFile::putEvent(const EventRecord& record, bool adding) {
     addText(event.get(), icalproperty_new_location, record.location);
     addText(event.get(), icalproperty_new_description, record.notes);
     add(event.get(), xProperty(kEventCalendarProperty, record.calendarIdentifier));
-    parts_->components.push_back(event.get());
-    parts_->identifiedByUID.push_back(true);
-    events.push_back(record);
-    icalcomponent_add_component(root, event.release());
+    auto written = ContentTree::parse(icalText(event.get()));
+    if (written.nodes.empty()) return false;
+    parts.calendar(0).children.push_back(std::move(written.nodes.front()));
+    parts.index();
     return true;
   }
 
   const auto it = std::ranges::find(events, record.identifier, &EventRecord::identifier);
   if (it == events.end()) return false;
-  const auto index = static_cast<std::size_t>(it - events.begin());
-  icalcomponent* event = parts_->components[index];
+  const auto& shown = parts.shown[static_cast<std::size_t>(it - events.begin())];
+  icalcomponent* root = parts.headers[shown.calendar].get();
+  icalcomponent* event = shown.event.get();
+  ContentNode& node = parts.eventNode(shown);
   const EventRecord& was = *it;
 
-  // Only what changed is written, so that what another program wrote of a value (its
-  // zone, a duration, a language) stays while the value does.
-  if (!parts_->identifiedByUID[index]) {
-    removeProperties(event, ICAL_UID_PROPERTY);
-    add(event, PropertyPtr(icalproperty_new_uid(record.identifier.c_str())));
-    parts_->identifiedByUID[index] = true;
-  }
-  removeProperties(event, ICAL_DTSTAMP_PROPERTY);
-  add(event, PropertyPtr(icalproperty_new_dtstamp(stamp())));
+  // Only what changed is written, and only its lines, so that what another program
+  // wrote of the event (a value's zone, a duration, a language, the lines as they
+  // stand) stays while the value does.
+  if (!shown.identifiedByUID)
+    node.replaceProperties({"UID"}, linesOf(PropertyPtr(icalproperty_new_uid(record.identifier.c_str()))));
+  node.replaceProperties({"DTSTAMP"}, linesOf(PropertyPtr(icalproperty_new_dtstamp(stamp()))));
   const auto startZone = zoneOfFirst(event, ICAL_DTSTART_PROPERTY);
   const bool startChanged = was.startDate != record.startDate || was.allDay != record.allDay;
   if (startChanged) {
-    removeProperties(event, ICAL_DTSTART_PROPERTY);
-    add(event, timeProperty(root, ICAL_DTSTART_PROPERTY, record.startDate, record.allDay, startZone, days));
+    node.replaceProperties({"DTSTART"}, linesOf(timeProperty(root, ICAL_DTSTART_PROPERTY, record.startDate,
+                                                             record.allDay, startZone, days)));
   }
   // A DURATION counts from the start, and a day's end from its start's day.
   if (startChanged || was.endDate != record.endDate) {
     const auto endZone = zoneOfFirst(event, ICAL_DTEND_PROPERTY);
-    removeProperties(event, ICAL_DTEND_PROPERTY);
-    removeProperties(event, ICAL_DURATION_PROPERTY);
+    std::vector<ContentNode> end;
     if (record.endDate) {
-      add(event, timeProperty(root, ICAL_DTEND_PROPERTY, *record.endDate, record.allDay, endZone ? endZone : startZone,
-                              days, endDayText(record.startDate, *record.endDate, days)));
+      end =
+          linesOf(timeProperty(root, ICAL_DTEND_PROPERTY, *record.endDate, record.allDay, endZone ? endZone : startZone,
+                               days, endDayText(record.startDate, *record.endDate, days)));
     }
+    node.replaceProperties({"DTEND", "DURATION"}, std::move(end));
   }
-  if (was.title != record.title) setText(event, ICAL_SUMMARY_PROPERTY, icalproperty_new_summary, record.title);
+  if (was.title != record.title) node.replaceProperties({"SUMMARY"}, textLines(icalproperty_new_summary, record.title));
   if (was.location != record.location) {
-    setText(event, ICAL_LOCATION_PROPERTY, icalproperty_new_location, record.location);
+    node.replaceProperties({"LOCATION"}, textLines(icalproperty_new_location, record.location));
   }
   if (was.notes != record.notes) {
-    setText(event, ICAL_DESCRIPTION_PROPERTY, icalproperty_new_description, record.notes);
+    node.replaceProperties({"DESCRIPTION"}, textLines(icalproperty_new_description, record.notes));
   }
-  removeXProperties(event, kEventCalendarProperty);
-  add(event, xProperty(kEventCalendarProperty, record.calendarIdentifier));
-  *it = record;
+  node.replaceProperties({kEventCalendarProperty},
+                         linesOf(xProperty(kEventCalendarProperty, record.calendarIdentifier)));
+  parts.index();
   return true;
 }
 
 bool ICalendarFile::removeEvent(const std::string& identifier) {
-  auto& events = parts_->contents.events;
+  auto& parts = *parts_;
+  const auto& events = parts.contents.events;
   const auto it = std::ranges::find(events, identifier, &EventRecord::identifier);
   if (it == events.end()) return false;
-  const auto index = static_cast<std::size_t>(it - events.begin());
-  icalcomponent* event = parts_->components[index];
-  icalcomponent_remove_component(parts_->root.get(), event);
-  icalcomponent_free(event);
-  events.erase(it);
-  parts_->components.erase(parts_->components.begin() + static_cast<std::ptrdiff_t>(index));
-  parts_->identifiedByUID.erase(parts_->identifiedByUID.begin() + static_cast<std::ptrdiff_t>(index));
+  const auto& shown = parts.shown[static_cast<std::size_t>(it - events.begin())];
+  auto& siblings = parts.calendar(shown.calendar).children;
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(shown.child));
+  parts.index();
   return true;
 }
 
-std::string ICalendarFile::text() const { return icalText(parts_->root.get()); }
+std::string ICalendarFile::text() const { return parts_->tree.text(); }
 
 }  // namespace platform::eventkit

@@ -42,14 +42,15 @@ struct CalendarContents {
 // A new, unique identifier for an event or calendar.
 std::string makeIdentifier();
 
-// A calendar file as libical reads it: every component and property of it, other
-// programs' included, with the calendars and events the store shows read from them.
-// Changes touch only the store's events and its own properties: an edited event gets a
-// new DTSTAMP, the DTSTART, DTEND, SUMMARY, LOCATION and DESCRIPTION that changed (a
-// time in the zone it had), its X-KORVIX- values, and a UID when it had none of its
-// own; it keeps its alarms, rules, attendees and the rest. Everything else is written
-// back as it was read: components the store cannot show (an event without a start, a
-// to-do, a time zone) stay as they are.
+// A calendar file: one or more VCALENDAR objects one after the other, every line of
+// them kept as it stands, with the calendars and events the store shows read from them
+// through libical (the events of every object; a new event goes into the first).
+// Changes touch only the store's events and its own lines: an edited event gets a new
+// DTSTAMP, the DTSTART, DTEND, SUMMARY, LOCATION and DESCRIPTION that changed (a time in
+// the zone it had), its X-KORVIX- values, and a UID when it had none of its own; its
+// other lines stay byte for byte. Everything else is written back as it was read:
+// components the store cannot show or does not know, lists of parameter values, blanks
+// and empty values, the lines' folding.
 class ICalendarFile {
  public:
   // A new file: the default calendar and no events.
@@ -66,7 +67,8 @@ class ICalendarFile {
   static CalendarContents freshContents();
 
   const CalendarContents& contents() const;
-  // What libical could not read of the text (no calendar at all, a cut, values): it is
+  // What could not be read of the text (no calendar at all, a cut, components that do
+  // not end, values of the store's lines and events that libical cannot read): it is
   // not in text(), so the file read must be kept aside before it is replaced. Events
   // the store cannot show are not damage: they are written back as they were.
   const std::vector<std::string>& damage() const;
@@ -80,7 +82,7 @@ class ICalendarFile {
   bool putEvent(const EventRecord& record, bool adding);
   bool removeEvent(const std::string& identifier);
 
-  // The whole file as libical writes it.
+  // The whole file: the lines read as they stood, with the changes made.
   std::string text() const;
 
  private:

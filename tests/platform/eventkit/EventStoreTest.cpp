@@ -1,11 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -858,8 +858,9 @@ std::vector<std::string> missing(const std::multiset<std::string>& expected, con
 // file, with its people, an alarm and one occurrence moved; a to-do; an event without
 // a start, which the store does not show.
 const std::string kOtherProgramsCalendar =
-    std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Vendor//Other Calendar 7.1//EN\r\n"
-                "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Family\r\n") +
+    std::string(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Vendor//Other Calendar 7.1//EN\r\n"
+        "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Family\r\n") +
     kWesternEuropeZone +
     "BEGIN:VEVENT\r\nUID:standup@other.example\r\nDTSTAMP:20240101T090000Z\r\n"
     "DTSTART;TZID=W. Europe Standard Time:20240311T093000\r\n"
@@ -1060,6 +1061,128 @@ TEST_F(EventStoreTest, AFileOverTheBoundIsLeftAsItIsAndTheStoreCannotChangeIt) {
     const auto name = entry.path().filename().string();
     EXPECT_FALSE(name.starts_with("Calendar.ics.") || name.starts_with(".Calendar.ics")) << name;
   }
+}
+
+}  // namespace
+}  // namespace platform::eventkit
+
+namespace platform::eventkit {
+namespace {
+
+std::string fixture(const char* name) { return contentsOf(std::filesystem::path(KORVIX_TEST_DATA) / "ical" / name); }
+
+// The bytes of the component that begins with `begin` (its BEGIN line and the one
+// after it) in `text`, up to its END line and line end.
+std::string blockOf(const std::string& text, const std::string& begin, const char* endLine = "END:VEVENT\r\n") {
+  const auto from = text.find(begin);
+  if (from == std::string::npos) return "(no " + begin + ")";
+  const auto to = text.find(endLine, from);
+  return text.substr(from, to + std::strlen(endLine) - from);
+}
+
+std::string without(std::string text, const std::string& part) {
+  const auto at = text.find(part);
+  if (at != std::string::npos) text.erase(at, part.size());
+  return text;
+}
+
+std::shared_ptr<Event> titled(const std::vector<std::shared_ptr<Event>>& events, const std::string& title) {
+  const auto it = std::ranges::find(events, std::optional(title), &Event::title);
+  return it == events.end() ? nullptr : *it;
+}
+
+TEST_F(EventStoreTest, WhatAnotherProgramWroteStaysByteForByteThroughAnAddAnEditAndARemoval) {
+  // Components libical does not know, at the calendar's level and in events; lists of
+  // parameter values; an escaped comma in a list; blanks around values; empty values;
+  // lines folded where their writer chose.
+  const std::string original = fixture("foreign.ics");
+  std::ofstream(calendarFile(), std::ios::binary) << original;
+  auto store = EventStore::create();
+  ASSERT_EQ(titles(everything(store)), (std::vector<std::string>{"Design review", "Retrospective"}));
+  EXPECT_EQ(everything(store)[0]->location(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(inFolder("Calendar.ics.corrupt")));
+
+  // A new event is the one thing added, at the end of the calendar.
+  saved(store, "Dentist", utc(2026, 3, 11, 8), utc(2026, 3, 11, 9));
+  const std::string added = contentsOf(calendarFile());
+  const std::string dentist = blockOf(added, "BEGIN:VEVENT\r\nUID:" + *everything(store)[2]->eventIdentifier());
+  EXPECT_NE(dentist.find("SUMMARY:Dentist\r\n"), std::string::npos) << dentist;
+  const std::string end = "END:VCALENDAR\r\n";
+  EXPECT_EQ(added, original.substr(0, original.size() - end.size()) + dentist + end);
+
+  // An edited event changes the lines of what changed, and keeps every other line.
+  const std::string retro = blockOf(original, "BEGIN:VEVENT\r\nUID:retro@");
+  auto retrospective = titled(everything(store), "Retrospective");
+  ASSERT_TRUE(retrospective);
+  retrospective->setTitle("Retro, moved");
+  retrospective->setStartDate(utc(2026, 3, 10, 15));
+  ASSERT_TRUE(succeeded(store->saveEvent(retrospective, Span::ThisEvent)));
+  const std::string edited = contentsOf(calendarFile());
+  const std::string newRetro = blockOf(edited, "BEGIN:VEVENT\r\nUID:retro@");
+  EXPECT_EQ(without(edited, newRetro), without(added, retro));
+  EXPECT_TRUE(newRetro.starts_with("BEGIN:VEVENT\r\nUID:retro@team.example\r\nDTSTAMP:")) << newRetro;
+  EXPECT_TRUE(
+      newRetro.ends_with("\r\nDTSTART:20260310T150000Z\r\nSUMMARY:Retro\\, moved\r\n"
+                         "CATEGORIES:a\\,b,c\r\nX-KORVIX-CALENDAR-ID:default\r\n"
+                         "BEGIN:X-TEAM-NOTE\r\nX-TEXT:kept\r\nEND:X-TEAM-NOTE\r\nEND:VEVENT\r\n"))
+      << newRetro;
+
+  // A removed event goes, and nothing else.
+  ASSERT_TRUE(succeeded(store->removeEvent(titled(everything(store), "Design review"), Span::ThisEvent)));
+  const std::string removed = contentsOf(calendarFile());
+  EXPECT_EQ(removed, without(edited, blockOf(original, "BEGIN:VEVENT\r\nUID:review@")));
+
+  // libical reads what it knows of the file as before.
+  const LibicalView file(calendarFile());
+  ASSERT_TRUE(file.root());
+  const auto vevents = file.events();
+  ASSERT_EQ(vevents.size(), 2u);
+  EXPECT_STREQ(icalcomponent_get_summary(vevents[0]), "Retro, moved");
+  EXPECT_STREQ(icalcomponent_get_summary(vevents[1]), "Dentist");
+  EXPECT_EQ(titles(everything(EventStore::create())), (std::vector<std::string>{"Retro, moved", "Dentist"}));
+}
+
+TEST_F(EventStoreTest, EveryObjectOfACalendarStreamIsShownKeptAndChangedWhereItIs) {
+  // Two calendar objects one after the other, as python3-icalendar writes them.
+  const std::string original = fixture("stream.ics");
+  const std::string end = "END:VCALENDAR\r\n";
+  const auto firstEnd = original.find(end) + end.size();
+  const std::string work = original.substr(0, firstEnd);
+  const std::string home = original.substr(firstEnd);
+  std::ofstream(calendarFile(), std::ios::binary) << original;
+  Log::Capture log;
+  auto store = EventStore::create();
+  EXPECT_TRUE(log.lines().empty());
+  const auto events = everything(store);
+  ASSERT_EQ(titles(events),
+            (std::vector<std::string>{"Planning, with the whole team", "Piano lesson", "Dinner at Ann's"}));
+  EXPECT_EQ(events[2]->startDate(), utc(2026, 3, 11, 18, 30));
+  EXPECT_EQ(events[2]->endDate(), utc(2026, 3, 11, 20, 30));
+
+  // A new event goes into the first object; the second stays as it was.
+  auto dentist = saved(store, "Dentist", utc(2026, 3, 12, 8), std::nullopt);
+  std::string now = contentsOf(calendarFile());
+  const std::string added = blockOf(now, "BEGIN:VEVENT\r\nUID:" + *dentist->eventIdentifier());
+  EXPECT_EQ(now, work.substr(0, work.size() - end.size()) + added + end + home);
+  EXPECT_FALSE(std::filesystem::exists(inFolder("Calendar.ics.corrupt")));
+
+  // An event of the second object is edited and removed there.
+  auto dinner = titled(everything(store), "Dinner at Ann's");
+  ASSERT_TRUE(dinner);
+  dinner->setLocation("Ann's");
+  ASSERT_TRUE(succeeded(store->saveEvent(dinner, Span::ThisEvent)));
+  ASSERT_TRUE(succeeded(store->removeEvent(titled(everything(store), "Piano lesson"), Span::ThisEvent)));
+  now = contentsOf(calendarFile());
+  const auto secondBegins = now.find(end) + end.size();
+  EXPECT_EQ(now.substr(0, secondBegins), work.substr(0, work.size() - end.size()) + added + end);
+  EXPECT_EQ(now.find("Piano lesson"), std::string::npos);
+  EXPECT_NE(now.find("PRODID:-//Example//Home Planner 1.0//EN\r\nX-WR-CALNAME:Home\r\nBEGIN:VEVENT\r\nSUMMARY:Dinner"),
+            std::string::npos)
+      << now;
+  const auto reread = everything(EventStore::create());
+  ASSERT_EQ(titles(reread), (std::vector<std::string>{"Planning, with the whole team", "Dinner at Ann's", "Dentist"}));
+  EXPECT_EQ(reread[1]->location(), "Ann's");
+  EXPECT_EQ(reread[1]->eventIdentifier(), "home-2@home.example");
 }
 
 }  // namespace
