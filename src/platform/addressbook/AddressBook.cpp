@@ -8,6 +8,7 @@
 
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardReader.h"
+#include "platform/addressbook/VCardSource.h"
 #include "platform/addressbook/VCardWriter.h"
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/FolderLock.h"
@@ -82,6 +83,11 @@ std::optional<std::map<RecordID, std::shared_ptr<Person>>> AddressBook::recordsO
     if (card.creationDate) person.setValue(kABPersonCreationDateProperty, *card.creationDate);
     if (card.modificationDate) person.setValue(kABPersonModificationDateProperty, *card.modificationDate);
     person.unmodelledVCardLines_ = std::move(card.unmodelledLines);
+    // What the card reads as, to tell at a save whether the record was changed since.
+    auto source = std::make_shared<VCardSource>(std::move(card.source));
+    source->values = person.values_;
+    source->imageData = person.imageData_;
+    person.vCardSource_ = std::move(source);
     if (card.recordID && *card.recordID < kNoRecordIDLeft && !records.contains(*card.recordID)) {
       person.recordID_ = *card.recordID;
       records.emplace(*card.recordID, card.person);
