@@ -135,5 +135,37 @@ TEST_F(ForeignCardsFrontTest, VobjectReadsEveryCardBackAsItWroteItAlsoTheCardKor
   EXPECT_THAT(after[2], Not(HasSubstr("Zed")));
 }
 
+TEST_F(ForeignCardsFrontTest, ABookWithDamagedCardsIsCopiedWholeBeforeItsCardsAreWrittenBack) {
+  // A card without its END before another card, and a card inside another one.
+  const auto damaged = fixture("damaged-book.vcf");
+  std::ofstream(book(), std::ios::binary) << damaged;
+  const auto copy = home / "AddressBook.vcf.corrupt";
+
+  auto run = korvix(kNewContact);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(korvix::testing::fileText(copy), damaged);
+  // Every card read stays in the book, the one after the damaged card too.
+  const auto written = bookText();
+  for (const auto* name : {"FN:End Lost", "TEL;TYPE=CELL:+1 555 0101", "FN:Card After", "FN:Olga Outer",
+                           "FN:Ida Inner", "FN:Bob"}) {
+    EXPECT_THAT(written, HasSubstr(std::string(name) + "\r\n"));
+  }
+  EXPECT_EQ(cardsOf(written).size(), 5u);
+  EXPECT_EQ(readByVobject(book()).size(), 5u);
+
+  // The same damage written again is not copied again; other damage gets a copy of its own.
+  std::ofstream(book(), std::ios::binary | std::ios::trunc) << damaged;
+  run = korvix(kNewContact);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(home / "AddressBook.vcf.corrupt.1"));
+  const auto otherDamage = fixture("foreign-book.vcf") + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut short\r\n";
+  std::ofstream(book(), std::ios::binary | std::ios::trunc) << otherDamage;
+  run = korvix(kNewContact);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(korvix::testing::fileText(copy), damaged);
+  EXPECT_EQ(korvix::testing::fileText(home / "AddressBook.vcf.corrupt.1"), otherDamage);
+  EXPECT_THAT(bookText(), HasSubstr("FN:Cut short\r\nX-KORVIX-RECORD-ID:4\r\nEND:VCARD\r\n"));
+}
+
 }  // namespace
 }  // namespace korvix::app
