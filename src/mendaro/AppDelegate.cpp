@@ -1,6 +1,7 @@
 #include "mendaro/AppDelegate.h"
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "mendaro/shell/SharingConfigurator.h"
 #include "mendaro/shell/UserAgentOverride.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SearchPaths.h"
@@ -42,6 +44,46 @@ namespace mendaro {
 
 using platform::foundation::RunLoop;
 using platform::graphics::Image;
+
+AppDelegate::AppDelegate() {
+  namespace foundation = platform::foundation;
+  keptAsideObservation_ = foundation::NotificationCenter::defaultCenter().addObserver(
+      std::string(foundation::kFileKeptAsideNotification), nullptr, [this](const foundation::Notification& note) {
+        const auto pathOf = [&note](const char* key) -> const std::filesystem::path* {
+          const auto found = note.userInfo.find(key);
+          return found == note.userInfo.end() ? nullptr : std::any_cast<std::filesystem::path>(&found->second);
+        };
+        const auto* file = pathOf("file");
+        const auto* aside = pathOf("aside");
+        if (file == nullptr || aside == nullptr) return;
+        // The history and its journals are told by the start's own notice.
+        if (file->filename().string().starts_with(DBConnection::kDatabaseName)) return;
+        {
+          const std::lock_guard lock(keptAsideMutex_);
+          keptAside_.emplace_back(*file, *aside);
+        }
+        // Posted from any thread; the notice is shown on the main one.
+        RunLoop::main().performOnMainThread([weak = weak_from_this()] {
+          if (const auto self = weak.lock()) self->tellFilesKeptAside();
+        });
+      });
+}
+
+void AppDelegate::tellFilesKeptAside() {
+  if (!launched_ || !window_) return;
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> told;
+  {
+    const std::lock_guard lock(keptAsideMutex_);
+    told.swap(keptAside_);
+  }
+  const auto front = window_->frontmostViewController();
+  for (const auto& [file, aside] : told) {
+    platform::ui::NoticePanel::showPanelInView(
+        front ? front->view() : nullptr, platform::ui::NoticePanel::Style::Error,
+        platform::foundation::localizedFormat("FILE_KEPT_ASIDE", file.filename().string()),
+        platform::foundation::localizedFormat("FILE_KEPT_ASIDE_AS", aside.filename().string()), kStartNoticeDuration);
+  }
+}
 
 std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
   return std::dynamic_pointer_cast<AppDelegate>(platform::ui::Application::sharedApplication().delegate());
@@ -104,6 +146,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& /*app
         platform::foundation::localizedFormat("HISTORY_KEPT_ASIDE_AS", historyKeptAside->filename().string()),
         kStartNoticeDuration);
   }
+  launched_ = true;
+  tellFilesKeptAside();
   // Settings that cannot be read are not saved either.
   if (platform::foundation::UserDefaults::standard()->readOnlyReason() && front) {
     platform::ui::NoticePanel::showPanelInView(front->view(), platform::ui::NoticePanel::Style::Error,

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBarController.h"
 
@@ -49,6 +52,11 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   static constexpr std::string_view kArrowImageName = "arrow.png";
   // How long the notice stays that a damaged history was kept aside at start.
   static constexpr double kStartNoticeDuration = 5.0;
+
+  // From its making on, the delegate tells the person of every file of theirs that is
+  // kept aside (see kFileKeptAsideNotification): over the first screen for those of the
+  // start, over the screen in front for those met later.
+  AppDelegate();
 
   // The shared application's delegate, when it is one of these.
   static std::shared_ptr<AppDelegate> sharedAppDelegate();
@@ -142,6 +150,10 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   // Presents the form from the More tab's stack, emptied first, with the arrow over that tab.
   void presentLinkForm(const std::shared_ptr<platform::ui::ViewController>& form);
 
+  // Shows a notice for each file kept aside that has not been told yet, once the window
+  // is on show; until then they wait.
+  void tellFilesKeptAside();
+
   std::shared_ptr<platform::ui::Window> window_;
   std::shared_ptr<platform::ui::TabBarController> tabBarController_;
   std::shared_ptr<platform::ui::ImageView> indicatorImage_;
@@ -150,6 +162,12 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   mutable std::mutex browserMutex_;
   std::optional<std::string> browserUserAgent_;
   int browserTypeIndex_ = 0;
+
+  // Files kept aside, as (file, copy), waiting to be told; filled on any thread.
+  std::mutex keptAsideMutex_;
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> keptAside_;
+  bool launched_ = false;
+  platform::foundation::NotificationCenter::Observation keptAsideObservation_;
 };
 
 }  // namespace mendaro

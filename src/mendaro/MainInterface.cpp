@@ -29,6 +29,8 @@ std::shared_ptr<platform::ui::ViewController> MainInterface::makeTabRoot(AppDele
 }
 
 std::shared_ptr<AppDelegate> MainInterface::load() {
+  // First, so that it hears of every file the tabs' making keeps aside.
+  auto delegate = std::make_shared<AppDelegate>();
   std::vector<std::shared_ptr<platform::ui::ViewController>> tabs;
   for (const auto tab : {AppDelegate::kProfileTab, AppDelegate::kContactsTab, AppDelegate::kScanTab,
                          AppDelegate::kHistoryTab, AppDelegate::kMoreTab}) {
@@ -50,7 +52,6 @@ std::shared_ptr<AppDelegate> MainInterface::load() {
   auto tabBarController = std::make_shared<CustomTabBarController>();
   tabBarController->setViewControllers(tabs);
 
-  auto delegate = std::make_shared<AppDelegate>();
   delegate->setWindow(std::make_shared<platform::ui::Window>());
   delegate->setTabBarController(std::move(tabBarController));
   return delegate;

@@ -546,6 +546,29 @@ TEST_F(KorvixCommandTest, ADamagedHistoryIsKeptAsideAtStartToldOnceAndAFreshOneT
   EXPECT_EQ(history.out.find("| 2. "), std::string::npos) << history.out;
 }
 
+TEST_F(KorvixCommandTest, EveryFileKeptAsideIsToldOverTheScreenInFront) {
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "UserDefaults.json") << "not JSON";
+  std::ofstream(home / "AddressBook.vcf") << "no card at all";
+  const auto run = korvix({"--script", file("look.gestures", "show\ntab 2\nshow\n").string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  // The settings are read at the start, so their notice is on the first screen; the book
+  // is read when the contacts tab first shows it.
+  const std::string settings =
+      "+- notice (error): UserDefaults.json could not be read whole | What it held is kept as "
+      "UserDefaults.json.corrupt\n";
+  const std::string book =
+      "+- notice (error): AddressBook.vcf could not be read whole | What it held is kept as "
+      "AddressBook.vcf.corrupt\n";
+  const auto second = run.out.find("+- tabs: Profile | [Contacts]");
+  ASSERT_NE(second, std::string::npos) << run.out;
+  EXPECT_LT(run.out.find(settings), run.out.find("+- tabs: Profile | Contacts | [Scan]")) << run.out;
+  EXPECT_EQ(occurrences(run.out, book), 1u) << run.out;
+  EXPECT_LT(run.out.find(book), second) << run.out;
+  EXPECT_EQ(fileText(home / "AddressBook.vcf.corrupt"), "no card at all");
+  EXPECT_EQ(fileText(home / "UserDefaults.json.corrupt"), "not JSON");
+}
+
 TEST_F(KorvixCommandTest, TheLogGoesToKorvixLogInTheDataFolderAndWithVerboseToStandardErrorToo) {
   const auto script = file("show.gestures", "show\n");
   const auto settings = home / "UserDefaults.json";

@@ -17,6 +17,7 @@
 
 #include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace platform::foundation {
 
@@ -318,6 +319,19 @@ namespace {
 // the names are not searched for ever.
 constexpr int kMostCopiesAside = 1000;
 
+std::string asideName(const std::filesystem::path& file, int n) {
+  const std::string base = file.filename().string() + ".corrupt";
+  return n == 0 ? base : base + "." + std::to_string(n);
+}
+
+void tellKeptAside(const std::filesystem::path& file, const std::filesystem::path& aside, std::string_view reason) {
+  Log::write("keepAside", "kept " + file.string() + " aside as " + aside.string() + ": " + std::string(reason));
+  NotificationCenter::defaultCenter().postNotification(
+      Notification{std::string(kFileKeptAsideNotification),
+                   nullptr,
+                   {{"file", file}, {"aside", aside}, {"reason", std::string(reason)}}});
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view reason) {
@@ -327,11 +341,10 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file
     Log::write("keepAside", "cannot keep " + file.string() + " aside (" + std::string(reason) + "): not a file");
     return std::nullopt;
   }
-  const std::string base = file.string() + ".corrupt";
   for (int n = 0; n < kMostCopiesAside; ++n) {
-    const std::filesystem::path aside = n == 0 ? base : base + "." + std::to_string(n);
+    const auto aside = file.parent_path() / asideName(file, n);
     if (renameWithoutReplacing(file, aside)) {
-      Log::write("keepAside", "kept " + file.string() + " aside as " + aside.string() + ": " + std::string(reason));
+      tellKeptAside(file, aside, reason);
       return aside;
     }
     if (errno != EEXIST) break;
@@ -339,6 +352,19 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file
   const std::string error = errno == EEXIST ? "no free name" : std::strerror(errno);
   Log::write("keepAside", "cannot keep " + file.string() + " aside (" + std::string(reason) + "): " + error);
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& file, std::string_view contents,
+                                                   std::string_view reason) {
+  const auto copy = writeToNewFileAtomically(
+      file.parent_path(), [&file](int n) { return asideName(file, n); }, kMostCopiesAside, contents);
+  if (!copy) {
+    Log::write("keepAside",
+               "cannot keep a copy of " + file.string() + " aside (" + std::string(reason) + "): " + *copy.error);
+    return std::nullopt;
+  }
+  tellKeptAside(file, *copy.path, reason);
+  return copy.path;
 }
 
 }  // namespace platform::foundation

@@ -98,10 +98,19 @@ NewFile writeToNewFileAtomically(const std::filesystem::path& folder,
                                  const std::function<std::string(int)>& nameFor, int mostNames,
                                  std::string_view contents);
 
+// Posted, on the calling thread, each time keepAside or keepCopyAside has kept a file of
+// the user's aside, so that the person can be told: its userInfo holds "file" and "aside"
+// (std::filesystem::path) and "reason" (std::string).
+inline constexpr std::string_view kFileKeptAsideNotification = "FileKeptAside";
+
 // Keeps a damaged file of the user's out of the way of the next write: renames it to the
 // first free name of NAME.corrupt, NAME.corrupt.1, NAME.corrupt.2, ..., so that an earlier
 // copy kept aside is never replaced, and logs one line naming the file and the reason.
 // Answers the new path, or none (with a log line saying why) when it could not be moved.
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string_view reason);
+// The same for a file that stays in use: `contents`, what was read from `file`, are
+// written whole to the first free one of those names, and `file` is left as it is.
+std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& file, std::string_view contents,
+                                                   std::string_view reason);
 
 }  // namespace platform::foundation
