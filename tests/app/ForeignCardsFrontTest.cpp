@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "ChildProcess.h"
 #include "FileText.h"
@@ -66,8 +65,9 @@ class ForeignCardsFrontTest : public ::testing::Test {
 
   // Each card of the book as python3-vobject reads it, one line a card.
   std::vector<std::string> readByVobject(const std::filesystem::path& file) {
-    const auto run = ChildProcess::run(
-        "/usr/bin/python3", {std::string(KORVIX_TEST_DATA) + "/vcard/card_lines.py", file.string()}, scratch / "vobject");
+    const auto run =
+        ChildProcess::run("/usr/bin/python3", {std::string(KORVIX_TEST_DATA) + "/vcard/card_lines.py", file.string()},
+                          scratch / "vobject");
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     return linesOf(run.out);
   }
@@ -80,8 +80,12 @@ class ForeignCardsFrontTest : public ::testing::Test {
 };
 
 // The More tab's contact form, added to the address book as a new contact.
-const std::vector<std::string> kNewContact = {"tab 5",         "tap \"Contact\"",        "tap \"First\"",
-                                              "type \"Bob\"",  "button \"Done\"",        "tap \"Add Contact\"",
+const std::vector<std::string> kNewContact = {"tab 5",
+                                              "tap \"Contact\"",
+                                              "tap \"First\"",
+                                              "type \"Bob\"",
+                                              "button \"Done\"",
+                                              "tap \"Add Contact\"",
                                               "tap \"Create New Contact\""};
 
 TEST_F(ForeignCardsFrontTest, ANewContactLeavesEveryOtherProgramsCardAsItWasWritten) {
@@ -108,9 +112,9 @@ TEST_F(ForeignCardsFrontTest, VobjectReadsEveryCardBackAsItWroteItAlsoTheCardKor
   ASSERT_EQ(before.size(), 5u);
 
   // A scanned card with a number, added to the iPhone's card of Annie Rivera.
-  const auto run = korvix({"tab 5", "tap \"Contact\"", "tap \"First\"", "type \"Zed\"", "tap \"Phone\"",
-                           "type \"+1 555 0199\"", "button \"Done\"", "tap \"Add Contact\"",
-                           "tap \"Add to Existing Contact\"", "tap \"Annie Rivera\""});
+  const auto run =
+      korvix({"tab 5", "tap \"Contact\"", "tap \"First\"", "type \"Zed\"", "tap \"Phone\"", "type \"+1 555 0199\"",
+              "button \"Done\"", "tap \"Add Contact\"", "tap \"Add to Existing Contact\"", "tap \"Annie Rivera\""});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const auto written = bookText();
   const auto after = readByVobject(book());
@@ -146,8 +150,8 @@ TEST_F(ForeignCardsFrontTest, ABookWithDamagedCardsIsCopiedWholeBeforeItsCardsAr
   EXPECT_EQ(korvix::testing::fileText(copy), damaged);
   // Every card read stays in the book, the one after the damaged card too.
   const auto written = bookText();
-  for (const auto* name : {"FN:End Lost", "TEL;TYPE=CELL:+1 555 0101", "FN:Card After", "FN:Olga Outer",
-                           "FN:Ida Inner", "FN:Bob"}) {
+  for (const auto* name :
+       {"FN:End Lost", "TEL;TYPE=CELL:+1 555 0101", "FN:Card After", "FN:Olga Outer", "FN:Ida Inner", "FN:Bob"}) {
     EXPECT_THAT(written, HasSubstr(std::string(name) + "\r\n"));
   }
   EXPECT_EQ(cardsOf(written).size(), 5u);
