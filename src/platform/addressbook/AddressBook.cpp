@@ -8,6 +8,7 @@
 
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardReader.h"
+#include "platform/addressbook/VCardSource.h"
 #include "platform/addressbook/VCardWriter.h"
 #include "platform/foundation/FileData.h"
 #include "platform/foundation/FolderLock.h"
@@ -44,7 +45,26 @@ class DeviceBook {
 
   // Ids are not given twice while the book is open, even after a removal or a revert.
   RecordID nextRecordID = 1;
+  // The damaged files of which a copy is kept already, as they were read.
+  std::vector<foundation::FileStamp> copiedDamage;
 };
+
+namespace {
+
+// Whether a copy of exactly `contents` lies in NAME.corrupt, NAME.corrupt.1, ... already,
+// so that saves in later runs do not pile up copies of one damaged file.
+bool copyIsKept(const std::filesystem::path& file, std::string_view contents) {
+  for (int i = 0;; ++i) {
+    auto copy = file;
+    copy += i == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(i);
+    std::error_code error;
+    if (!std::filesystem::exists(copy, error)) return false;
+    if (std::filesystem::file_size(copy, error) != contents.size() || error) continue;
+    if (const auto kept = foundation::readFile(copy); kept && kept.bytes == contents) return true;
+  }
+}
+
+}  // namespace
 
 // What a save applies to the file: this opening's changes, and then what the file holds.
 struct AddressBook::Replay {
@@ -66,8 +86,11 @@ struct AddressBook::Replay {
   std::map<const Person*, RecordID> addedIDs;
 };
 
-std::optional<std::map<RecordID, std::shared_ptr<Person>>> AddressBook::recordsOf(std::string_view text) {
-  auto cards = VCardReader::read(text);
+std::optional<std::map<RecordID, std::shared_ptr<Person>>> AddressBook::recordsOf(std::string_view text,
+                                                                                  bool* whole) {
+  auto reading = VCardReader::readWhole(text);
+  if (whole) *whole = reading.whole;
+  auto& cards = reading.cards;
   // The book writes an empty file when it has no people, so a file that holds something
   // and yields no card was damaged or written by something else.
   if (cards.empty() && !text.empty()) return std::nullopt;
@@ -82,6 +105,11 @@ std::optional<std::map<RecordID, std::shared_ptr<Person>>> AddressBook::recordsO
     if (card.creationDate) person.setValue(kABPersonCreationDateProperty, *card.creationDate);
     if (card.modificationDate) person.setValue(kABPersonModificationDateProperty, *card.modificationDate);
     person.unmodelledVCardLines_ = std::move(card.unmodelledLines);
+    // What the card reads as, to tell at a save whether the record was changed since.
+    auto source = std::make_shared<VCardSource>(std::move(card.source));
+    source->values = person.values_;
+    source->imageData = person.imageData_;
+    person.vCardSource_ = std::move(source);
     if (card.recordID && *card.recordID < kNoRecordIDLeft && !records.contains(*card.recordID)) {
       person.recordID_ = *card.recordID;
       records.emplace(*card.recordID, card.person);
@@ -257,16 +285,30 @@ std::optional<Error> AddressBook::save() {
   return std::nullopt;
 }
 
+bool AddressBook::keepCopyOfDamage(const foundation::FileContents& damaged) const {
+  auto& copied = device_->copiedDamage;
+  if (damaged.stamp && std::ranges::find(copied, *damaged.stamp) != copied.end()) return true;
+  if (!copyIsKept(file_, damaged.bytes) &&
+      !foundation::keepCopyAside(file_, damaged.bytes, "a card in it is damaged or cut short; its cards stay in use")) {
+    return false;
+  }
+  if (damaged.stamp) copied.push_back(*damaged.stamp);
+  return true;
+}
+
 std::optional<std::string> AddressBook::writeChanges(Replay& replay) const {
-  return foundation::changeSharedFile(file_, [&replay](const foundation::FileContents& now) {
+  return foundation::changeSharedFile(file_, [this, &replay](const foundation::FileContents& now) {
     using foundation::FileChange;
     std::map<RecordID, std::shared_ptr<Person>> records;
     if (now.failure == foundation::FileContents::Failure::TooLarge) {
       return FileChange::refused("the address book has grown too large to change");
     }
     if (now) {
-      auto read = recordsOf(now.bytes);
+      bool whole = true;
+      auto read = recordsOf(now.bytes, &whole);
       if (!read) return FileChange::refused("the address book file holds no readable card");
+      // The cards read are written back, so what else the file held is kept in a copy first.
+      if (!whole && !keepCopyOfDamage(now)) return FileChange::refused("no copy of the damaged address book could be kept");
       records = std::move(*read);
     } else if (now.failure != foundation::FileContents::Failure::NotFound) {
       return FileChange::refused("cannot read the address book: " + now.reason);

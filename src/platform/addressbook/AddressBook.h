@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/addressbook/Person.h"
+#include "platform/foundation/FileData.h"
 
 namespace platform::addressbook {
 
@@ -99,10 +100,16 @@ class AddressBook {
   AddressBook(std::filesystem::path file, std::shared_ptr<DeviceBook> device)
       : file_(std::move(file)), device_(std::move(device)) {}
   // The records of a file's text, with the ids that every opening gives them; none when
-  // the text holds something but no card.
-  static std::optional<std::map<RecordID, std::shared_ptr<Person>>> recordsOf(std::string_view text);
+  // the text holds something but no card. `whole` learns whether the cards are all the
+  // text holds (VCardReader::Reading).
+  static std::optional<std::map<RecordID, std::shared_ptr<Person>>> recordsOf(std::string_view text,
+                                                                               bool* whole = nullptr);
   void markSaved();
   void giveID(Person& person, RecordID id);
+  // Keeps a copy of a file whose cards are not all it holds, before they are written back
+  // without the rest: once per file as read, and not again when an earlier run kept one.
+  // False when no copy could be kept.
+  bool keepCopyOfDamage(const foundation::FileContents& damaged) const;
   // Applies the replay's changes to the file as it is now.
   std::optional<std::string> writeChanges(Replay& replay) const;
   // Holds what the file holds after a save, keeping the objects of the records it holds.

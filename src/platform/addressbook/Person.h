@@ -25,6 +25,7 @@ using RecordID = std::int32_t;
 inline constexpr RecordID kABRecordInvalidID = -1;
 
 class DeviceBook;
+struct VCardSource;
 
 // A person record: typed properties and a photo. A new record belongs to no address
 // book until it is added to one.
@@ -55,6 +56,8 @@ class Person {
   // the card had them; the book writes them back with the record, so that a save loses
   // nothing of what it read. A record that was not read from the book has none.
   const std::vector<std::string>& unmodelledVCardLines() const { return unmodelledVCardLines_; }
+  // The card of the address book's file that the record was read from, or none.
+  const std::shared_ptr<const VCardSource>& vCardSource() const { return vCardSource_; }
 
   bool operator==(const Person& other) const {
     return values_ == other.values_ && imageData_ == other.imageData_ &&
@@ -71,6 +74,9 @@ class Person {
   std::map<PropertyID, PropertyValue> values_;
   std::optional<std::vector<std::uint8_t>> imageData_;
   std::vector<std::string> unmodelledVCardLines_;
+  // Not a value of the record: two records that hold the same are equal wherever they
+  // were read from.
+  std::shared_ptr<const VCardSource> vCardSource_;
 };
 
 }  // namespace platform::addressbook

@@ -13,6 +13,7 @@
 #include "platform/addressbook/MultiValue.h"
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
+#include "platform/addressbook/VCardWriter.h"
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/CalendarDay.h"
@@ -152,18 +153,48 @@ bool isBoundary(std::string_view line, std::string_view keyword) {
          foundation::equalsIgnoringAsciiCase(foundation::trimmedOf(text.substr(colon + 1), kBlanks), "VCARD");
 }
 
-// The index after the END of a card whose BEGIN came before `index`; the end of the
-// lines when the END is missing.
-std::size_t endOfCard(std::span<const std::string_view> lines, std::size_t index) {
-  int depth = 1;
+// Whether the line is an AGENT whose value, a card of its own, follows on the next
+// lines, as 2.1 writes it.
+bool opensAgent(std::string_view line) {
+  const auto text = foundation::trimmedOf(line, kBlanks);
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || !foundation::trimmedOf(text.substr(colon + 1), kBlanks).empty()) return false;
+  auto name = text.substr(0, colon);
+  name = name.substr(0, name.find(';'));
+  if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return foundation::equalsIgnoringAsciiCase(foundation::trimmedOf(name, kBlanks), "AGENT");
+}
+
+// Agents' cards inside agents' cards are followed this deep; a deeper BEGIN starts a card
+// of its own, so that no text nests without end.
+constexpr int kDeepestAgent = 4;
+
+struct CardExtent {
+  // The index after the card's last line.
+  std::size_t end = 0;
+  // Whether that line is its END.
+  bool ended = false;
+};
+
+// The lines of a card whose BEGIN came before `index`, up to and with its END. A BEGIN in
+// it starts an agent's card when an empty AGENT line comes just before it; any other BEGIN
+// starts the next card, and this one has lost its END.
+CardExtent extentOfCard(std::span<const std::string_view> lines, std::size_t index, int depth = 0) {
+  std::string_view previous;
   for (; index < lines.size(); ++index) {
-    if (isBoundary(lines[index], "BEGIN")) {
-      ++depth;
-    } else if (isBoundary(lines[index], "END") && --depth == 0) {
-      return index + 1;
+    const auto line = lines[index];
+    if (isBoundary(line, "END")) return {index + 1, true};
+    if (isBoundary(line, "BEGIN")) {
+      if (depth == kDeepestAgent || !opensAgent(previous)) return {index, false};
+      const auto agent = extentOfCard(lines, index + 1, depth + 1);
+      if (!agent.ended) return {agent.end, false};
+      index = agent.end - 1;
+      previous = {};
+      continue;
     }
+    if (!foundation::trimmedOf(line, kBlanks).empty()) previous = line;
   }
-  return index;
+  return {index, false};
 }
 
 // --- Content lines: [group.]NAME *(;param) : value ---
@@ -319,7 +350,7 @@ std::vector<std::string> contentLines(std::span<const std::string_view> lines, b
     const auto first = lines[i++];
     if (isBoundary(first, "BEGIN")) {
       // A card inside the card (a 2.1 AGENT) is not a person of the text.
-      i = endOfCard(lines, i);
+      i = extentOfCard(lines, i, 1).end;
       continue;
     }
     if (foundation::trimmedOf(first, kBlanks).empty()) continue;
@@ -372,6 +403,35 @@ std::string decodedText(const ContentLine& line) {
   return normalizeNewlines(textFromBytes(bytes, line.parameter("CHARSET")));
 }
 
+// A line of a card as vCard 3.0 writes it. 3.0 and 4.0 lines stay as they are; a 2.1
+// line takes 3.0's form: named TYPE parameters, its text in UTF-8 without quoted-printable,
+// and Base64 as "b".
+std::string inVCard30(const ContentLine& line, bool from21) {
+  if (!from21) return line.text;
+  std::string out = line.group.empty() ? std::string() : line.group + '.';
+  out += line.name;
+  std::string types;
+  for (const auto& [name, value] : line.parameters) {
+    if (name == "TYPE") {
+      types += (types.empty() ? "" : ",") + VCardWriter::parameterValue(value);
+    } else if (name != "CHARSET" && name != "ENCODING") {
+      out += ';' + name + '=' + VCardWriter::parameterValue(value);
+    }
+  }
+  if (!types.empty()) out += ";TYPE=" + types;
+  const auto encoding = line.encoding();
+  if (encoding == "b" || encoding == "base64") return out + ";ENCODING=b:" + line.value;
+  out += ':';
+  for (const char c : decodedText(line)) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::optional<Bytes> photoData(const ContentLine& line) {
   const auto encoding = line.encoding();
   if (encoding == "b" || encoding == "base64") return decodeBase64(line.value);
@@ -417,7 +477,8 @@ class CardBuilder {
  public:
   explicit CardBuilder(const DayReader& days) : days_(days) {}
 
-  std::optional<VCardReader::Card> build(const std::vector<ContentLine>& lines) {
+  // `from21`: the lines are vCard 2.1's, which the card's kept lines are written anew from.
+  std::optional<VCardReader::Card> build(const std::vector<ContentLine>& lines, bool from21) {
     const bool hasProperties =
         std::ranges::any_of(lines, [](const ContentLine& line) { return line.name != "VERSION"; });
     if (!hasProperties) return std::nullopt;
@@ -428,26 +489,120 @@ class CardBuilder {
       if (line.name == "X-ABADR") countryCodes_.emplace(line.group, unescape(decodedText(line)));
     }
     card_.person = Person::create();
-    // Lines the record has no place for are kept as they are, with the grouped labels
-    // of their own groups: the labels of entries the record holds are written anew.
+    // What each line read gave the record: an entry of a multi-value, a part of the card,
+    // or nothing it keeps.
+    std::vector<std::pair<const ContentLine*, Place>> places;
     std::vector<const ContentLine*> unread;
     std::set<std::string, std::less<>> readGroups;
     for (const auto& line : lines) {
+      const auto before = entryCounts();
       if (read(line)) {
         if (!line.group.empty()) readGroups.insert(line.group);
+        places.emplace_back(&line, placeOf(line, before));
       } else if (line.name != "VERSION") {
         unread.push_back(&line);
       }
     }
+    // Lines the record has no place for are kept as they are, with the grouped labels
+    // of their own groups; the labels of entries the record holds go with the entries.
     for (const auto* line : unread) {
       const bool groupedLabel = line->name == "X-ABLABEL" || line->name == "X-ABADR";
-      if (!groupedLabel || !readGroups.contains(line->group)) card_.unmodelledLines.push_back(line->text);
+      if (!groupedLabel || !readGroups.contains(line->group)) card_.unmodelledLines.push_back(inVCard30(*line, from21));
     }
+    keepPlaces(lines, places, from21);
     finish();
     return std::move(card_);
   }
 
  private:
+  struct Place {
+    enum class Kind { Entry, Part, Kept, Bookkeeping } kind = Kind::Kept;
+    PropertyID property = 0;
+    std::size_t entry = 0;
+    VCardPart part = VCardPart::Names;
+  };
+
+  std::vector<std::pair<PropertyID, MultiValue*>> multiValues() {
+    return {
+        {kABPersonPhoneProperty, &phones_},
+        {kABPersonEmailProperty, &emails_},
+        {kABPersonURLProperty, &urls_},
+        {kABPersonAddressProperty, &addresses_},
+        {kABPersonInstantMessageProperty, &messaging_},
+        {kABPersonSocialProfileProperty, &socialProfiles_},
+        {kABPersonRelatedNamesProperty, &relatedNames_},
+        {kABPersonDateProperty, &dates_},
+    };
+  }
+
+  std::vector<std::size_t> entryCounts() {
+    std::vector<std::size_t> counts;
+    for (const auto& [property, values] : multiValues()) counts.push_back(values->count());
+    return counts;
+  }
+
+  Place placeOf(const ContentLine& line, const std::vector<std::size_t>& before) {
+    const auto values = multiValues();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i].second->count() > before[i]) return {Place::Kind::Entry, values[i].first, before[i]};
+    }
+    static const std::map<std::string_view, VCardPart> kParts = {
+        {"N", VCardPart::Names},
+        {"FN", VCardPart::Names},
+        {"X-PHONETIC-FIRST-NAME", VCardPart::PhoneticFirst},
+        {"X-PHONETIC-MIDDLE-NAME", VCardPart::PhoneticMiddle},
+        {"X-PHONETIC-LAST-NAME", VCardPart::PhoneticLast},
+        {"NICKNAME", VCardPart::Nickname},
+        {"X-ANDROID-CUSTOM", VCardPart::Nickname},
+        {"ORG", VCardPart::Organization},
+        {"TITLE", VCardPart::JobTitle},
+        {"X-ABSHOWAS", VCardPart::Kind},
+        {"KIND", VCardPart::Kind},
+        {"BDAY", VCardPart::Birthday},
+        {"NOTE", VCardPart::Note},
+        {"PHOTO", VCardPart::Photo},
+    };
+    if (const auto part = kParts.find(line.name); part != kParts.end()) return {Place::Kind::Part, 0, 0, part->second};
+    if (line.name == kVCardRecordIDProperty || line.name == kVCardCreationDateProperty ||
+        line.name == kVCardModificationDateProperty) {
+      return {Place::Kind::Bookkeeping};
+    }
+    // Read, yet it gave the record nothing (an empty number): it stays as it is.
+    return {};
+  }
+
+  // The lines of each entry and part, with the label lines of their groups after them.
+  void keepPlaces(const std::vector<ContentLine>& lines, const std::vector<std::pair<const ContentLine*, Place>>& places,
+                  bool from21) {
+    auto& source = card_.source;
+    std::set<std::string, std::less<>> groupsTaken;
+    for (const auto& [line, place] : places) {
+      std::vector<std::string>* kept = nullptr;
+      switch (place.kind) {
+        case Place::Kind::Entry: {
+          auto& entries = source.entryLines[place.property];
+          entries.resize(std::max(entries.size(), place.entry + 1));
+          kept = &entries[place.entry];
+          break;
+        }
+        case Place::Kind::Part:
+          kept = &source.partLines[place.part];
+          break;
+        case Place::Kind::Kept:
+          kept = &card_.unmodelledLines;
+          break;
+        case Place::Kind::Bookkeeping:
+          continue;
+      }
+      kept->push_back(inVCard30(*line, from21));
+      if (line->group.empty() || !groupsTaken.insert(line->group).second) continue;
+      for (const auto& label : lines) {
+        if (label.group == line->group && (label.name == "X-ABLABEL" || label.name == "X-ABADR"))
+          kept->push_back(inVCard30(label, from21));
+      }
+    }
+  }
+
   // Whether the record has a place for the line; it takes the value when it can.
   bool read(const ContentLine& line) {
     const auto& name = line.name;
@@ -704,17 +859,7 @@ class CardBuilder {
       if (!company && !repeatsOrganization) setText(kABPersonFirstNameProperty, *formattedName_);
     }
     setText(kABPersonNoteProperty, std::move(note_));
-    const std::pair<PropertyID, MultiValue*> multiValues[] = {
-        {kABPersonPhoneProperty, &phones_},
-        {kABPersonEmailProperty, &emails_},
-        {kABPersonURLProperty, &urls_},
-        {kABPersonAddressProperty, &addresses_},
-        {kABPersonInstantMessageProperty, &messaging_},
-        {kABPersonSocialProfileProperty, &socialProfiles_},
-        {kABPersonRelatedNamesProperty, &relatedNames_},
-        {kABPersonDateProperty, &dates_},
-    };
-    for (auto& [property, values] : multiValues) {
+    for (auto& [property, values] : multiValues()) {
       if (values->count() > 0) person.setValue(property, std::move(*values));
     }
   }
@@ -739,7 +884,45 @@ class CardBuilder {
 
 }  // namespace
 
-std::vector<VCardReader::Card> VCardReader::read(std::string_view bytes) {
+namespace {
+
+// Where a line starts in the text it is a view of, and where the break after it ends.
+std::size_t offsetOf(std::string_view text, std::string_view line) {
+  return static_cast<std::size_t>(line.data() - text.data());
+}
+
+std::size_t afterBreak(std::string_view text, std::string_view line) {
+  auto at = offsetOf(text, line) + line.size();
+  if (at < text.size() && text[at] == '\r') ++at;
+  if (at < text.size() && text[at] == '\n') ++at;
+  return at;
+}
+
+// The card's text, from its BEGIN line to the end of its last line's break, and its id line.
+void takeText(VCardSource& source, std::string_view text, std::span<const std::string_view> card, bool ended) {
+  const auto start = offsetOf(text, card.front());
+  source.text = std::string(text.substr(start, afterBreak(text, card.back()) - start));
+  source.endLine = ended ? offsetOf(text, card.back()) - start : source.text.size();
+  const auto lineEnd = card.front().size();
+  if (source.text.size() > lineEnd) {
+    const bool crlf = source.text.compare(lineEnd, 2, "\r\n") == 0;
+    source.lineBreak = source.text.substr(lineEnd, crlf ? 2 : 1);
+  }
+  for (const auto line : card) {
+    const auto trimmed = foundation::trimmedOf(line, kBlanks);
+    if (!foundation::startsWithIgnoringAsciiCase(trimmed, kVCardRecordIDProperty)) continue;
+    const auto rest = foundation::trimmedOf(trimmed.substr(kVCardRecordIDProperty.size()), kBlanks);
+    if (!rest.starts_with(':')) continue;
+    source.recordIDLine = offsetOf(text, line) - start;
+    source.recordIDLineLength = line.size();
+    source.recordID = number<RecordID>(rest.substr(1));
+    break;
+  }
+}
+
+}  // namespace
+
+VCardReader::Reading VCardReader::readWhole(std::string_view bytes) {
   // Some address books export UTF-16; with a byte-order mark it is known for what it is,
   // and the converter reads the mark and drops it.
   std::string decoded;
@@ -748,28 +931,43 @@ std::vector<VCardReader::Card> VCardReader::read(std::string_view bytes) {
     bytes = decoded;
   }
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  Reading reading;
   // Most texts offered here hold no card at all; they are turned away before any work.
-  if (!foundation::findIgnoringAsciiCase(bytes, "VCARD")) return {};
+  if (!foundation::findIgnoringAsciiCase(bytes, "VCARD")) {
+    reading.whole = foundation::trimmedOf(bytes, " \t\r\n").empty();
+    return reading;
+  }
   const auto lines = splitLines(bytes);
   const DayReader days;
-  std::vector<Card> cards;
   std::size_t index = 0;
   while (index < lines.size()) {
-    if (!isBoundary(lines[index++], "BEGIN")) continue;
-    const auto end = endOfCard(lines, index);
-    // The body stops before END:VCARD, or at the end of a text that lost its END.
-    auto body = std::span(lines).subspan(index, end - index);
-    if (!body.empty() && isBoundary(body.back(), "END")) body = body.first(body.size() - 1);
-    index = end;
-
-    const bool foldKeepsWhitespace = versionOf(body).starts_with("2.");
-    std::vector<ContentLine> parsed;
-    for (const auto& line : contentLines(body, foldKeepsWhitespace)) {
-      if (auto content = parseContentLine(line)) parsed.push_back(*std::move(content));
+    const auto first = index;
+    if (!isBoundary(lines[index++], "BEGIN")) {
+      if (!foundation::trimmedOf(lines[first], kBlanks).empty()) reading.whole = false;
+      continue;
     }
-    if (auto card = CardBuilder(days).build(parsed)) cards.push_back(*std::move(card));
+    const auto extent = extentOfCard(lines, index);
+    if (!extent.ended) reading.whole = false;
+    // The body stops before END:VCARD, or where a text that lost its END goes on.
+    auto body = std::span(lines).subspan(index, extent.end - index);
+    if (extent.ended) body = body.first(body.size() - 1);
+    index = extent.end;
+
+    const bool from21 = versionOf(body).starts_with("2.");
+    std::vector<ContentLine> parsed;
+    for (const auto& line : contentLines(body, from21)) {
+      if (auto content = parseContentLine(line)) {
+        parsed.push_back(*std::move(content));
+      } else {
+        reading.whole = false;
+      }
+    }
+    if (auto card = CardBuilder(days).build(parsed, from21)) {
+      takeText(card->source, bytes, std::span(lines).subspan(first, extent.end - first), extent.ended);
+      reading.cards.push_back(*std::move(card));
+    }
   }
-  return cards;
+  return reading;
 }
 
 }  // namespace platform::addressbook

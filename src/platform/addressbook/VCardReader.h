@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/addressbook/Person.h"
+#include "platform/addressbook/VCardSource.h"
 #include "platform/foundation/Date.h"
 
 namespace platform::addressbook {
@@ -28,11 +29,23 @@ class VCardReader {
     std::optional<foundation::Date> modificationDate;
     // The content lines the record has no place for, unfolded, in the card's order.
     std::vector<std::string> unmodelledLines;
+    // The card as the text holds it and where its values came from; its values are the
+    // reader's caller's to fill in.
+    VCardSource source;
+  };
+
+  // The cards of a text, and whether they are all it holds: false when a card lost its
+  // END, a line in a card is no content line, or something other than blank lines stands
+  // between the cards, so that writing the cards back would lose part of the text.
+  struct Reading {
+    std::vector<Card> cards;
+    bool whole = true;
   };
 
   VCardReader() = delete;
 
-  static std::vector<Card> read(std::string_view bytes);
+  static std::vector<Card> read(std::string_view bytes) { return readWhole(bytes).cards; }
+  static Reading readWhole(std::string_view bytes);
 };
 
 }  // namespace platform::addressbook

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/addressbook/Properties.h"
 #include "platform/addressbook/VCardLabels.h"
 #include "platform/addressbook/VCardReader.h"
+#include "platform/addressbook/VCardSource.h"
 #include "platform/foundation/Ascii.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/CalendarDay.h"
@@ -22,26 +24,6 @@ namespace platform::addressbook {
 namespace {
 
 constexpr std::size_t kLineOctets = 75;
-
-// A parameter value, quoted when it holds a separator; quotes, line breaks and carets
-// take the caret escapes (^' ^n ^^), as a parameter value has no other way to hold them.
-std::string parameterValue(std::string_view text) {
-  std::string out;
-  bool quote = false;
-  for (const char c : text) {
-    if (c == '"') {
-      out += "^'";
-    } else if (c == '\n') {
-      out += "^n";
-    } else if (c == '^') {
-      out += "^^";
-    } else if (c != '\r') {
-      quote = quote || c == ':' || c == ';' || c == ',';
-      out += c;
-    }
-  }
-  return quote ? '"' + out + '"' : out;
-}
 
 // The picture format by its signature, for the PHOTO's TYPE.
 std::string_view pictureType(const std::vector<std::uint8_t>& data) {
@@ -82,23 +64,36 @@ class CardWriter {
   void write(const Person& person, VCardWriter::Bookkeeping bookkeeping) {
     person_ = &person;
     const bool keep = bookkeeping == VCardWriter::Bookkeeping::Keep;
+    if (keep) source_ = person.vCardSource().get();
+    if (source_ && source_->values == person.values() && source_->imageData == person.copyImageData()) {
+      writeAsRead();
+      return;
+    }
     // The groups of the lines kept from another program are theirs: the entries' groups
     // take other names.
     if (keep) {
-      for (const auto& kept : person.unmodelledVCardLines()) {
-        if (auto group = groupOf(kept); !group.empty()) keptGroups_.insert(std::move(group));
+      for (const auto& kept : person.unmodelledVCardLines()) keepGroupOf(kept);
+      if (source_) {
+        for (const auto& [part, lines] : source_->partLines) {
+          for (const auto& kept : lines) keepGroupOf(kept);
+        }
+        for (const auto& [property, entries] : source_->entryLines) {
+          for (const auto& lines : entries) {
+            for (const auto& kept : lines) keepGroupOf(kept);
+          }
+        }
       }
     }
     line("BEGIN:VCARD");
     line("VERSION:3.0");
-    writeNames();
-    writeText("X-PHONETIC-FIRST-NAME", kABPersonFirstNamePhoneticProperty);
-    writeText("X-PHONETIC-MIDDLE-NAME", kABPersonMiddleNamePhoneticProperty);
-    writeText("X-PHONETIC-LAST-NAME", kABPersonLastNamePhoneticProperty);
-    writeText("NICKNAME", kABPersonNicknameProperty);
-    writeOrganization();
-    writeText("TITLE", kABPersonJobTitleProperty);
-    writeKind();
+    if (!writeKept(VCardPart::Names)) writeNames();
+    if (!writeKept(VCardPart::PhoneticFirst)) writeText("X-PHONETIC-FIRST-NAME", kABPersonFirstNamePhoneticProperty);
+    if (!writeKept(VCardPart::PhoneticMiddle)) writeText("X-PHONETIC-MIDDLE-NAME", kABPersonMiddleNamePhoneticProperty);
+    if (!writeKept(VCardPart::PhoneticLast)) writeText("X-PHONETIC-LAST-NAME", kABPersonLastNamePhoneticProperty);
+    if (!writeKept(VCardPart::Nickname)) writeText("NICKNAME", kABPersonNicknameProperty);
+    if (!writeKept(VCardPart::Organization)) writeOrganization();
+    if (!writeKept(VCardPart::JobTitle)) writeText("TITLE", kABPersonJobTitleProperty);
+    if (!writeKept(VCardPart::Kind)) writeKind();
     writeTexts("EMAIL", kABPersonEmailProperty, VCardEntryKind::Email);
     writeTexts("TEL", kABPersonPhoneProperty, VCardEntryKind::Phone);
     writeAddresses();
@@ -106,15 +101,82 @@ class CardWriter {
     writeMessaging();
     writeSocialProfiles();
     writeTexts("X-ABRELATEDNAMES", kABPersonRelatedNamesProperty, VCardEntryKind::RelatedName);
-    if (const auto birthday = date(kABPersonBirthdayProperty)) line("BDAY:" + dayText(*birthday));
+    if (!writeKept(VCardPart::Birthday)) {
+      if (const auto birthday = date(kABPersonBirthdayProperty)) line("BDAY:" + dayText(*birthday));
+    }
     writeDates();
-    writeText("NOTE", kABPersonNoteProperty);
-    writePhoto();
+    if (!writeKept(VCardPart::Note)) writeText("NOTE", kABPersonNoteProperty);
+    if (!writeKept(VCardPart::Photo)) writePhoto();
     if (keep) {
       for (const auto& kept : person.unmodelledVCardLines()) line(kept);
       writeBookkeeping();
     }
     line("END:VCARD");
+  }
+
+ private:
+  // The card as it was read, byte for byte, but for the record's id: a card without one
+  // gets its line before END, and one that names another id names the record's.
+  void writeAsRead() {
+    const auto& source = *source_;
+    std::string text = source.text;
+    const bool ended = source.endLine < source.text.size();
+    const auto endsInBreak = [&text] { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); };
+    if (!ended && !endsInBreak()) text += source.lineBreak;
+    const auto id = person_->recordID();
+    if (id != kABRecordInvalidID && source.recordID != id) {
+      const auto idLine = std::string(kVCardRecordIDProperty) + ':' + std::to_string(id);
+      if (source.recordIDLine != std::string::npos) {
+        text.replace(source.recordIDLine, source.recordIDLineLength, idLine);
+      } else {
+        text.insert(ended ? source.endLine : text.size(), idLine + source.lineBreak);
+      }
+    }
+    // A card that lost its END gets one, so that the card after it stays a card of its own.
+    if (!ended) text += "END:VCARD" + source.lineBreak;
+    if (!endsInBreak()) text += source.lineBreak;
+    out_ += text;
+  }
+
+  void keepGroupOf(std::string_view kept) {
+    if (auto group = groupOf(kept); !group.empty()) keptGroups_.insert(std::move(group));
+  }
+
+  // The card's own lines of a part whose values the record still holds as they were read.
+  bool writeKept(VCardPart part) {
+    if (!source_) return false;
+    const auto lines = source_->partLines.find(part);
+    if (lines == source_->partLines.end()) return false;
+    if (part == VCardPart::Photo) {
+      if (source_->imageData != person_->copyImageData()) return false;
+    } else {
+      for (const auto property : propertiesOfVCardPart(part)) {
+        const auto was = source_->values.find(property);
+        const auto now = person_->copyValue(property);
+        if (was == source_->values.end() ? now.has_value() : now != was->second) return false;
+      }
+    }
+    for (const auto& kept : lines->second) line(kept);
+    return true;
+  }
+
+  // The card's own lines of an entry as it was read, each read entry serving once.
+  bool writeKept(PropertyID property, const MultiValue::Entry& entry) {
+    if (!source_) return false;
+    const auto lines = source_->entryLines.find(property);
+    const auto values = source_->values.find(property);
+    if (lines == source_->entryLines.end() || values == source_->values.end()) return false;
+    const auto* was = std::get_if<MultiValue>(&values->second);
+    if (!was) return false;
+    auto& used = usedEntries_[property];
+    used.resize(was->count());
+    for (std::size_t i = 0; i < was->count() && i < lines->second.size(); ++i) {
+      if (used[i] || lines->second[i].empty() || !(was->entries()[i] == entry)) continue;
+      used[i] = true;
+      for (const auto& kept : lines->second[i]) line(kept);
+      return true;
+    }
+    return false;
   }
 
  private:
@@ -232,7 +294,9 @@ class CardWriter {
   void writeTexts(std::string_view name, PropertyID property, VCardEntryKind kind) {
     const auto values = multiValue(property);
     if (!values) return;
-    for (const auto& [value, label] : values->entries()) {
+    for (const auto& each : values->entries()) {
+      if (writeKept(property, each)) continue;
+      const auto& [value, label] = each;
       if (const auto* text = std::get_if<std::string>(&value))
         entry(name, kind, label, "", foundation::textValueEscaped(*text));
     }
@@ -241,7 +305,9 @@ class CardWriter {
   void writeAddresses() {
     const auto values = multiValue(kABPersonAddressProperty);
     if (!values) return;
-    for (const auto& [value, label] : values->entries()) {
+    for (const auto& each : values->entries()) {
+      if (writeKept(kABPersonAddressProperty, each)) continue;
+      const auto& [value, label] = each;
       const auto* address = std::get_if<Dictionary>(&value);
       if (!address) continue;
       // Post office box and extended address stay empty: the street holds all its lines.
@@ -259,7 +325,9 @@ class CardWriter {
   void writeMessaging() {
     const auto values = multiValue(kABPersonInstantMessageProperty);
     if (!values) return;
-    for (const auto& [value, label] : values->entries()) {
+    for (const auto& each : values->entries()) {
+      if (writeKept(kABPersonInstantMessageProperty, each)) continue;
+      const auto& [value, label] = each;
       const auto* account = std::get_if<Dictionary>(&value);
       if (!account) continue;
       const auto service = textIn(*account, kABPersonInstantMessageServiceKey);
@@ -269,7 +337,7 @@ class CardWriter {
       for (const auto& known : vCardMessagingServices()) {
         if (known.service == service) scheme = known.scheme;
       }
-      const auto parameters = service.empty() ? std::string() : ";X-SERVICE-TYPE=" + parameterValue(service);
+      const auto parameters = service.empty() ? std::string() : ";X-SERVICE-TYPE=" + VCardWriter::parameterValue(service);
       const auto uri = std::string(scheme) + ':' + std::string(textIn(*account, kABPersonInstantMessageUsernameKey));
       entry("IMPP", VCardEntryKind::InstantMessage, label, parameters, foundation::textValueEscaped(uri));
     }
@@ -278,15 +346,17 @@ class CardWriter {
   void writeSocialProfiles() {
     const auto values = multiValue(kABPersonSocialProfileProperty);
     if (!values) return;
-    for (const auto& [value, label] : values->entries()) {
+    for (const auto& each : values->entries()) {
+      if (writeKept(kABPersonSocialProfileProperty, each)) continue;
+      const auto& [value, label] = each;
       const auto* profile = std::get_if<Dictionary>(&value);
       if (!profile) continue;
       std::string parameters;
       if (const auto service = textIn(*profile, kABPersonSocialProfileServiceKey); !service.empty()) {
-        parameters += ";TYPE=" + parameterValue(service);
+        parameters += ";TYPE=" + VCardWriter::parameterValue(service);
       }
       if (const auto user = textIn(*profile, kABPersonSocialProfileUsernameKey); !user.empty()) {
-        parameters += ";X-USER=" + parameterValue(user);
+        parameters += ";X-USER=" + VCardWriter::parameterValue(user);
       }
       entry("X-SOCIALPROFILE", VCardEntryKind::SocialProfile, label, parameters,
             foundation::textValueEscaped(textIn(*profile, kABPersonSocialProfileURLKey)));
@@ -296,7 +366,9 @@ class CardWriter {
   void writeDates() {
     const auto values = multiValue(kABPersonDateProperty);
     if (!values) return;
-    for (const auto& [value, label] : values->entries()) {
+    for (const auto& each : values->entries()) {
+      if (writeKept(kABPersonDateProperty, each)) continue;
+      const auto& [value, label] = each;
       if (const auto* day = std::get_if<foundation::Date>(&value)) {
         entry("X-ABDATE", VCardEntryKind::Date, label, "", dayText(*day));
       }
@@ -332,9 +404,30 @@ class CardWriter {
   const Person* person_ = nullptr;
   int groups_ = 0;
   std::set<std::string, std::less<>> keptGroups_;
+  // The card the record was read from, when the record is written back to the book.
+  const VCardSource* source_ = nullptr;
+  std::map<PropertyID, std::vector<bool>> usedEntries_;
 };
 
 }  // namespace
+
+std::string VCardWriter::parameterValue(std::string_view text) {
+  std::string out;
+  bool quote = false;
+  for (const char c : text) {
+    if (c == '"') {
+      out += "^'";
+    } else if (c == '\n') {
+      out += "^n";
+    } else if (c == '^') {
+      out += "^^";
+    } else if (c != '\r') {
+      quote = quote || c == ':' || c == ';' || c == ',';
+      out += c;
+    }
+  }
+  return quote ? '"' + out + '"' : out;
+}
 
 std::string VCardWriter::write(std::span<const std::shared_ptr<Person>> people, Bookkeeping bookkeeping) {
   std::string out;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/addressbook/Person.h"
 
@@ -19,8 +20,15 @@ class VCardWriter {
 
   VCardWriter() = delete;
 
-  // Null records are skipped.
+  // Null records are skipped. Keeping the bookkeeping, a record read from the address
+  // book's file (Person::vCardSource) is written as its card was read when its values are
+  // as they were read, and otherwise as a 3.0 card that carries the card's lines of every
+  // value it did not change and every line it has no place for.
   static std::string write(std::span<const std::shared_ptr<Person>> people, Bookkeeping bookkeeping);
+
+  // A parameter value as a 3.0 line holds it: quoted when it holds a separator, with the
+  // caret escapes (^' ^n ^^) for quotes, line breaks and carets.
+  static std::string parameterValue(std::string_view text);
 };
 
 }  // namespace platform::addressbook

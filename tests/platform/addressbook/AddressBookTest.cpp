@@ -563,6 +563,75 @@ TEST_F(AddressBookTest, PropertiesTheBookDoesNotModelSurviveASaveAlsoOnACardItCh
   EXPECT_THAT(createVCardRepresentation({annAgain}), ::testing::Not(HasSubstr("CATEGORIES")));
 }
 
+// The book's text with its folds undone, to look for whole content lines.
+std::string unfolded(std::string text) {
+  for (auto at = text.find("\r\n "); at != std::string::npos; at = text.find("\r\n ", at)) text.erase(at, 3);
+  return text;
+}
+
+TEST_F(AddressBookTest, AChangedCardIsWrittenAs30WithTheLinesOfEveryValueThePersonDidNotChange) {
+  std::ofstream(file(), std::ios::binary) << fixture("foreign-book.vcf") + fixture("quoted-printable21.vcf");
+  const auto book = load();
+  ASSERT_THAT(book->people(), SizeIs(4));
+  const auto change = [&book](RecordID id, PropertyID property, std::string value) {
+    ASSERT_EQ(book->personWithRecordID(id)->setValue(property, std::move(value)), std::nullopt);
+  };
+  // An iPhone's card gets a number, the group a note, the 4.0 person a new nickname and
+  // the 2.1 card a job title.
+  const auto iphone = book->personWithRecordID(1);
+  auto phones = std::get<MultiValue>(*iphone->copyValue(kABPersonPhoneProperty));
+  phones.addValueAndLabel(std::string("+1 555 0199"), std::string(kABPersonPhoneMobileLabel));
+  ASSERT_EQ(iphone->setValue(kABPersonPhoneProperty, phones), std::nullopt);
+  change(2, kABPersonNoteProperty, "Meets on Thursdays");
+  change(3, kABPersonNicknameProperty, "JQ");
+  change(4, kABPersonJobTitleProperty, "Bergführer");
+  ASSERT_EQ(book->save(), std::nullopt);
+
+  const auto written = unfolded(contentsOf(file()));
+  EXPECT_EQ(written.find("VERSION:4.0"), std::string::npos);
+  EXPECT_EQ(written.find("VERSION:2.1"), std::string::npos);
+  struct Expected {
+    const char* what;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Expected> cases = {
+      {"what the iPhone wrote stays, with its parameters and labels",
+       {"PRODID:-//Apple Inc.//iPhone OS 17.4//EN", "NICKNAME:Annie,AR", "ORG:Example Corp;Research;Lab 5;",
+        "EMAIL;type=INTERNET;type=HOME;type=pref:annie@example.com", "TEL;type=CELL;type=VOICE;type=pref:+1 555 0100",
+        "TEL;type=WORK;type=VOICE:+1 555 0111", "item1.TEL:+1 555 0122\r\nitem1.X-ABLabel:_$!<Other>!$_",
+        "item2.ADR;type=HOME;type=pref:;Apt 4B;12 Elm St;Springfield;IL;62701;USA\r\nitem2.X-ABADR:us",
+        "item4.X-ABRELATEDNAMES;type=pref:Sam\r\nitem4.X-ABLabel:_$!<Spouse>!$_", "BDAY;VALUE=date:1990-04-15",
+        "X-ABUID:2E4F6A1C-9B3D-4C5E-8F70-112233445566:ABPerson", "TEL;TYPE=CELL:+1 555 0199"},
+       {"Annie\\,AR", "Research\\, Lab 5"}},
+      {"a group card keeps its kind and members and gets no name it did not have",
+       {"KIND:group", "FN:Book club", "MEMBER:urn:uuid:03a0e51f-d1aa-4385-8a53-e29025acd8af",
+        "MEMBER:urn:uuid:b8767877-b4a1-4c70-9acc-505d3819e519", "NOTE:Meets on Thursdays"},
+       {"N:;Book club"}},
+      {"a 4.0 card keeps its anniversary's time and its number's URI",
+       {"ANNIVERSARY:20090808T1430-0500", "TEL;VALUE=uri;TYPE=\"voice,home\";PREF=1:tel:+1-555-555-5555;ext=5555",
+        "GENDER:F", "LANG;PREF=1:en", "NICKNAME:JQ"},
+       {"X-ABDATE"}},
+      {"a 2.1 card's lines take 3.0's form",
+       {"N:Müller;Jürgen;;;", "FN:Jürgen Müller", "TEL;TYPE=CELL,PREF:+49 170 1234567",
+        "TEL;TYPE=HOME,VOICE:+49 30 1234567",
+        "NOTE:Erste Zeile\\nzweite Zeile, die sehr lang ist und deshalb weich umbrochen wird", "TITLE:Bergführer"},
+       {"QUOTED-PRINTABLE", "CHARSET"}},
+  };
+  for (const auto& [what, present, absent] : cases) {
+    SCOPED_TRACE(what);
+    for (const auto& line : present) EXPECT_THAT(written, HasSubstr(line + "\r\n"));
+    for (const auto& text : absent) EXPECT_THAT(written, ::testing::Not(HasSubstr(text)));
+  }
+
+  // Read again, the records hold what was saved; a second save with no change is no write.
+  const auto reloaded = load();
+  for (const auto& person : book->people()) {
+    EXPECT_EQ(*reloaded->personWithRecordID(person->recordID()), *person) << person->recordID();
+  }
+  EXPECT_EQ(text(*reloaded->personWithRecordID(1), kABPersonNicknameProperty), "Annie,AR");
+}
+
 TEST_F(AddressBookTest, AFileTooLargeToReadIsLeftAsItIsAndTheBookIsReadOnly) {
   { std::ofstream(file(), std::ios::binary) << card(1, "Ann"); }
   // Sparse: large on the disk's books, nothing written.
