@@ -76,10 +76,10 @@ void AppDelegate::tellFilesKeptAside() {
     const std::lock_guard lock(keptAsideMutex_);
     told.swap(keptAside_);
   }
-  const auto front = window_->frontmostViewController();
+  // Over the window rather than a screen: the screen in front may be on its way out.
   for (const auto& [file, aside] : told) {
     platform::ui::NoticePanel::showPanelInView(
-        front ? front->view() : nullptr, platform::ui::NoticePanel::Style::Error,
+        nullptr, platform::ui::NoticePanel::Style::Error,
         platform::foundation::localizedFormat("FILE_KEPT_ASIDE", file.filename().string()),
         platform::foundation::localizedFormat("FILE_KEPT_ASIDE_AS", aside.filename().string()), kStartNoticeDuration);
   }
