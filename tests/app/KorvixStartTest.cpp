@@ -1,5 +1,6 @@
 // What a start of the korvix command does with the data folder it is given: what killed
-// writers left is removed, and settings it cannot read are left alone, with a notice.
+// writers left is removed, settings it cannot read are left alone, with a notice, and
+// settings it cannot use are kept aside.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -91,6 +92,31 @@ TEST_F(KorvixStartTest, SettingsTooLargeToReadAreLeftInPlaceAndTheStartSaysSo) {
   EXPECT_TRUE(std::ranges::none_of(names, [](const std::string& name) {
     return name.starts_with("UserDefaults.json") && name != "UserDefaults.json";
   })) << "nothing kept aside or written beside it";
+}
+
+TEST_F(KorvixStartTest, SettingsNestedTooDeepAreKeptAsideAndTheRunGoesOnWithTheDefaults) {
+  std::string settings = "{\"BrowserTypeIndex\": 2, \"a\": ";
+  for (int level = 0; level < 60000; ++level) settings += "{\"a\":";
+  settings += "1" + std::string(60001, '}');
+  write(home / "UserDefaults.json", settings);
+
+  const auto run = korvix("quit\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(platform::foundation::readFile(home / "UserDefaults.json.corrupt").bytes, settings);
+
+  // What a first start in an empty data folder has, and not the kept file's browser.
+  const auto fresh = scratch / "fresh";
+  std::filesystem::create_directories(fresh);
+  const auto firstStart =
+      ChildProcess::run(KORVIX_EXECUTABLE, {"--home", fresh.string()}, scratch / "run", {}, scratch / "gestures");
+  EXPECT_EQ(firstStart.exitStatus, 0) << firstStart.err;
+  EXPECT_EQ(platform::foundation::readFile(home / "UserDefaults.json").bytes,
+            platform::foundation::readFile(fresh / "UserDefaults.json").bytes);
+
+  // And the start after it reads the settings that run wrote.
+  const auto next = korvix("quit\n");
+  EXPECT_EQ(next.exitStatus, 0) << next.err;
+  EXPECT_FALSE(std::filesystem::exists(home / "UserDefaults.json.corrupt.1"));
 }
 
 }  // namespace
