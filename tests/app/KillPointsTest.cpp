@@ -97,7 +97,9 @@ class KillPointsTest : public ::testing::Test {
   // What is wrong with the data folder after a killed run and a new start.
   std::vector<std::string> faults(const std::filesystem::path& home) {
     std::vector<std::string> found;
-    static const std::regex temporary(R"(^\..*\.tmp-\w{6}$|^\.new-\w{6}$|^Calendar\.ics\.\w{6}$|\.tmp$)");
+    // Earlier versions' forms too: a writer still using one would leave it.
+    static const std::regex temporary(
+        R"(^\.korvix-tmp-.*-\w{6}$|^\..*\.tmp-\w{6}$|^\.new-\w{6}$|^Calendar\.ics\.\w{6}$|\.tmp$)");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
       const auto name = entry.path().filename().string();
       if (std::regex_search(name, temporary)) found.push_back("temporary left: " + entry.path().string());

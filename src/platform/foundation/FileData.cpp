@@ -18,6 +18,7 @@
 #include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Utf8.h"
 
 namespace platform::foundation {
 
@@ -195,11 +196,19 @@ class Temporary {
   std::optional<std::string> error_;
 };
 
-constexpr std::string_view kTemporaryMark = ".tmp-";
+// Every temporary a writer makes is named ".korvix-tmp-NAME-XXXXXX": hidden, so that no
+// listing of a folder shows it, and of a form no other program uses, so that a start's
+// clean-up removes Korvix's own and nothing a person or another program keeps.
+constexpr std::string_view kTemporaryPrefix = ".korvix-tmp-";
+constexpr std::string_view kUniqueSuffix = "XXXXXX";
+// Enough of the final name to tell a person what was being written; the rest of the
+// name may take no more than the file system allows.
+constexpr std::size_t kMostNameBytesInTemporary = 64;
 
-// The writer's temporary name for `path`: hidden, so that no listing of a folder shows it.
-std::string temporaryNameFor(const std::filesystem::path& path) {
-  return "." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX";
+// The mkostemp pattern of a temporary for the file named `name`.
+std::string temporaryNameFor(std::string_view name) {
+  return std::string(kTemporaryPrefix) + std::string(utf8Prefix(name, kMostNameBytesInTemporary)) + "-" +
+         std::string(kUniqueSuffix);
 }
 
 // Writes `contents` to `path` atomically; when `expected` is given, only while the file
@@ -207,7 +216,7 @@ std::string temporaryNameFor(const std::filesystem::path& path) {
 std::optional<std::string> replaceFile(const std::filesystem::path& path, std::string_view contents,
                                        const std::optional<std::optional<FileStamp>>& expected,
                                        bool* replacedMeanwhile) {
-  Temporary temporary(path.parent_path(), temporaryNameFor(path));
+  Temporary temporary(path.parent_path(), temporaryNameFor(path.filename().string()));
   if (temporary.error()) return temporary.error();
   if (auto error = temporary.write(contents)) return error;
   if (expected && fileStampOf(path) != *expected) {
@@ -248,8 +257,9 @@ std::optional<std::string> changeSharedFile(const std::filesystem::path& file,
 
 NewFile writeToNewFileAtomically(const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
                                  int mostNames, std::string_view contents) {
-  // A hidden temporary of a name of its own, so that writers never share one.
-  Temporary temporary(folder, ".new-XXXXXX");
+  // Named after the first name it may take, for a person who finds one a kill left.
+  const auto firstName = mostNames > 0 ? std::filesystem::path(nameFor(0)).filename().string() : std::string();
+  Temporary temporary(folder, temporaryNameFor(firstName));
   if (temporary.error()) return {std::nullopt, temporary.error()};
   if (auto error = temporary.write(contents)) return {std::nullopt, std::move(error)};
   errno = EEXIST;  // no name at all to try
@@ -267,28 +277,20 @@ NewFile writeToNewFileAtomically(const std::filesystem::path& folder, const std:
 
 namespace {
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // Six characters of a mkstemp name.
 bool isUniqueSuffix(std::string_view text) {
-  if (text.size() != 6) return false;
-  for (const char c : text) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
+  if (text.size() != kUniqueSuffix.size()) return false;
+  return std::ranges::all_of(text, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
+// Only the names writers give their temporaries: a name of another form (NAME.tmp, which
+// a person or another program may use too, included) is never Korvix's to remove.
 bool isTemporaryName(std::string_view name) {
-  if (name.find(".corrupt") != std::string_view::npos) return false;
-  if (name.size() > 7 && name.starts_with(".new-")) return isUniqueSuffix(name.substr(5));
-  if (name.starts_with("Calendar.ics.")) return isUniqueSuffix(name.substr(13));
-  if (const auto mark = name.rfind(kTemporaryMark); name.starts_with('.') && mark != std::string_view::npos && mark > 1) {
-    return isUniqueSuffix(name.substr(mark + kTemporaryMark.size()));
+  if (!name.starts_with(kTemporaryPrefix) || name.size() < kTemporaryPrefix.size() + 1 + kUniqueSuffix.size()) {
+    return false;
   }
-  // The one name every writer shared before temporaries had names of their own.
-  return name.size() > 4 && !name.starts_with('.') && endsWith(name, ".tmp");
+  const auto suffix = name.size() - kUniqueSuffix.size();
+  return name[suffix - 1] == '-' && isUniqueSuffix(name.substr(suffix));
 }
 
 }  // namespace

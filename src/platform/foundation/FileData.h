@@ -49,10 +49,10 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfFile(const std::files
 
 // Writes `contents` to `path` through a temporary file beside it that reaches the disk
 // before it takes the file's place, so that a crash leaves the old file or the new one,
-// never a part of either. The temporary's name is the process's own
-// (".NAME.tmp-XXXXXX"), and it is locked while it is written, so that writers never
-// meet and a start can tell an abandoned one (see removeAbandonedTemporaries). Answers
-// the system's error text, or none on success.
+// never a part of either. The temporary's name is the writer's own
+// (".korvix-tmp-NAME-XXXXXX"), and it is locked while it is written, so that writers
+// never meet and a start can tell an abandoned one (see removeAbandonedTemporaries).
+// Answers the system's error text, or none on success.
 std::optional<std::string> writeToFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 // What a change to a shared file makes of the file as it is now: the bytes to write,
@@ -77,10 +77,10 @@ std::optional<std::string> changeSharedFile(const std::filesystem::path& file,
                                             const std::function<FileChange(const FileContents& now)>& change);
 
 // Removes, in `folder` (not below it), the temporaries that writers killed before they
-// finished left behind: ".NAME.tmp-XXXXXX", ".new-XXXXXX", "Calendar.ics.XXXXXX" and the
-// older "NAME.tmp", those whose lock it can take, so that a live writer's is never
-// touched; nothing else, and never a file kept aside (NAME.corrupt...). Answers how
-// many it removed.
+// finished left behind: the files named ".korvix-tmp-NAME-XXXXXX" whose lock it can take,
+// so that a live writer's is never touched. Nothing else goes, whatever its name says
+// (NAME.tmp is as likely a person's or another program's as an earlier Korvix's), and
+// never a file kept aside (NAME.corrupt...). Answers how many it removed.
 int removeAbandonedTemporaries(const std::filesystem::path& folder);
 
 // What writing a new file came to: the path it took, or the system's error text.

@@ -28,9 +28,42 @@ nlohmann::json withValidTexts(nlohmann::json value) {
   return value;
 }
 
-// The settings a file read holds, or none when it holds none (it does not parse, or is
-// not a JSON object); `damage` then says why.
+// Deeper than any settings are, and shallow enough that copying, comparing and writing a
+// value, which recurse once a level, keep to a small part of any thread's stack.
+constexpr int kMostNesting = 128;
+
+// Whether the arrays and objects of the JSON text nest deeper than kMostNesting, told
+// before it is parsed; brackets inside texts do not count. A text that is not JSON may
+// be answered either way: it does not parse in any case.
+bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inText = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (inText) {
+      if (c == '\\') {
+        ++at;  // the escaped character, a quote perhaps
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMostNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// The settings a file read holds, or none when it holds none (it does not parse, nests
+// too deep, or is not a JSON object); `damage` then says why.
 std::optional<nlohmann::json> settingsIn(const std::string& bytes, std::string* damage = nullptr) {
+  if (nestsTooDeep(bytes)) {
+    if (damage) *damage = "it nests deeper than " + std::to_string(kMostNesting) + " levels";
+    return std::nullopt;
+  }
   auto loaded = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
   if (loaded.is_object()) return loaded;
   if (damage) {

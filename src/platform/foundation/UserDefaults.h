@@ -26,11 +26,12 @@ namespace platform::foundation {
 class UserDefaults {
  public:
   // The defaults of the file; a missing file gives none. A file that does not hold
-  // settings (it does not parse, or is not a JSON object) is kept aside as
-  // NAME.corrupt, with a log line, and the defaults start empty. A file that cannot be
-  // read (a folder in its place, no permission, larger than kMostDataFileBytes) is left
-  // where it is and never written over: the defaults start empty, they are read-only
-  // for the run (see readOnlyReason) and `synchronize` refuses to write, with a log line.
+  // settings (it does not parse, nests deeper than any settings do, or is not a JSON
+  // object) is kept aside as NAME.corrupt, with a log line, and the defaults start
+  // empty. A file that cannot be read (a folder in its place, no permission, larger
+  // than kMostDataFileBytes) is left where it is and never written over: the defaults
+  // start empty, they are read-only for the run (see readOnlyReason) and `synchronize`
+  // refuses to write, with a log line.
   explicit UserDefaults(std::filesystem::path file);
 
   // The documents folder's defaults ("UserDefaults.json"). When the documents folder

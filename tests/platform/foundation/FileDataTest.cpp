@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,30 +54,66 @@ class HeldFile {
 
 TEST(RemoveAbandonedTemporaries, RemovesWhatKilledWritersLeftButNotALiveWritersNorAnythingElse) {
   TemporaryDataFolder folder;
-  const std::vector<std::string> abandoned{".UserDefaults.json.tmp-abc123", ".AddressBook.vcf.tmp-Zz9Yx8",
-                                           ".new-abc123", "Calendar.ics.abc123", "UserDefaults.json.tmp"};
+  const std::vector<std::string> abandoned{".korvix-tmp-UserDefaults.json-abc123",
+                                           ".korvix-tmp-AddressBook.vcf-Zz9Yx8", ".korvix-tmp--Q1w2E3"};
   const std::vector<std::string> kept{
-      ".korvix.lock",          "Calendar.ics",          "Calendar.ics.corrupt", "UserDefaults.json",
-      "UserDefaults.json.corrupt", "UserDefaults.json.corrupt.1", "notes.txt", ".new-abc",
-      "photo-0001.png",        "scans.2.0.sqlite"};
+      ".korvix.lock", "Calendar.ics", "Calendar.ics.corrupt", "UserDefaults.json", "UserDefaults.json.corrupt",
+      "UserDefaults.json.corrupt.1", "notes.txt", "photo-0001.png", "scans.2.0.sqlite",
+      // A person's and other programs' files, and what earlier versions named their
+      // temporaries: such names are anybody's.
+      "notes.tmp", "AddressBook.vcf.tmp", "UserDefaults.json.tmp", ".AddressBook.vcf.tmp-ABC123", ".new-abc123",
+      "Calendar.ics.abc123",
+      // Near misses of the temporaries' form.
+      ".korvix-tmp-notes", ".korvix-tmp-notes-abc12", ".korvix-tmp-notes-abc1234", ".korvix-tmp-notes_abc123",
+      ".korvix-tmp-notes-abc.23", "korvix-tmp-notes-abc123", ".korvix-tmp-notes-abc123.corrupt"};
   for (const auto& name : abandoned) std::ofstream(folder.path() / name) << "part of a write";
   for (const auto& name : kept) std::ofstream(folder.path() / name) << "the user's";
   // Below the folder, and a folder with a temporary's name: not ours to look at.
   std::filesystem::create_directories(folder.path() / "PhotoAlbum");
-  std::ofstream(folder.path() / "PhotoAlbum" / ".new-abc123") << "part of a write";
-  std::filesystem::create_directories(folder.path() / ".new-folder");
-  const HeldFile live(folder.path() / ".Calendar.ics.tmp-live01");
+  std::ofstream(folder.path() / "PhotoAlbum" / ".korvix-tmp-IMG_0001.png-abc123") << "part of a write";
+  std::filesystem::create_directories(folder.path() / ".korvix-tmp-folder-abc123");
+  const HeldFile live(folder.path() / ".korvix-tmp-Calendar.ics-live01");
 
   Log::Capture log;
   EXPECT_EQ(removeAbandonedTemporaries(folder.path()), static_cast<int>(abandoned.size()));
   EXPECT_EQ(log.lines().size(), abandoned.size()) << "one line for each file removed";
 
   auto expected = kept;
-  expected.insert(expected.end(), {".Calendar.ics.tmp-live01", ".new-folder", "PhotoAlbum"});
+  expected.insert(expected.end(), {".korvix-tmp-Calendar.ics-live01", ".korvix-tmp-folder-abc123", "PhotoAlbum"});
   std::ranges::sort(expected);
   EXPECT_EQ(namesIn(folder.path()), expected);
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "PhotoAlbum" / ".new-abc123"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "PhotoAlbum" / ".korvix-tmp-IMG_0001.png-abc123"));
   EXPECT_EQ(removeAbandonedTemporaries(folder.path() / "missing"), 0);
+}
+
+TEST(RemoveAbandonedTemporaries, AWritersTemporaryHasTheFormItRemovesAndStaysWhileItIsWritten) {
+  TemporaryDataFolder folder;
+  // The first name is taken, so the writer asks for the second one with its temporary
+  // written and not yet renamed.
+  std::ofstream(folder.path() / "IMG_0001.png") << "an earlier picture";
+  std::vector<std::string> whileWriting;
+  int removedWhileWriting = -1;
+  const auto written = writeToNewFileAtomically(
+      folder.path(),
+      [&](int n) {
+        if (n == 1) {
+          whileWriting = namesIn(folder.path());
+          removedWhileWriting = removeAbandonedTemporaries(folder.path());
+        }
+        return "IMG_000" + std::to_string(n + 1) + ".png";
+      },
+      2, "a picture");
+  ASSERT_TRUE(written) << written.error.value_or("");
+  EXPECT_EQ(removedWhileWriting, 0);
+  ASSERT_EQ(whileWriting.size(), 2u);
+  EXPECT_TRUE(std::regex_match(whileWriting[0], std::regex(R"(\.korvix-tmp-IMG_0001\.png-[A-Za-z0-9]{6})")))
+      << whileWriting[0];
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"IMG_0001.png", "IMG_0002.png"}));
+
+  // A name as long as a file's may be still has room for its temporary's.
+  const auto longName = folder.path() / (std::string(63, 'a') + "\u00e9" + std::string(185, 'b'));
+  EXPECT_EQ(writeToFileAtomically(longName, "long"), std::nullopt);
+  EXPECT_EQ(readFile(longName).bytes, "long");
 }
 
 // Whether the folder's lock file is flock'ed by some other open of it (this process's

@@ -24,6 +24,12 @@ namespace {
 
 using korvix::testing::TemporaryDataFolder;
 
+std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int n = 0; n < times; ++n) out += text;
+  return out;
+}
+
 std::string contentsOf(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -87,6 +93,10 @@ TEST(UserDefaults, AFileThatHoldsNoSettingsIsKeptAsideBeforeItIsReplaced) {
       {"not an object", "[1, 2]"},
       {"empty", ""},
       {"a text that is not UTF-8", "{\"lastScan\": \"caf\xE9\"}"},
+      // Sound JSON, but any copy of such a value would recurse through the whole stack.
+      {"objects nested 60,000 deep", repeated("{\"a\":", 60000) + "1" + std::string(60000, '}')},
+      {"arrays nested 60,000 deep in a setting",
+       "{\"BrowserTypeIndex\": 2, \"a\": " + std::string(60000, '[') + std::string(60000, ']') + "}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,6 +114,25 @@ TEST(UserDefaults, AFileThatHoldsNoSettingsIsKeptAsideBeforeItIsReplaced) {
     EXPECT_EQ(UserDefaults(file).integerForKey("n"), 1);
     EXPECT_EQ(contentsOf(folder.path() / "UserDefaults.json.corrupt"), c.contents);
   }
+}
+
+TEST(UserDefaults, SettingsNestedAHundredDeepReadAndBracketsInTextsDoNotCount) {
+  TemporaryDataFolder folder;
+  const auto file = folder.path() / "UserDefaults.json";
+  const std::string nested = std::string(100, '[') + "7" + std::string(100, ']');
+  // An escaped quote does not end the text, nor do the brackets after it count.
+  const std::string brackets = std::string(1000, '[') + "{{\"" + std::string(1000, '{');
+  const std::string bracketsEscaped = std::string(1000, '[') + "{{\\\"" + std::string(1000, '{');
+  std::ofstream(file, std::ios::binary) << "{\"nested\": " << nested << ", \"text\": \"" << bracketsEscaped << "\"}";
+  Log::Capture log;
+  UserDefaults defaults(file);
+  EXPECT_EQ(log.lines().size(), 0u);
+  EXPECT_EQ(defaults.objectForKey("nested"), nlohmann::json::parse(nested));
+  EXPECT_EQ(defaults.stringForKey("text"), brackets);
+  defaults.setInteger(1, "n");
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(UserDefaults(file).objectForKey("nested"), nlohmann::json::parse(nested));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "UserDefaults.json.corrupt"));
 }
 
 TEST(UserDefaults, AnEarlierCopyKeptAsideIsNeverReplaced) {
