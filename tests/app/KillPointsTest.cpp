@@ -28,9 +28,20 @@ using korvix::testing::ChildProcess;
 
 std::string contents(const std::filesystem::path& path) { return korvix::testing::fileText(path); }
 
+// The More tab's contact form, a name typed into it, then Done: its card goes to the
+// history, and only there.
+constexpr const char* kContactForm = R"(tab 5
+tap "Contact"
+wait 0.5
+tap "First"
+type "Kim"
+button "Done"
+wait 0.5
+)";
+
 // A road through every store that a kill may cut: the own card edited, shown as a QR
 // code, printed and mailed; a contact, a setting and an event added.
-constexpr const char* kRoad = R"(tab 1
+const std::string kRoad = std::string(R"(tab 1
 button "Edit"
 wait 0.5
 tap "First"
@@ -50,30 +61,12 @@ button "Send"
 wait 0.3
 back
 wait 0.5
-tab 5
-tap "Contact"
-wait 0.5
-tap "First"
-type "Kim"
-button "Done"
-wait 0.5
-tab 5
+)") + kContactForm + R"(tab 5
 switch "Support 1D Barcode" on
 tap "New Event"
 wait 0.5
 tap "Title"
 type "Killed dinner"
-button "Done"
-wait 0.5
-)";
-
-// The More tab's contact form, a name typed into it, then Done: its card goes to the
-// history, and only there.
-constexpr const char* kContactForm = R"(tab 5
-tap "Contact"
-wait 0.5
-tap "First"
-type "Kim"
 button "Done"
 wait 0.5
 )";
