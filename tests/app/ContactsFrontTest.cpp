@@ -63,6 +63,37 @@ TEST_F(ContactsFrontTest, TheContactsListShowsAnotherProcesssContactWhenItComesO
   EXPECT_EQ(a.finish(), 0) << a.errors();
 }
 
+TEST_F(ContactsFrontTest, AContactOnScreenNeverBecomesSomeoneAddedAfterItWasRemoved) {
+  const auto added = script(newContact("Ann") + newContact("Bob"));
+  ASSERT_EQ(added.exitStatus, 0) << added.err;
+  ASSERT_THAT(contents(book()), HasSubstr("X-KORVIX-RECORD-ID:2\r\n"));
+
+  // A shows Bob's card on the contacts tab; the tab puts its QR button on it a moment later.
+  KorvixSession a(KORVIX_EXECUTABLE, home, scratch / "a");
+  ASSERT_NE(a.step("tab 2"), "") << a.errors();
+  ASSERT_THAT(a.step("tap \"Bob\""), HasSubstr("Bob")) << a.errors();
+  ASSERT_THAT(a.step("wait 2"), HasSubstr("QR Code")) << a.errors();
+
+  // Another program takes Bob, the newest contact, out of the book.
+  const auto written = contents(book());
+  const auto firstEnd = written.find("END:VCARD\r\n") + std::string("END:VCARD\r\n").size();
+  ASSERT_THAT(written.substr(firstEnd), HasSubstr("FN:Bob"));
+  std::ofstream(book(), std::ios::binary | std::ios::trunc) << written.substr(0, firstEnd);
+
+  // A korvix that never saw Bob adds someone new.
+  const auto newcomer = script(newContact("Newcomer"));
+  ASSERT_EQ(newcomer.exitStatus, 0) << newcomer.err;
+  const auto after = contents(book());
+  ASSERT_THAT(after, HasSubstr("FN:Newcomer"));
+  EXPECT_THAT(after, Not(HasSubstr("X-KORVIX-RECORD-ID:2\r\n")));
+  EXPECT_THAT(after, HasSubstr("X-KORVIX-RECORD-ID:3\r\n"));
+
+  // Bob's QR code is gone with him; it never shows the newcomer.
+  const auto screen = a.step("tap \"QR Code\"");
+  EXPECT_THAT(screen, Not(HasSubstr("Newcomer"))) << screen;
+  EXPECT_EQ(a.finish(), 0) << a.errors();
+}
+
 TEST_F(ContactsFrontTest, WhatAnotherAddressBookWroteIntoACardSurvivesAKorvixSave) {
   const std::vector<std::string> theirs = {"CATEGORIES:Friends,Climbing",
                                            "UID:urn:uuid:0d6a1f4e-1c55-4b8e-9a44-3f1f2b7d9c01",
@@ -91,14 +122,16 @@ TEST_F(ContactsFrontTest, AnAddressBookTooLargeToOpenIsToldAndNeverWritten) {
   KorvixSession korvix(KORVIX_EXECUTABLE, home, scratch / "session");
   EXPECT_THAT(korvix.step("tab 2"), HasSubstr("notice (error): The address book is too large to open"))
       << korvix.errors();
-  for (const auto& gesture : {"tab 5", "tap \"Contact\"", "tap \"First\"", "type \"Cy\""}) {
+  // The More tab's contact form never needs the book: its card goes to the history. Adding
+  // that card to the book is refused.
+  for (const auto& gesture : {"tab 5", "tap \"Contact\"", "tap \"First\"", "type \"Cy\"", "button \"Done\"", "wait 0.5",
+                              "tap \"Add Contact\""}) {
     ASSERT_NE(korvix.step(gesture), "") << gesture << ": " << korvix.errors();
   }
-  const auto screen = korvix.step("button \"Done\"");
+  const auto screen = korvix.step("tap \"Create New Contact\"");
   EXPECT_THAT(screen, HasSubstr("notice (error): The contact could not be saved"));
-  // The form stays: nothing is shown as done.
-  EXPECT_THAT(screen, HasSubstr("New Contact [Done]"));
-  EXPECT_THAT(screen, HasSubstr("[Cy]"));
+  // The card stays on screen, ready to be added again: nothing is shown as done.
+  EXPECT_THAT(screen, HasSubstr("Create New Contact"));
   EXPECT_EQ(korvix.finish(), 0) << korvix.errors();
 
   EXPECT_EQ(std::filesystem::file_size(book()), (64u << 20) + 1);

@@ -1,8 +1,5 @@
 #include "mendaro/creator/NewContactNavigationController.h"
 
-#include <string>
-#include <vector>
-
 #include "mendaro/creator/CreationForm.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/addressbook/VCard.h"
@@ -18,6 +15,16 @@ std::shared_ptr<NewContactNavigationController> NewContactNavigationController::
   return navigation;
 }
 
+std::shared_ptr<NewContactNavigationController> NewContactNavigationController::initWithNewPersonForm() {
+  const auto form = std::make_shared<addressbook::NewPersonViewController>();
+  // The card lives only in the history: the form's book is never the device's, so that
+  // the contact never reaches it, not even when Korvix is killed or the disk is full.
+  form->setAddressBook(addressbook::AddressBook::createInMemory());
+  auto navigation = initWithRootViewController(form);
+  form->setNewPersonViewDelegate(navigation);
+  return navigation;
+}
+
 void NewContactNavigationController::didCompleteWithNewPerson(addressbook::NewPersonViewController& screen,
                                                               const std::shared_ptr<addressbook::Person>& person) {
   // The presenter lets go of this controller on dismissal; the steps below still run on it.
@@ -27,7 +34,6 @@ void NewContactNavigationController::didCompleteWithNewPerson(addressbook::NewPe
     return;
   }
 
-  const auto book = addressbook::AddressBook::create();
   // The card is a text for a code: a photo would make it far too long.
   if (person->hasImageData()) person->removeImageData();
   const auto card = addressbook::createVCardRepresentation({person});
@@ -35,17 +41,8 @@ void NewContactNavigationController::didCompleteWithNewPerson(addressbook::NewPe
   if (!CreationForm::finish(*this, card, CreationForm::Order::DismissOpen,
                             "-[NewContactNavigationController newPersonViewController:didCompleteWithNewPerson:]")) {
     // The form stays with the contact, so that Done can try again; its book lets the
-    // person go for that, and the contact is not left in the device's book meanwhile.
-    if (const auto& formBook = screen.addressBook(); formBook && !formBook->removeRecord(person)) formBook->save();
-    return;
-  }
-
-  // Each opening of the address book holds records of its own: the form's record is
-  // found in this one by its id. A failed removal or save leaves the person in the book,
-  // which is all it costs.
-  if (!book) return;
-  if (const auto record = book->personWithRecordID(person->recordID())) {
-    if (!book->removeRecord(record)) book->save();
+    // person go for that.
+    if (const auto& formBook = screen.addressBook()) formBook->removeRecord(person);
   }
 }
 

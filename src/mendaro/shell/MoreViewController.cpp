@@ -15,7 +15,6 @@
 #include "mendaro/results/text/MyHelper.h"
 #include "mendaro/shell/BrowserTypes.h"
 #include "mendaro/shell/WebViewController.h"
-#include "platform/addressbook/NewPersonViewController.h"
 #include "platform/eventkit/EventStore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -235,12 +234,8 @@ std::shared_ptr<ui::ViewController> MoreViewController::makeCreator(int section,
   }
   if (section != kCreateSection) return nullptr;
   switch (row) {
-    case kContactRow: {
-      const auto form = std::make_shared<platform::addressbook::NewPersonViewController>();
-      const auto navigation = NewContactNavigationController::initWithRootViewController(form);
-      form->setNewPersonViewDelegate(navigation);
-      return navigation;
-    }
+    case kContactRow:
+      return NewContactNavigationController::initWithNewPersonForm();
     case kURLRow:
       return inNavigation(SimpleCreatorViewController::initWithType(SimpleCreatorViewController::kWebAddress));
     case kPhoneRow:
@@ -294,7 +289,8 @@ void MoreViewController::didSelectRowAtIndexPath(ui::TableView& /*tableView*/, c
           sendSupportMail();
           break;
         case kReviewRow:
-          if (const auto url = platform::foundation::URL::fromString(Settings::shared().string(kStoreReviewURLSetting))) {
+          if (const auto url =
+                  platform::foundation::URL::fromString(Settings::shared().string(kStoreReviewURLSetting))) {
             ui::Application::sharedApplication().openURL(*url);
           }
           break;
@@ -400,8 +396,8 @@ void MoreViewController::shareWithFriends() {
   const auto url = platform::foundation::URL::fromString(Settings::shared().string(kStorePageURLSetting));
   const auto tabs = tabBarController();
   if (!url || !tabs) return;
-  platform::services::SharingKit::showActionSheet(
-      platform::services::ShareItem::URL(*url, std::string(kShareTitle)), tabs->view());
+  platform::services::SharingKit::showActionSheet(platform::services::ShareItem::URL(*url, std::string(kShareTitle)),
+                                                  tabs->view());
 }
 
 void MoreViewController::didCompleteWithAction(eventkit::EventEditViewController& editor,

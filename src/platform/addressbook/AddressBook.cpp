@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/addressbook/Properties.h"
+#include "platform/addressbook/RecordIDCounter.h"
 #include "platform/addressbook/VCardReader.h"
 #include "platform/addressbook/VCardSource.h"
 #include "platform/addressbook/VCardWriter.h"
@@ -84,6 +85,8 @@ struct AddressBook::Replay {
   // records took there.
   std::map<RecordID, std::shared_ptr<Person>> result;
   std::map<const Person*, RecordID> addedIDs;
+  // The next free id, as the counter beside the file holds it now.
+  RecordID nextID = 1;
 };
 
 std::optional<std::map<RecordID, std::shared_ptr<Person>>> AddressBook::recordsOf(std::string_view text,
@@ -175,7 +178,9 @@ std::shared_ptr<AddressBook> AddressBook::create() {
     nextInFile = std::max(nextInFile, id + 1);
   }
   book->records_ = std::move(**records);
-  // Records added from now on, through any opening, come after the file's.
+  // Records added from now on, through any opening, come after the file's, and after
+  // the ids given before whose contacts are gone.
+  nextInFile = std::max(nextInFile, RecordIDCounter(file).peek().value_or(1));
   auto& nextRecordID = book->device_->nextRecordID;
   nextRecordID = std::max(nextRecordID, std::min(nextInFile, kNoRecordIDLeft));
   book->markSaved();
@@ -297,7 +302,8 @@ bool AddressBook::keepCopyOfDamage(const foundation::FileContents& damaged) cons
 }
 
 std::optional<std::string> AddressBook::writeChanges(Replay& replay) const {
-  return foundation::changeSharedFile(file_, [this, &replay](const foundation::FileContents& now) {
+  const RecordIDCounter counter(file_);
+  return foundation::changeSharedFile(file_, [this, &replay, &counter](const foundation::FileContents& now) {
     using foundation::FileChange;
     std::map<RecordID, std::shared_ptr<Person>> records;
     if (now.failure == foundation::FileContents::Failure::TooLarge) {
@@ -313,6 +319,14 @@ std::optional<std::string> AddressBook::writeChanges(Replay& replay) const {
     } else if (now.failure != foundation::FileContents::Failure::NotFound) {
       return FileChange::refused("cannot read the address book: " + now.reason);
     }
+    // Ids are never given twice: new ones come after every id the counter has seen and
+    // every id in the file, the ones about to be removed included.
+    const auto counted = counter.takeForChange();
+    if (const auto* unusable = std::get_if<RecordIDCounter::Unusable>(&counted)) {
+      return FileChange::refused(unusable->reason);
+    }
+    const auto countedNext = std::get<std::optional<RecordID>>(counted);
+    RecordID next = std::max(countedNext.value_or(1), records.empty() ? 1 : records.rbegin()->first + 1);
     for (const auto id : replay.removed) records.erase(id);
     for (const auto& changed : replay.changed) {
       // A record another process removed stays removed.
@@ -328,9 +342,8 @@ std::optional<std::string> AddressBook::writeChanges(Replay& replay) const {
         record.imageData_ = changed.values->imageData_;
       }
     }
-    // New records come after every id in the file and every id this process gave out,
-    // so that they keep the id they had here unless another process took it.
-    RecordID next = records.empty() ? 1 : records.rbegin()->first + 1;
+    // New records come after every id given and every id this process gave out, so that
+    // they keep the id they had here unless another process took it.
     replay.addedIDs.clear();
     for (const auto& person : replay.added) {
       auto id = std::max(person->recordID_, next);
@@ -349,6 +362,11 @@ std::optional<std::string> AddressBook::writeChanges(Replay& replay) const {
     std::vector<std::shared_ptr<Person>> people;
     people.reserve(records.size());
     for (const auto& [id, person] : records) people.push_back(person);
+    // The counter goes first: a kill between the two writes skips an id, never reuses one.
+    if (next != countedNext) {
+      if (auto error = counter.store(next)) return FileChange::refused("cannot keep the next record id: " + *error);
+    }
+    replay.nextID = next;
     replay.result = std::move(records);
     return FileChange::writing(VCardWriter::write(people, VCardWriter::Bookkeeping::Keep));
   });
@@ -384,7 +402,7 @@ void AddressBook::adopt(const Replay& replay) {
   // Records another process removed meanwhile are in no book any more.
   for (const auto& [id, gone] : held) gone->recordID_ = kABRecordInvalidID;
   auto& nextRecordID = device_->nextRecordID;
-  nextRecordID = std::max(nextRecordID, std::min(nextInFile, kNoRecordIDLeft));
+  nextRecordID = std::max({nextRecordID, std::min(nextInFile, kNoRecordIDLeft), replay.nextID});
   markSaved();
 }
 

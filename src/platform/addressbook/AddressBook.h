@@ -20,6 +20,8 @@ namespace platform::addressbook {
 // too. An opening holds the records as it read them; what it changes (records added,
 // changed, removed) stays in it until `save`, which applies those changes to the file as
 // it is then, under the data folder's lock, and never writes back what it read earlier.
+// An id names one contact for good: the next free id is kept beside the file
+// (RecordIDCounter), so that no process gives an id again after its contact was removed.
 // For the main thread only.
 class AddressBook {
  public:

@@ -97,9 +97,9 @@ class NewContactNavigationControllerTest : public testing::MoreTabTest {
   // Opens the form as the More tab does: presented from the tab's screen, which keeps no
   // reference of its own to the controller.
   std::weak_ptr<NewContactNavigationController> present() {
-    form = std::make_shared<NewPersonViewController>();
-    const auto navigation = NewContactNavigationController::initWithRootViewController(form);
-    form->setNewPersonViewDelegate(navigation);
+    const auto navigation = NewContactNavigationController::initWithNewPersonForm();
+    form = std::dynamic_pointer_cast<NewPersonViewController>(navigation->topViewController());
+    EXPECT_TRUE(form);
     presentFromMoreTab(navigation);
     EXPECT_EQ(moreScreen->modalViewController(), navigation);
     return navigation;
@@ -191,7 +191,7 @@ TEST_F(NewContactNavigationControllerTest, CancelStoresNothingAndLeavesTheAddres
   EXPECT_EQ(firstNames(AddressBook::create()->people()), std::vector<std::string>{"Bob"});
 }
 
-TEST_F(NewContactNavigationControllerTest, AContactTheAddressBookCannotSaveIsToldAndTheFormStays) {
+TEST_F(NewContactNavigationControllerTest, AContactAFullDiskCannotTakeIsToldAndTheFormStays) {
   const auto controller = present();
   fill("Eva", "Full", {{"5550102", std::nullopt}}, false);
   const auto shown = delegate->window()->notices().size();
@@ -206,7 +206,8 @@ TEST_F(NewContactNavigationControllerTest, AContactTheAddressBookCannotSaveIsTol
   const auto notices = delegate->window()->notices();
   ASSERT_EQ(notices.size(), shown + 1);
   EXPECT_EQ(notices.back()->style(), platform::ui::NoticePanel::Style::Error);
-  EXPECT_EQ(notices.back()->title(), "The contact could not be saved");
+  // The form's book is in memory and takes the contact; the history is what is full.
+  EXPECT_EQ(notices.back()->title(), "Not saved to the history");
   // Nothing is shown as done: the form is up with the contact, nothing was stored.
   EXPECT_EQ(moreScreen->modalViewController(), controller.lock());
   EXPECT_EQ(text(*form->displayedPerson(), addressbook::kABPersonFirstNameProperty), "Eva");

@@ -79,12 +79,13 @@ TEST_F(AddressBookTest, RecordsGetIdsFromOneThatSurviveSavingAndLoading) {
 
   ASSERT_EQ(book->save(), std::nullopt);
   EXPECT_FALSE(book->hasUnsavedChanges());
-  // The temporary file took the book's place; beside it is only the data folder's lock.
+  // The temporary file took the book's place; beside it are only the next free id and
+  // the data folder's lock.
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     files.push_back(entry.path().filename().string());
   }
-  EXPECT_THAT(files, ::testing::UnorderedElementsAre("AddressBook.vcf", ".korvix.lock"));
+  EXPECT_THAT(files, ::testing::UnorderedElementsAre("AddressBook.vcf", ".AddressBook.vcf.next-id", ".korvix.lock"));
 
   const auto reloaded = load();
   EXPECT_FALSE(reloaded->hasUnsavedChanges());
@@ -692,6 +693,109 @@ TEST_F(AddressBookTest, SortOrderingIsADeviceSettingKeptInTheUserDefaults) {
   EXPECT_EQ(written.integerForKey("ABPersonSortOrdering"), 1);
   AddressBook::setSortOrdering(AddressBook::SortOrdering::ByFirstName);
   EXPECT_EQ(foundation::UserDefaults(folder_.path() / "UserDefaults.json").integerForKey("ABPersonSortOrdering"), 0);
+}
+
+// The counter of ids beside the book, as another process or an earlier run left it.
+class RecordIDCounterTest : public AddressBookTest {
+ protected:
+  std::filesystem::path counterFile() const { return folder_.path() / ".AddressBook.vcf.next-id"; }
+
+  // The id a new contact takes when a process that never saw the book before adds one.
+  RecordID idOfANewContact() const {
+    const auto book = load();
+    const auto cy = named("Cy");
+    EXPECT_EQ(book->addRecord(cy), std::nullopt);
+    const auto given = cy->recordID();
+    EXPECT_EQ(book->save(), std::nullopt);
+    EXPECT_EQ(cy->recordID(), given) << "the id given before the save changed at it";
+    return cy->recordID();
+  }
+};
+
+TEST_F(RecordIDCounterTest, AnIdIsNeverGivenAgainAfterItsContactWasRemoved) {
+  {
+    const auto book = load();
+    book->addRecord(named("Ann"));
+    book->addRecord(named("Bob"));
+    ASSERT_EQ(book->save(), std::nullopt);
+  }
+  EXPECT_EQ(contentsOf(counterFile()), "3\n");
+  {
+    // Another opening, gone before the next one comes, removes the newest contact.
+    const auto book = load();
+    ASSERT_EQ(book->removeRecord(book->personWithRecordID(2)), std::nullopt);
+    ASSERT_EQ(book->save(), std::nullopt);
+  }
+  EXPECT_EQ(idOfANewContact(), 3);
+
+  // Another program takes the newest card out of the file, and knows nothing of the counter.
+  std::ofstream(file(), std::ios::binary) << card(1, "Ann");
+  EXPECT_EQ(idOfANewContact(), 4);
+  EXPECT_EQ(contentsOf(counterFile()), "5\n");
+
+  // A book from before the counter: its first save that removes the newest contact keeps
+  // that contact's id from being given again.
+  std::filesystem::remove(counterFile());
+  std::ofstream(file(), std::ios::binary) << card(1, "Ann") + card(6, "Fay");
+  {
+    const auto book = load();
+    ASSERT_EQ(book->removeRecord(book->personWithRecordID(6)), std::nullopt);
+    ASSERT_EQ(book->save(), std::nullopt);
+  }
+  EXPECT_EQ(contentsOf(counterFile()), "7\n");
+  EXPECT_EQ(idOfANewContact(), 7);
+}
+
+TEST_F(RecordIDCounterTest, TheNextIdComesAfterBothTheCounterAndTheBook) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> counter;
+    RecordID expected;
+    // Whether the counter cannot be read, so that it is kept aside.
+    bool keptAside;
+  };
+  const std::vector<Case> cases{
+      {"no counter", std::nullopt, 6, false},
+      {"a counter behind the book", "2\n", 6, false},
+      {"a counter ahead of the book", "40\n", 40, false},
+      {"a counter without its line break", "40", 40, false},
+      {"an empty counter", "", 6, true},
+      {"words", "forty\n", 6, true},
+      {"zero", "0\n", 6, true},
+      {"a negative id", "-40\n", 6, true},
+      {"blanks around the id", " 40 \n", 6, true},
+      {"an id past the largest", "2147483648\n", 6, true},
+      {"far too long a file", std::string(100, '4'), 6, true},
+  };
+  for (const auto& [what, counter, expected, keptAside] : cases) {
+    SCOPED_TRACE(what);
+    TemporaryDataFolder folder;
+    std::ofstream(folder.path() / "AddressBook.vcf", std::ios::binary) << card(1, "Ann") + card(5, "Ed");
+    const auto counterFile = folder.path() / ".AddressBook.vcf.next-id";
+    if (counter) std::ofstream(counterFile, std::ios::binary) << *counter;
+    foundation::Log::Capture log;
+    EXPECT_EQ(idOfANewContact(), expected);
+    EXPECT_EQ(contentsOf(counterFile), std::to_string(expected + 1) + "\n");
+    const auto aside = folder.path() / ".AddressBook.vcf.next-id.corrupt";
+    EXPECT_EQ(std::filesystem::exists(aside), keptAside);
+    if (keptAside) {
+      EXPECT_EQ(contentsOf(aside), *counter);
+      EXPECT_THAT(log.lines(), ElementsAre(HasSubstr(".AddressBook.vcf.next-id")));
+    }
+  }
+}
+
+TEST_F(RecordIDCounterTest, ACounterThatCanBeNeitherReadNorKeptAsideStopsTheSave) {
+  std::ofstream(file(), std::ios::binary) << card(1, "Ann");
+  std::filesystem::create_directory(counterFile());
+  const auto book = load();
+  const auto bob = named("Bob");
+  ASSERT_EQ(book->addRecord(bob), std::nullopt);
+  foundation::Log::Capture log;
+  EXPECT_NE(book->save(), std::nullopt);
+  EXPECT_TRUE(book->hasUnsavedChanges());
+  EXPECT_EQ(contentsOf(file()), card(1, "Ann"));
+  EXPECT_TRUE(std::filesystem::is_directory(counterFile()));
 }
 
 }  // namespace
