@@ -28,7 +28,8 @@ class PseudoTerminal {
   ~PseudoTerminal();
 
   bool running() const { return pid_ > 0; }
-  // Types `keys` ("\r" is Enter, "\x1b[A" the Up arrow, "\x04" Ctrl-D).
+  // Types `keys` ("\r" is Enter, "\x1b[A" the Up arrow, "\x04" Ctrl-D), reading what the
+  // program prints meanwhile.
   void type(std::string_view keys);
   // Reads until `text` has arrived `times` times in all, or `patience` has passed;
   // answers whether it arrived.
