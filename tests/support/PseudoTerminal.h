@@ -37,6 +37,8 @@ class PseudoTerminal {
                std::chrono::milliseconds patience = std::chrono::seconds(60));
   // Everything read so far.
   const std::string& output() const { return output_; }
+  // Lets go of what was read so far: later waits count only what comes after.
+  void forgetOutput() { output_.clear(); }
   std::size_t occurrences(std::string_view text) const;
   // Waits for the program to end, reading what it prints; its exit status (-1 when it did
   // not exit normally or not within `patience`).
