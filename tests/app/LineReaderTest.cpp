@@ -1,10 +1,13 @@
-#include "app/command/LineReader.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
+
+#include "ChildProcess.h"
+#include "TemporaryDataFolder.h"
+#include "app/command/LineReader.h"
 
 namespace korvix::app {
 namespace {
@@ -59,6 +62,55 @@ TEST(LineReaderTest, ReadsScriptsSavedWithAByteOrderMarkOrOldMacLineEnds) {
       {limit + "\r" + limit + "y\rshow", {limit, "<too long>", "show"}},
   };
   for (const auto& c : cases) EXPECT_EQ(linesOf(c.input), c.lines) << c.input;
+}
+
+// Input that never ends and has no line end in it, as /dev/zero; counts what was taken.
+class EndlessBuffer : public std::streambuf {
+ public:
+  std::size_t taken = 0;
+
+ protected:
+  // With no buffer, every byte taken comes through here.
+  int_type underflow() override { return 'z'; }
+  int_type uflow() override {
+    ++taken;
+    return 'z';
+  }
+  std::streamsize xsgetn(char* out, std::streamsize count) override {
+    std::fill_n(out, count, 'z');
+    taken += static_cast<std::size_t>(count);
+    return count;
+  }
+};
+
+TEST(LineReaderTest, ALineWithoutAnEndIsRefusedOnceItPassesTheLimit) {
+  EndlessBuffer endless;
+  std::istream in(&endless);
+  LineReader reader(in);
+  const auto line = reader.next();
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->tooLong);
+  EXPECT_TRUE(line->text.empty());
+  EXPECT_EQ(reader.lineNumber(), 1u);
+  EXPECT_LE(endless.taken, LineReader::kMaximumLength + 1);
+}
+
+// A script or piped input without a line end ends the run at once, naming the line.
+TEST(LineReaderTest, TheKorvixCommandEndsARunWhoseLineHasNoEnd) {
+  using korvix::testing::ChildProcess;
+  const auto scratch = korvix::testing::TemporaryDataFolder::makeUniqueFolder();
+  const auto home = (scratch / "home").string();
+  const std::string korvix = KORVIX_EXECUTABLE;
+  // /usr/bin/timeout ends a run that reads for ever, with status 124.
+  const auto script = ChildProcess::run("/usr/bin/timeout", {"30", korvix, "--home", home, "--script", "/dev/zero"},
+                                        scratch / "script");
+  EXPECT_EQ(script.exitStatus, 1);
+  EXPECT_EQ(script.err, "korvix: /dev/zero:1: the line is longer than 65536 bytes\n");
+  const auto piped =
+      ChildProcess::run("/usr/bin/timeout", {"30", korvix, "--home", home}, scratch / "piped", {}, "/dev/zero");
+  EXPECT_EQ(piped.exitStatus, 1);
+  EXPECT_EQ(piped.err, "korvix: stdin:1: the line is longer than 65536 bytes\n");
+  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PseudoTerminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -36,6 +37,9 @@ PseudoTerminal::PseudoTerminal(const std::filesystem::path& program, const std::
     ::_exit(127);
   }
   if (pid_ < 0) terminal_ = -1;
+  // Writes never block: while keys go in, what the program prints is read (as a terminal
+  // does), so that a long paste the program echoes cannot hold both sides.
+  if (terminal_ >= 0) ::fcntl(terminal_, F_SETFL, ::fcntl(terminal_, F_GETFL) | O_NONBLOCK);
 }
 
 PseudoTerminal::~PseudoTerminal() {
@@ -47,9 +51,14 @@ PseudoTerminal::~PseudoTerminal() {
 void PseudoTerminal::type(std::string_view keys) {
   while (!keys.empty() && terminal_ >= 0) {
     const auto written = ::write(terminal_, keys.data(), keys.size());
+    if (written > 0) {
+      keys.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    keys.remove_prefix(static_cast<std::size_t>(written));
+    if (written < 0 && errno != EAGAIN) return;
+    pollfd ready{terminal_, POLLIN | POLLOUT, 0};
+    if (::poll(&ready, 1, 100) > 0 && (ready.revents & POLLIN) != 0 && !readSome(std::chrono::milliseconds(0))) return;
   }
 }
 
@@ -81,8 +90,10 @@ std::size_t PseudoTerminal::occurrences(std::string_view text) const {
 bool PseudoTerminal::waitFor(std::string_view text, std::size_t times, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (occurrences(text) < times) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !readSome(std::min(left, std::chrono::milliseconds(100)))) return occurrences(text) >= times;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !readSome(std::min(left, std::chrono::milliseconds(100))))
+      return occurrences(text) >= times;
   }
   return true;
 }

@@ -28,7 +28,8 @@ class PseudoTerminal {
   ~PseudoTerminal();
 
   bool running() const { return pid_ > 0; }
-  // Types `keys` ("\r" is Enter, "\x1b[A" the Up arrow, "\x04" Ctrl-D).
+  // Types `keys` ("\r" is Enter, "\x1b[A" the Up arrow, "\x04" Ctrl-D), reading what the
+  // program prints meanwhile.
   void type(std::string_view keys);
   // Reads until `text` has arrived `times` times in all, or `patience` has passed;
   // answers whether it arrived.
@@ -36,6 +37,8 @@ class PseudoTerminal {
                std::chrono::milliseconds patience = std::chrono::seconds(60));
   // Everything read so far.
   const std::string& output() const { return output_; }
+  // Lets go of what was read so far: later waits count only what comes after.
+  void forgetOutput() { output_.clear(); }
   std::size_t occurrences(std::string_view text) const;
   // Waits for the program to end, reading what it prints; its exit status (-1 when it did
   // not exit normally or not within `patience`).

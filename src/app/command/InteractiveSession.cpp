@@ -27,14 +27,11 @@ using platform::foundation::RunLoop;
 // Work on other threads (a page being fetched) hands its answer to the run loop without
 // waking the wait for a keystroke: the loop looks this often.
 constexpr int kLongestWaitMilliseconds = 100;
-// The keystrokes taken before the clock is looked at again.
-constexpr int kMostKeystrokesAtOnce = 4096;
 
 // Whether a gesture sets off work on the phone that a person would let finish before looking.
 bool touchesThePhone(Gesture::Kind kind) {
   using Kind = Gesture::Kind;
-  return kind != Kind::Nothing && kind != Kind::Show && kind != Kind::Help && kind != Kind::Wait &&
-         kind != Kind::Quit;
+  return kind != Kind::Nothing && kind != Kind::Show && kind != Kind::Help && kind != Kind::Wait && kind != Kind::Quit;
 }
 
 void printError(const std::string& message) { std::fprintf(stderr, "korvix: %s\n", message.c_str()); }
@@ -54,10 +51,7 @@ std::optional<int> InteractiveSession::next() {
     printScreen();
   }
   const auto line = waitForLine();
-  if (!line) {
-    std::fputs("\n", stdout);
-    return 0;
-  }
+  if (!line) return 0;
   if (line->tooLong) {
     printError("the line is longer than " + std::to_string(LineReader::kMaximumLength) + " bytes");
     return std::nullopt;
@@ -83,17 +77,18 @@ std::optional<int> InteractiveSession::next() {
 std::optional<LineReader::Line> InteractiveSession::waitForLine() {
   prompt_.begin();
   for (;;) {
+    // Keys typed ahead of this line are carried out before the terminal is waited for.
+    const bool typedAhead = prompt_.hasKeys();
     pollfd terminal{prompt_.descriptor(), POLLIN, 0};
-    int ready = ::poll(&terminal, 1, waitMilliseconds());
+    const int ready = typedAhead ? 0 : ::poll(&terminal, 1, waitMilliseconds());
     if (ready < 0 && errno != EINTR) return std::nullopt;
-    // A paste arrives as many keystrokes at once: they are taken together.
-    for (int keystrokes = 0; ready > 0 && keystrokes < kMostKeystrokesAtOnce; ++keystrokes) {
+    if (typedAhead || ready > 0) {
       auto entry = prompt_.read();
       if (entry.kind == Prompt::Entry::Kind::End) return std::nullopt;
       if (entry.kind == Prompt::Entry::Kind::Line) return LineReader::Line{std::move(entry.line), false};
       if (entry.kind == Prompt::Entry::Kind::TooLong) return LineReader::Line{"", true};
-      terminal.revents = 0;
-      ready = ::poll(&terminal, 1, 0);
+    } else if (ready == 0) {
+      prompt_.pause();
     }
     if (followWallClock()) printScreen(true);
   }
@@ -123,7 +118,8 @@ int InteractiveSession::waitMilliseconds() const {
 
 void InteractiveSession::printScreen(bool onlyWhenChanged) {
   const auto window = platform::ui::Application::sharedApplication().keyWindow();
-  auto screen = window ? ScreenRenderer::renderScreen(*window, TableExtent::InView, terminalColumns()) : std::string("+- (no window)\n");
+  auto screen = window ? ScreenRenderer::renderScreen(*window, TableExtent::InView, terminalColumns())
+                       : std::string("+- (no window)\n");
   const auto events = ScreenRenderer::renderEvents();
   if (onlyWhenChanged && screen == lastScreen_ && events.empty()) return;
   lastScreen_ = std::move(screen);

@@ -42,6 +42,16 @@ void LineReader::skipByteOrderMark() {
 
 std::optional<LineReader::Line> LineReader::next() {
   if (!started_) skipByteOrderMark();
+  if (skippingRest_) {
+    skippingRest_ = false;
+    while (const auto c = nextByte()) {
+      if (*c == '\n') break;
+      if (*c == '\r') {
+        afterCarriageReturn_ = true;
+        break;
+      }
+    }
+  }
   Line line;
   bool any = false;
   while (const auto c = nextByte()) {
@@ -55,16 +65,16 @@ std::optional<LineReader::Line> LineReader::next() {
       afterCarriageReturn_ = true;
       break;
     }
-    if (line.text.size() < kMaximumLength) {
-      line.text.push_back(*c);
-    } else {
-      // The rest of the line is only counted off, so that it costs no memory.
+    if (line.text.size() == kMaximumLength) {
+      line.text.clear();
       line.tooLong = true;
+      skippingRest_ = true;
+      break;
     }
+    line.text.push_back(*c);
   }
   if (!any) return std::nullopt;
   ++lineNumber_;
-  if (line.tooLong) line.text.clear();
   return line;
 }
 

@@ -7,8 +7,10 @@
 
 namespace korvix::app {
 
-// Reads gesture lines, each bounded in memory: a line longer than kMaximumLength bytes is
-// read to its end but not kept, and comes back marked too long. A line may end in "\n",
+// Reads gesture lines, each bounded in memory and time: a line longer than kMaximumLength
+// bytes comes back marked too long, without its text, as soon as it passes the limit, so
+// that input without a line end is not read for ever; the next call skips what is left of
+// it. A line may end in "\n",
 // "\r\n" or a lone "\r" (as editors of every system save them); the last one needs none.
 // A UTF-8 byte-order mark before the first line is not part of it.
 class LineReader {
@@ -40,6 +42,8 @@ class LineReader {
   bool afterCarriageReturn_ = false;
   // Bytes read ahead at the start that turned out not to be a byte-order mark.
   std::string readAhead_;
+  // The line answered last was too long: its rest comes before the next line.
+  bool skippingRest_ = false;
 };
 
 }  // namespace korvix::app

@@ -15,11 +15,14 @@ constexpr std::size_t kMostColumns = 100'000;
 
 }  // namespace
 
+std::optional<std::size_t> terminalColumnsOf(int descriptor) {
+  winsize size{};
+  if (::isatty(descriptor) && ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return std::nullopt;
+}
+
 std::optional<std::size_t> terminalColumns() {
-  if (::isatty(STDOUT_FILENO)) {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  }
+  if (const auto columns = terminalColumnsOf(STDOUT_FILENO)) return columns;
   const char* variable = std::getenv("COLUMNS");
   if (!variable) return std::nullopt;
   const std::string_view text(variable);

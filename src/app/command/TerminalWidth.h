@@ -10,4 +10,7 @@ namespace korvix::app {
 // else none, so that what goes to a pipe or a file is never cut to a width.
 std::optional<std::size_t> terminalColumns();
 
+// The width of the terminal `descriptor` is open on; none when it is not one.
+std::optional<std::size_t> terminalColumnsOf(int descriptor);
+
 }  // namespace korvix::app
